@@ -1,0 +1,34 @@
+// The check run: the door's one sequence of steps.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kit/session/fixed_text.h"
+
+// The configuration and the finding flags, for the run and the checks.
+struct CheckRunState {
+  Text255 ConfigDir;  // line 1, not used
+  Text255 UserListDir;
+  Text255 MessageDir;
+  Text255 MessageTag;
+  Text255 MessageFileName;
+  bool FindingReported = false;
+  bool IllegalNameFound = false;
+};
+extern CheckRunState Run;
+
+void ColourLine(std::uint8_t colour, std::string_view text);
+void ColourText(std::uint8_t colour, std::string_view text);
+void CentredLine(std::uint8_t colour, std::string_view text);
+void CentredText(std::uint8_t colour, std::string_view text);
+// The column a centred text starts in (8 bits).
+std::uint8_t CentreColumn(std::size_t length);
+
+// Reads mirabex.cfg; exit code 8 when it cannot be opened.
+void ReadConfiguration();
+
+void ReturnPrompt();
+[[noreturn]] void BackToBoard();
+// The whole run, steps 2 to 16; argv[1] is the node text.
+void CheckRun(int argc, char** argv);

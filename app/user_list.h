@@ -1,0 +1,32 @@
+// The user list and the three checks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/session/fixed_text.h"
+
+constexpr std::size_t UserRecordSize = 585;
+
+struct UserListRecord {
+  Text255 Name;
+  Text255 RealName;
+  Text255 Address;
+  Text255 Phone;
+  std::int16_t UserNumber = 0;
+};
+
+// The fields of one 585-byte record.
+UserListRecord DecodeUserRecord(const unsigned char* bytes);
+
+struct NewUserData {
+  Text255 NewRealName;
+  Text255 NewAddress;
+  Text255 NewPhone;
+  std::int16_t NewUserNumber = 0;
+};
+extern NewUserData NewUser;
+
+void FindNewUser();
+void CheckDuplicates();
+void CheckNameCharacters();

@@ -1,0 +1,4 @@
+// The sysop information screen.
+#pragma once
+
+void ShowSysopInfo();

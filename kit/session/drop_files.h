@@ -1,0 +1,12 @@
+// The drop file reader: DORINFO1.DEF / DORINFOn.DEF, DOOR.SYS in the
+// GAP/PCBoard and RemoteAccess styles, and EXITINFO.BBS after DORINFO.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kit/session/fixed_text.h"
+
+void GetDorinfo(std::string_view node_param, std::string_view path_param);
+// A flag byte as eight characters, bit 0 first: "X" set, "-" clear.
+Text8 FlagPicture(std::uint8_t flags);

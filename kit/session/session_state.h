@@ -1,0 +1,114 @@
+// The one record of everything the kit knows about the call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/session/fixed_text.h"
+
+constexpr std::size_t ExitInfoSize = 1493;
+
+struct SessionState {
+  // Caller, sysop and board.
+  Text35 UserName;
+  Text35 UserFirstName;
+  Text35 UserLastName;
+  Text255 UserLocation;
+  std::uint16_t SecurityLevel = 0;
+  std::int16_t MinutesLeft = 0;
+  bool AnsiMode = false;
+  std::uint8_t ScreenLength = 0;
+  std::array<Text8, 4> FlagText;
+  Text35 SysopName;
+  Text35 SysopFirstName;
+  Text35 SysopLastName;
+  Text255 BbsName;
+  Text35 BaudText;
+  std::array<std::uint8_t, ExitInfoSize> ExitInfoRecord{};
+
+  // Line and terminal.
+  bool LocalMode = false;
+  std::uint8_t ComPort = 0;
+  Text2 NodeText;
+  Text2 NodeTwoDigit;
+
+  // Board type.
+  bool IsRa10x = false;
+  bool IsRa110 = false;
+  bool IsRa004 = false;
+  bool IsQbbs275 = false;
+
+  // Paths and file names.
+  Text255 ExitPath;
+  Text255 ExitInfoPath;
+  Text45 SemaphorePath;
+  Text45 InUseFileName;
+  Text45 OnlineMessageName;
+
+  // Switches.
+  bool UseDoorSys = false;
+  bool ForceDorinfo1 = false;
+  bool UseExitInfo = false;
+  bool ShowSysopScreen = false;
+  bool MultiNodeOn = false;
+  bool RaxitCheckOn = false;
+  bool OnlineMessageCheckOn = false;
+  bool DebugLogOn = false;
+  Text20 DoorTitle;
+  bool StatusLineOn = false;
+  std::uint8_t StatusLinePage = 0;
+  bool DesqviewPresent = false;
+  bool OnlineMessageWaiting = false;
+
+  // Start stamps.
+  Text20 StartDate;
+  Text10 StartTime;
+
+  // Start-up (video location, sharing, the exit hook).
+  bool OutputBuffering = false;
+  std::uint16_t VideoSegment = 0;
+  std::uint16_t VideoOffset = 0;
+  bool SnowCheck = false;
+  bool ShareInstalled = false;
+  void (*ExitHook)() = nullptr;
+
+  // Status line.
+  std::array<Text78, 10> StatusTopText;
+  std::array<Text78, 10> StatusBottomText;
+
+  // Output and colour.
+  std::uint8_t CurrentBackground = 0;
+  std::uint8_t CurrentForeground = 0;
+  std::uint8_t CurrentBlink = 0;
+  bool SnoopOn = false;
+
+  // FOSSIL port.
+  bool FossilPresent = false;
+  std::uint16_t FossilInitFunction = 0;
+
+  // Input and session watch.
+  std::uint8_t InactivityLimit = 0;
+  std::uint8_t InactivityCountdown = 0;
+  bool WaitingForKey = false;
+  std::uint16_t LastMinuteStamp = 0;
+  std::uint16_t LastFiveSecondSlot = 0;
+  bool SysopKeysOn = false;
+  bool UserKeysOn = false;
+
+  // Screen regions.
+  std::uint16_t LastWindowError = 0;
+  bool WindowErrorsFatal = false;
+  std::int32_t ExplodeDelay = 0;
+};
+
+// The single instance. At process start every member is empty, FALSE or 0;
+// the kit's start-up gives them their defaults (SetDefaults).
+extern SessionState Session;
+
+// The defaults of every member, with the start stamps taken now. Leaves
+// SemaphorePath, DesqviewPresent and OutputBuffering as they are, and sets
+// the exit hook to the default one that does nothing. Installing the
+// shutdown as exit procedure belongs to the start-up, which calls this.
+void SetSessionDefaults();
+// The default exit hook.
+void DefaultExitHook();

@@ -1,0 +1,25 @@
+// Output to both screens, with colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+extern const std::array<std::uint8_t, 8> AnsiColourMap;
+
+void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background,
+               std::uint8_t foreground, std::uint8_t blink);
+void NewLine();
+void EraseBack(char c);
+void ClearScreen();
+void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink);
+void LocalLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+void LocalText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+void CursorTo(int row, int column);
+void KeepAboveStatusLine();
+
+// The local screen through standard output, under the automatic I/O check.
+void WriteLocal(std::string_view bytes);
+void WriteLocalChar(char c);

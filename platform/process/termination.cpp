@@ -1,0 +1,133 @@
+#include "platform/process/termination.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include <vector>
+
+extern "C" char __executable_start;  // the first byte of the program image
+
+namespace proc {
+namespace {
+
+int exit_code = 0;
+std::optional<ErrorAddress> error_address;
+ExitProcedure exit_procedure = nullptr;
+std::vector<void (*)()>& Finishers() {
+  static std::vector<void (*)()> finishers;
+  return finishers;
+}
+
+volatile std::sig_atomic_t break_signal = 0;
+volatile std::sig_atomic_t hangup_signal = 0;
+
+extern "C" void OnBreakSignal(int) { break_signal = 1; }
+extern "C" void OnHangupSignal(int) { hangup_signal = 1; }
+
+ErrorAddress AddressOf(const void* place) {
+  auto linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(place) -
+                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
+  return ErrorAddress{static_cast<std::uint16_t>(linear >> 16), static_cast<std::uint16_t>(linear & 0xFFFF)};
+}
+
+void InstallSignals() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a wait in progress wakes up at once
+  sa.sa_handler = OnBreakSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sa.sa_handler = OnHangupSignal;
+  sigaction(SIGHUP, &sa, nullptr);
+  // A caller who closed the line makes writes fail with EPIPE instead.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+void EndProcess(int code) {
+  exit_code = code;
+  error_address.reset();
+  throw ProcessEnd{code};
+}
+
+void RunErrorAt(int number, ErrorAddress address) {
+  exit_code = number;
+  error_address = address;
+  throw ProcessEnd{number};
+}
+
+void RunError(int number) {
+  RunErrorAt(number, AddressOf(__builtin_extract_return_addr(__builtin_return_address(0))));
+}
+
+void IoCheck(int error) {
+  if (error != 0) RunErrorAt(error, AddressOf(__builtin_extract_return_addr(__builtin_return_address(0))));
+}
+
+int ExitCode() { return exit_code; }
+std::optional<ErrorAddress> ErrorAddr() { return error_address; }
+void ClearErrorAddress() { error_address.reset(); }
+
+void SetExitProcedure(ExitProcedure procedure) { exit_procedure = procedure; }
+ExitProcedure GetExitProcedure() { return exit_procedure; }
+
+void AtProcessEnd(void (*finisher)()) { Finishers().push_back(finisher); }
+
+void RequestBreak() { break_signal = 1; }
+bool BreakPending() { return break_signal != 0; }
+void PollBreak() {
+  if (break_signal) {
+    break_signal = 0;
+    EndProcess(255);
+  }
+}
+bool HangupSeen() { return hangup_signal != 0; }
+
+int RunProgram(void (*body)()) {
+  InstallSignals();
+  try {
+    body();
+    exit_code = 0;
+    error_address.reset();
+  } catch (const ProcessEnd&) {
+  }
+  // The exit procedure is taken and uninstalled before it runs, so an end
+  // asked for inside it ends it without running it again.
+  if (ExitProcedure procedure = exit_procedure) {
+    exit_procedure = nullptr;
+    try {
+      procedure();
+    } catch (const ProcessEnd&) {
+    }
+  }
+  if (error_address) {
+    char line[96];
+    int n = std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", exit_code,
+                          error_address->segment, error_address->offset);
+    if (n > 0) {
+      ssize_t ignored = ::write(STDOUT_FILENO, line, static_cast<std::size_t>(n));
+      (void)ignored;
+    }
+  }
+  auto& finishers = Finishers();
+  for (auto it = finishers.rbegin(); it != finishers.rend(); ++it) {
+    try {
+      (*it)();
+    } catch (const ProcessEnd&) {
+    }
+  }
+  return exit_code & 0xFF;
+}
+
+void ResetForTest() {
+  exit_code = 0;
+  error_address.reset();
+  exit_procedure = nullptr;
+  break_signal = 0;
+  hangup_signal = 0;
+}
+
+}  // namespace proc

@@ -1,0 +1,80 @@
+// The one way the process ends.
+//
+// Any code may end the process with an exit code (`EndProcess`) or with a
+// run-time error that carries an error number and the place in the program
+// where it happened (`RunError`). Both record the end and unwind to
+// `RunProgram`, which runs the installed exit procedure exactly once and then
+// returns the recorded code to `main`. An end asked for while the exit
+// procedure runs records its code and address and ends it; the procedure is
+// not run again. Files the door is writing are completed by their
+// destructors while the stack unwinds, so no group of lines is lost or torn.
+//
+// The error address is the return address of the call that raised the error,
+// taken relative to the start of the program image and split into a segment
+// (the high 16 bits) and an offset (the low 16 bits): `addr2line -e mirabex
+// 0xSSSSOOOO` names the source line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace proc {
+
+struct ErrorAddress {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+
+// Thrown to unwind to RunProgram; code outside this module never catches it
+// except tests, which inspect the recorded end.
+struct ProcessEnd {
+  int code;
+};
+
+using ExitProcedure = void (*)();
+
+// Ends the process with an exit code and no error address.
+[[noreturn]] void EndProcess(int code);
+// Ends the process with a run-time error: the code is the error number and
+// the error address is the caller's place in the program.
+[[noreturn]] __attribute__((noinline)) void RunError(int number);
+[[noreturn]] void RunErrorAt(int number, ErrorAddress address);
+// The automatic I/O check: a non-zero DOS or I/O error number becomes a
+// run-time error at the caller's place.
+__attribute__((noinline)) void IoCheck(int error);
+
+// The recorded end.
+int ExitCode();
+std::optional<ErrorAddress> ErrorAddr();
+void ClearErrorAddress();
+
+// The exit procedure: installed once by the kit's start-up; taken and
+// uninstalled when the process ends, then called once.
+void SetExitProcedure(ExitProcedure procedure);
+ExitProcedure GetExitProcedure();
+
+// Something the platform must finish as the very last step of every end
+// (draining the caller's line, putting the terminal back, the screen dump).
+// Called in the reverse order of registration, after the exit procedure.
+void AtProcessEnd(void (*finisher)());
+
+// Runs the program body under the termination protocol and gives the exit
+// code for main to return. Installs the signal handlers: SIGINT and SIGTERM
+// are a break (exit code 255, noticed at the next poll of the platform),
+// SIGHUP is the loss of the caller's carrier.
+int RunProgram(void (*body)());
+
+// Break handling. A break is raised by SIGINT, SIGTERM or Ctrl-C on the
+// local keyboard and taken at the next PollBreak, which ends the process
+// with exit code 255.
+void RequestBreak();
+void PollBreak();
+bool BreakPending();
+// SIGHUP seen: the caller hung up.
+bool HangupSeen();
+
+// For tests: forget every recorded end, the exit procedure and pending
+// signals, as at process start.
+void ResetForTest();
+
+}  // namespace proc

@@ -121,6 +121,12 @@ class RecordFile {
   std::size_t ahead_fill_ = 0;
 };
 
+// Creates a file that must not exist yet with its whole content at once:
+// the content is written beside it under a hidden temporary name and then
+// linked into place, so another process sees either no file or the
+// complete one. 80 when the file exists already.
+int TryCreateExclusive(std::string_view dos_name, std::string_view content);
+
 // Int 21h function 41h.
 int TryErase(std::string_view dos_name);
 void Erase(std::string_view dos_name);

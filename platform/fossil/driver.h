@@ -53,6 +53,10 @@ constexpr std::uint16_t StatusCarrier = 0x0080;
 // Interrupt 14h.
 void Interrupt14(Registers& regs);
 
+// True when the port is bound to standard input and output (no QU_COMn,
+// or QU_COMn=stdio).
+bool PortUsesStdio(int port);
+
 // Descriptors a wait should watch for incoming data: every open port's
 // input side.
 std::vector<int> InputDescriptors();

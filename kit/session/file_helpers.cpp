@@ -1,0 +1,64 @@
+#include "kit/session/file_helpers.h"
+
+#include <string>
+#include <sys/stat.h>
+
+#include "kit/terminal/output.h"
+#include "platform/dos/files.h"
+#include "platform/dos/find.h"
+#include "platform/dos/paths.h"
+#include "platform/process/termination.h"
+
+bool FileExists(std::string_view name) {
+  dos::FoundEntry entry;
+  return dos::FindFirst(name.substr(0, 79), 63, entry) == 0;
+}
+
+std::uint32_t FileSize(std::string_view name) {
+  dos::FoundEntry entry;
+  if (dos::FindFirst(name, dos::AttrArchive, entry) != 0) return 0;
+  return entry.size;
+}
+
+void DeleteIfExists(std::string_view name) {
+  if (FileExists(name)) proc::IoCheck(dos::TryErase(name));
+}
+
+namespace {
+
+// Could the directory be made current? Tested without changing the current
+// directory: the drive must exist and the rest must name a directory that
+// can be entered.
+bool CanEnter(std::string_view name) {
+  if (name.empty()) return true;
+  if (name.size() >= 2 && name[1] == ':') {
+    char letter = name[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 0x20);
+    if (letter < 'A' || letter > 'Z' || !dos::DriveExists(letter - 'A')) return false;
+    if (name.size() == 2) return true;
+  }
+  const dos::HostPath resolved = dos::Resolve(name);
+  if (resolved.error != 0 || !resolved.exists) return false;
+  struct stat st {};
+  if (::stat(resolved.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+}  // namespace
+
+Text255 DirPrefix(std::string_view name) {
+  Text255 dir = name;
+  if (!dir.empty() && dir.Back() == '\\') dir.Truncate(dir.size() - 1);
+
+  std::string remembered;
+  if (dos::GetCurrentDir(0, remembered) != 0) proc::EndProcess(6);
+
+  if (!CanEnter(dir)) {
+    PutLine(0, 15, 0, "A Directory Change error has occured trying to locate");
+    PutLine(0, 10, 0, dir);
+    proc::EndProcess(6);
+  }
+  Text255 result = dir;
+  result += '\\';
+  return result;
+}

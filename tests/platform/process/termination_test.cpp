@@ -1,0 +1,119 @@
+#include "platform/process/termination.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int procedure_runs = 0;
+int nested_code = 0;
+
+void CountingProcedure() { ++procedure_runs; }
+
+void ProcedureThatEndsAgain() {
+  ++procedure_runs;
+  proc::EndProcess(nested_code);
+}
+
+class Termination : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    proc::ResetForTest();
+    procedure_runs = 0;
+  }
+  void TearDown() override { proc::ResetForTest(); }
+};
+
+TEST_F(Termination, NormalEndRunsTheExitProcedureOnceWithCodeZero) {
+  proc::SetExitProcedure(CountingProcedure);
+  EXPECT_EQ(proc::RunProgram([] {}), 0);
+  EXPECT_EQ(procedure_runs, 1);
+  EXPECT_EQ(proc::GetExitProcedure(), nullptr);
+}
+
+TEST_F(Termination, AnEndFromDeepInsideReturnsItsCode) {
+  proc::SetExitProcedure(CountingProcedure);
+  EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(4); }), 4);
+  EXPECT_EQ(procedure_runs, 1);
+  EXPECT_FALSE(proc::ErrorAddr().has_value());
+}
+
+TEST_F(Termination, AnEndDuringTheShutdownDoesNotRunItAgain) {
+  nested_code = 7;
+  proc::SetExitProcedure(ProcedureThatEndsAgain);
+  EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(1); }), 7);
+  EXPECT_EQ(procedure_runs, 1);
+}
+
+TEST_F(Termination, RunTimeErrorCarriesNumberAndAddress) {
+  int code = proc::RunProgram([] { proc::IoCheck(103); });
+  EXPECT_EQ(code, 103);
+  ASSERT_TRUE(proc::ErrorAddr().has_value());
+  // The address lies inside the program image: not both halves zero.
+  EXPECT_NE(proc::ErrorAddr()->segment | proc::ErrorAddr()->offset, 0);
+}
+
+TEST_F(Termination, TwoPlacesGiveTwoAddresses) {
+  proc::ErrorAddress first{}, second{};
+  try {
+    proc::IoCheck(2);
+  } catch (const proc::ProcessEnd&) {
+    first = *proc::ErrorAddr();
+  }
+  try {
+    proc::RunError(3);
+  } catch (const proc::ProcessEnd&) {
+    second = *proc::ErrorAddr();
+  }
+  EXPECT_TRUE(first.segment != second.segment || first.offset != second.offset);
+}
+
+TEST_F(Termination, IoCheckOfZeroDoesNothing) {
+  EXPECT_NO_THROW(proc::IoCheck(0));
+}
+
+TEST_F(Termination, AnEndAfterAnErrorClearsTheAddress) {
+  try {
+    proc::RunError(5);
+  } catch (const proc::ProcessEnd&) {
+  }
+  try {
+    proc::EndProcess(0);
+  } catch (const proc::ProcessEnd&) {
+  }
+  EXPECT_FALSE(proc::ErrorAddr().has_value());
+  EXPECT_EQ(proc::ExitCode(), 0);
+}
+
+TEST_F(Termination, SigintIsABreakEndingWith255) {
+  proc::SetExitProcedure(CountingProcedure);
+  int code = proc::RunProgram([] {
+    std::raise(SIGINT);
+    for (;;) proc::PollBreak();
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(procedure_runs, 1);
+}
+
+TEST_F(Termination, SigtermIsABreakToo) {
+  int code = proc::RunProgram([] {
+    std::raise(SIGTERM);
+    proc::PollBreak();
+  });
+  EXPECT_EQ(code, 255);
+}
+
+TEST_F(Termination, SighupIsRecordedAsHangup) {
+  int code = proc::RunProgram([] {
+    std::raise(SIGHUP);
+    if (proc::HangupSeen()) proc::EndProcess(1);
+  });
+  EXPECT_EQ(code, 1);
+}
+
+TEST_F(Termination, ExitCodeIsReturnedInEightBits) {
+  EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(256 + 9); }), 9);
+}
+
+}  // namespace

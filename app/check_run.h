@@ -15,6 +15,9 @@ struct CheckRunState {
   Text255 MessageFileName;
   bool FindingReported = false;
   bool IllegalNameFound = false;
+  // A check could not open the user list, so the new user was not checked
+  // in full; the run then says so in place of its no-matches line.
+  bool UserListUnreadable = false;
 };
 extern CheckRunState Run;
 
@@ -27,6 +30,10 @@ std::uint8_t CentreColumn(std::size_t length);
 
 // Reads mirabex.cfg; exit code 8 when it cannot be opened.
 void ReadConfiguration();
+// A directory line of the configuration with its trailing backslash.
+Text255 WithTrailingBackslash(std::string_view line);
+// The full name of the user list: UserListDir + "user.lst".
+Text255 UserListName();
 
 void ReturnPrompt();
 [[noreturn]] void BackToBoard();

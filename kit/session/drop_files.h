@@ -2,6 +2,7 @@
 // GAP/PCBoard and RemoteAccess styles, and EXITINFO.BBS after DORINFO.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -10,3 +11,7 @@
 void GetDorinfo(std::string_view node_param, std::string_view path_param);
 // A flag byte as eight characters, bit 0 first: "X" set, "-" clear.
 Text8 FlagPicture(std::uint8_t flags);
+
+// Row n shows n with its most significant bit first: "X" for a 1 bit, "-"
+// for a 0 bit (row 1 is "-------X"). FlagPicture reads a row backwards.
+extern const std::array<Text8, 256> FlagPictureTable;

@@ -55,8 +55,17 @@ int KeyboardDescriptor();
 // True when the console is a terminal that is drawn cell by cell.
 bool IsDrawnTerminal();
 
+// The console's part of every end of the process (registered with
+// proc::AtProcessEnd by OpenConsole): output still held back is dropped, a
+// plain stream gets what is buffered, a terminal its last redraw and then
+// its settings back; then the screen dump, when QU_SCREEN is set.
+void FinishConsole();
+
 // For tests: a console that keeps everything in the screen buffer and
 // sends the plain bytes to `fd` (-1: nowhere).
 void ResetConsoleForTest(int fd = -1);
+// For tests: the descriptors that stand for standard output and input
+// (1 and 0 unless set here), for OpenConsole and LineKnown.
+void SetStandardStreamsForTest(int output_fd, int input_fd);
 
 }  // namespace console

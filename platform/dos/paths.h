@@ -19,6 +19,7 @@ struct HostPath {
   int error = 0;       // 0, or the DOS error: 3 path not found, 15 bad drive
   std::string path;    // the Linux path, existing components in their real case
   bool exists = false; // the last component names an existing entry
+  int drive = 0;       // the drive the name is on: 0 = A, 2 = C
 };
 
 // Resolves a DOS name to a Linux path. The last component need not exist.
@@ -34,6 +35,9 @@ bool DriveExists(int drive);
 int GetCurrentDir(int drive, std::string& out);
 // Function 3Bh.
 int ChangeDir(std::string_view dos_name);
+
+// Equal names without regard to the case of A-Z.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // Settings are read once; tests that change QU_DRIVE_x call this.
 void ReloadDriveMap();

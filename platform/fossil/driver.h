@@ -24,6 +24,7 @@
 // when the caller has stopped reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,5 +70,10 @@ void ShutdownDriver();
 void BindPortForTest(int port, const std::string& spec);
 // For tests: forget every binding and close every line.
 void ResetDriverForTest();
+// For tests: how long a transmit waits for a caller who takes nothing
+// (60 s until ResetDriverForTest puts it back).
+void SetStallLimitForTest(int ms);
+// For tests and measurements: the write calls made so far on an open port's line.
+std::size_t LineWritesForTest(int port);
 
 }  // namespace fossil

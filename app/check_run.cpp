@@ -1,0 +1,178 @@
+#include "app/check_run.h"
+
+#include "app/exit_report.h"
+#include "app/user_list.h"
+#include "kit/session/clock_helpers.h"
+#include "kit/session/drop_files.h"
+#include "kit/session/node_use.h"
+#include "kit/session/session_state.h"
+#include "kit/session/text_helpers.h"
+#include "kit/terminal/fossil_port.h"
+#include "kit/terminal/input.h"
+#include "kit/terminal/output.h"
+#include "platform/console/console.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/files.h"
+#include "platform/process/termination.h"
+
+CheckRunState Run;
+
+namespace {
+
+constexpr std::string_view ConfigFileName = "mirabex.cfg";
+constexpr std::string_view InUseName = "MIRABEX.ON";
+
+// The sysop message file, opened for appending in two tries: as an existing
+// file first, and when that fails for any reason, created empty instead.
+void OpenMessageFile(dos::TextFile& file) {
+  file.Assign(Run.MessageFileName);
+  if (file.TryAppend() != 0) file.Rewrite();
+}
+
+// " at " + time + " on " + date, read now.
+Text255 Stamp() { return Cat({" at ", TimeText(), " on ", DateText()}); }
+
+void WriteCheckedLine() {
+  dos::TextFile file;
+  OpenMessageFile(file);
+  file.WriteLine("");
+  file.WriteLine(Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  file.Close();
+}
+
+// The end of a run without findings. When the user list could not be read
+// the sysop is told that, not that the new user had no matches.
+void WriteNoMatches() {
+  const Text255 name = NameCase(Session.UserName);
+  dos::TextFile file;
+  OpenMessageFile(file);
+  file.WriteLine("");
+  if (Run.UserListUnreadable) {
+    const Text255 line =
+        Cat({"User list ", UserListName(), " could not be read: new user ", name, " not checked", Stamp()});
+    file.WriteLine(line);
+    LocalLine(0, 12, 0, line);
+  } else {
+    file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
+  }
+  ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
+  ColourLine(14, Session.BbsName);
+  file.Close();
+}
+
+void MoveToCentre(std::size_t length) { CursorTo(console::WhereY(), CentreColumn(length)); }
+
+}  // namespace
+
+void ColourLine(std::uint8_t colour, std::string_view text) { PutLine(0, colour, 0, text); }
+
+void ColourText(std::uint8_t colour, std::string_view text) { PutText(0, colour, 0, text); }
+
+std::uint8_t CentreColumn(std::size_t length) {
+  return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2));
+}
+
+void CentredLine(std::uint8_t colour, std::string_view text) {
+  MoveToCentre(text.size());
+  ColourLine(colour, text);
+}
+
+void CentredText(std::uint8_t colour, std::string_view text) {
+  MoveToCentre(text.size());
+  ColourText(colour, text);
+}
+
+Text255 WithTrailingBackslash(std::string_view line) {
+  Text255 dir = line;
+  if (dir.empty() || dir.Back() != '\\') dir += '\\';
+  return dir;
+}
+
+Text255 UserListName() { return Cat({Run.UserListDir, "user.lst"}); }
+
+void ReadConfiguration() {
+  dos::TextFile config(ConfigFileName);
+  if (config.TryReset() != 0) proc::EndProcess(8);
+  Run.ConfigDir = WithTrailingBackslash(config.ReadLine(255));
+  Run.UserListDir = WithTrailingBackslash(config.ReadLine(255));
+  Run.MessageDir = WithTrailingBackslash(config.ReadLine(255));
+  Run.MessageTag = config.ReadLine(255);
+  config.Close();
+  Run.MessageFileName = Cat({Run.MessageDir, "user", Run.MessageTag, ".msg"});
+}
+
+void ReturnPrompt() {
+  const Text255 prompt = Cat({"Press any key to return to ", Session.BbsName});
+  CentredText(10, prompt);
+  GetKey();
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    dos::Delay(10);
+    EraseBack(' ');
+  }
+  NewLine();
+}
+
+void BackToBoard() {
+  CentredLine(13, Cat({"Now back to ", Session.BbsName}));
+  NewLine();
+  ColourText(7, ".");
+  EraseBack(' ');
+  ReleaseInUse();
+  DeinitFossil();
+  proc::EndProcess(0);
+}
+
+void CheckRun(int argc, char** argv) {
+  Session.ExitHook = ExitReport;
+
+  Session.IsRa10x = false;
+  Session.IsRa004 = false;
+  Session.IsQbbs275 = false;
+  Session.UseExitInfo = false;
+
+  std::string_view node = "1";
+  if (argc > 1 && argv[1] != nullptr) {
+    node = argv[1];
+  } else {
+    Session.ForceDorinfo1 = true;
+  }
+  GetDorinfo(node, "");
+
+  if (InitFossil()) {
+    WriteLocal("\xFE Fossil Driver Active!\r\n");
+  } else {
+    WriteLocal("\x07\xFE Fossil driver not detected!\r\n");
+  }
+  if (Session.DesqviewPresent) WriteLocal("\xFE Desqview detected.\r\n");
+
+  SendColour(0, 7, 0);
+  ClearScreen();
+
+  Session.InUseFileName = InUseName;
+  if (CheckInUse()) {
+    // The file is the other node's: a remote caller goes back to the board,
+    // a local run goes on without holding the door and leaves the file be.
+    if (!Session.LocalMode) proc::EndProcess(0);
+    Session.InUseFileName.Clear();
+  }
+
+  ColourText(13, "Checking for duplicate information, please wait");
+  PutLine(0, 13, 1, "......");
+  NewLine();
+
+  ReadConfiguration();
+  WriteCheckedLine();
+
+  FindNewUser();
+  CheckDuplicates();
+  CheckNameCharacters();
+
+  if (Run.FindingReported || Run.IllegalNameFound) {
+    ColourLine(13, "All done");
+  } else {
+    WriteNoMatches();
+  }
+
+  ReturnPrompt();
+  BackToBoard();
+}

@@ -1,0 +1,155 @@
+#include "app/exit_report.h"
+
+#include <array>
+#include <string_view>
+
+#include "kit/session/clock_helpers.h"
+#include "kit/session/file_helpers.h"
+#include "kit/session/node_use.h"
+#include "kit/session/text_helpers.h"
+#include "kit/terminal/output.h"
+#include "platform/dos/files.h"
+#include "platform/process/termination.h"
+
+namespace {
+
+constexpr std::string_view ErrorLogName = "PROG_ERR.LOG";
+
+// Why the door ended, by exit code 0 to 9.
+constexpr std::array<std::string_view, 10> ExitReasons = {
+    " \xFE Normal Exit",
+    " \xFE Carrier Lost!",
+    " \xFE Time Limit Exceeded",
+    " \xFE User inactivity timeout",
+    " \xFE Dorinfo1.Def not found",
+    " \xFE Dorinfo1.Def not found",
+    " \xFE Directory read/change error",
+    " \xFE Status.dat not found",
+    " \xFE Parvish.cfg not found",
+    " \xFE File not found",
+};
+
+struct ErrorText {
+  int Number;
+  std::string_view Text;
+};
+
+constexpr std::array<ErrorText, 37> ErrorTexts = {{
+    {2, " \xFE File not found"},
+    {3, " \xFE Path not found"},
+    {4, " \xFE Too many open files"},
+    {5, " \xFE File access denied"},
+    {6, " \xFE Bad file handle"},
+    {12, " \xFE Bad file access code"},
+    {15, " \xFE Bad drive number"},
+    {16, " \xFE Can't remove current dir"},
+    {17, " \xFE Can't rename across drives"},
+    {100, " \xFE Disk read error, read past eof on Typed File"},
+    {101, " \xFE Disk write error"},
+    {102, " \xFE File not assigned"},
+    {103, " \xFE File not open"},
+    {104, " \xFE File not open for input"},
+    {105, " \xFE File not open for output"},
+    {106, " \xFE Bad numeric format"},
+    {150, " \xFE Disk is write-protected"},
+    {151, " \xFE Unknown diskette unit"},
+    {152, " \xFE Drive not ready"},
+    {153, " \xFE Unknown command"},
+    {154, " \xFE CRC error in data"},
+    {155, " \xFE Bad drive request structure length"},
+    {156, " \xFE Disk seek error"},
+    {157, " \xFE Unknown diskette type"},
+    {158, " \xFE Sector not found"},
+    {159, " \xFE Printer out of paper"},
+    {160, " \xFE Device write fault"},
+    {161, " \xFE Device read fault"},
+    {162, " \xFE Hardware failure"},
+    {200, " \xFE Division by zero"},
+    {201, " \xFE Range check"},
+    {202, " \xFE Stack overflow"},
+    {203, " \xFE Heap overflow (Not enough memory to run)"},
+    {204, " \xFE Bad pointer operation"},
+    {205, " \xFE Floating point overflow"},
+    {206, " \xFE Floating point underflow"},
+    {207, " \xFE Bad floating point operation"},
+}};
+
+std::string_view ErrorClassLabel(std::int16_t number) {
+  if (number >= 1 && number <= 99) return "DOS ERROR      :";
+  if (number >= 100 && number <= 149) return "I/O ERROR      :";
+  if (number >= 150 && number <= 199) return "CRITICAL ERROR :";
+  if (number >= 200 && number <= 249) return "FATAL ERROR    :";
+  return "UNKNOWN ERROR  :";
+}
+
+// The seven lines of a run-time error report, as the local screen shows
+// them; the log drops the " \xFE " in front of all but the class line.
+std::array<Text255, 7> ReportLines(std::int16_t code, proc::ErrorAddress address) {
+  return {
+      Cat({" \xFE Date : ", DateText(), " At ", TimeText()}),
+      Text255(" \xFE Run-time error occurred"),
+      Cat({" \xFE Exitcode = ", NumberText(code)}),
+      ErrorClassText(code),
+      Text255(" \xFE Address of error:"),
+      Cat({" \xFE   Segment: ", HexWord(address.segment)}),
+      Cat({" \xFE   Offset:  ", HexWord(address.offset)}),
+  };
+}
+
+void ReportRunError(std::int16_t code, proc::ErrorAddress address) {
+  dos::TextFile log(ErrorLogName);
+  if (FileExists(ErrorLogName)) {
+    log.Append();
+  } else {
+    log.Rewrite();
+  }
+  for (const Text255& line : ReportLines(code, address)) {
+    WriteLocal(line);
+    WriteLocal("\r\n");
+  }
+  // Date and time are read again for the log.
+  const std::array<Text255, 7> lines = ReportLines(code, address);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    log.WriteLine(i == 3 ? lines[i].View() : lines[i].View().substr(3));
+  }
+  log.Flush();
+  log.Close();
+}
+
+}  // namespace
+
+Text255 HexWord(std::uint16_t value) {
+  constexpr std::string_view digits = "0123456789ABCDEF";
+  Text255 text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0xF];
+  return text;
+}
+
+Text255 ErrorClassText(std::int16_t number) {
+  for (const ErrorText& row : ErrorTexts) {
+    if (row.Number == number) return Cat({ErrorClassLabel(number), row.Text});
+  }
+  return Cat({ErrorClassLabel(number), NumberText(number)});
+}
+
+void ShowExitReason(std::uint8_t code) {
+  if (code < ExitReasons.size()) {
+    WriteLocal(ExitReasons[code]);
+    WriteLocal("\r\n");
+  }
+  if (code != 0) ReleaseInUse();
+}
+
+void ExitReport() {
+  const std::optional<proc::ErrorAddress> address = proc::ErrorAddr();
+  const int code = proc::ExitCode();
+  if (!address) {
+    ShowExitReason(static_cast<std::uint8_t>(code & 0xFF));
+  } else {
+    ReportRunError(static_cast<std::int16_t>(code), *address);
+    // A run that failed gives the door free again.
+    ReleaseInUse();
+  }
+  proc::ClearErrorAddress();
+  DeleteIfExists("ORBELTA.ON");
+}

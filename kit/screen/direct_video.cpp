@@ -1,0 +1,133 @@
+#include "kit/screen/direct_video.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "kit/session/session_state.h"
+#include "platform/video/video.h"
+
+namespace {
+
+constexpr std::uint16_t StatusPort = 0x3DA;
+constexpr std::uint8_t HorizontalRetrace = 0x01;  // display disabled
+constexpr std::uint8_t VerticalRetrace = 0x08;
+
+// Bytes from p to the end of the screen buffer; 0 when p is not in it.
+std::size_t RoomFrom(const std::uint8_t* p) {
+  if (p == nullptr || !video::InScreen(p)) return 0;
+  const std::uint8_t* end = video::ScreenBuffer() + video::BufferBytes;
+  return static_cast<std::size_t>(end - p);
+}
+
+// Interrupts off, then the status register watched until the screen may be
+// touched without snow: at once in a vertical retrace, otherwise at the
+// start of the next horizontal retrace (one already under way is let pass).
+// The caller touches the screen and turns interrupts back on.
+void AwaitRetrace() {
+  video::DisableInterrupts();
+  for (;;) {
+    const std::uint8_t status = video::InPort(StatusPort);
+    if (status & VerticalRetrace) return;
+    if (!(status & HorizontalRetrace)) break;
+  }
+  while (!(video::InPort(StatusPort) & HorizontalRetrace)) {
+  }
+}
+
+}  // namespace
+
+std::uint8_t MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<std::uint8_t>((background << 4) | foreground);
+}
+
+std::uint8_t* CellAddress(std::uint8_t column, std::uint8_t row) {
+  const auto offset =
+      static_cast<std::uint16_t>(Session.VideoOffset + (row - 1) * 160 + (column - 1) * 2);
+  return video::FarPointer(Session.VideoSegment, offset);
+}
+
+void WriteCells(std::uint8_t column, std::uint8_t row, std::uint8_t attribute, std::string_view text) {
+  if (text.empty()) return;
+  std::uint8_t* cell = CellAddress(column, row);
+  std::size_t count = RoomFrom(cell) / 2;
+  if (text.size() < count) count = text.size();
+  if (count == 0) return;
+
+  if (!Session.SnowCheck) {
+    for (std::size_t i = 0; i < count; ++i) {
+      cell[2 * i] = static_cast<std::uint8_t>(text[i]);
+      cell[2 * i + 1] = attribute;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t ch = static_cast<std::uint8_t>(text[i]);
+      AwaitRetrace();
+      cell[2 * i] = ch;
+      cell[2 * i + 1] = attribute;
+      video::EnableInterrupts();
+    }
+  }
+  video::MarkChanged();
+}
+
+void WriteChars(std::uint8_t column, std::uint8_t row, std::string_view text) {
+  if (text.empty()) return;
+  std::uint8_t* cell = CellAddress(column, row);
+  // A character needs only its own byte, not the attribute after it.
+  std::size_t count = (RoomFrom(cell) + 1) / 2;
+  if (text.size() < count) count = text.size();
+  if (count == 0) return;
+
+  if (!Session.SnowCheck) {
+    for (std::size_t i = 0; i < count; ++i) cell[2 * i] = static_cast<std::uint8_t>(text[i]);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t ch = static_cast<std::uint8_t>(text[i]);
+      AwaitRetrace();
+      cell[2 * i] = ch;
+      video::EnableInterrupts();
+    }
+  }
+  video::MarkChanged();
+}
+
+void CopyFromVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
+  if (count == 0 || destination == nullptr) return;
+  std::size_t cells = RoomFrom(source) / 2;
+  if (count < cells) cells = count;
+  if (cells == 0) return;
+
+  if (!Session.SnowCheck) {
+    std::memmove(destination, source, cells * 2);
+  } else {
+    for (std::size_t i = 0; i < cells; ++i) {
+      AwaitRetrace();
+      const std::uint8_t low = source[2 * i];
+      const std::uint8_t high = source[2 * i + 1];
+      video::EnableInterrupts();
+      destination[2 * i] = low;
+      destination[2 * i + 1] = high;
+    }
+  }
+}
+
+void CopyToVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
+  if (count == 0 || source == nullptr) return;
+  std::size_t cells = RoomFrom(destination) / 2;
+  if (count < cells) cells = count;
+  if (cells == 0) return;
+
+  if (!Session.SnowCheck) {
+    std::memmove(destination, source, cells * 2);
+  } else {
+    for (std::size_t i = 0; i < cells; ++i) {
+      const std::uint8_t low = source[2 * i];
+      const std::uint8_t high = source[2 * i + 1];
+      AwaitRetrace();
+      destination[2 * i] = low;
+      destination[2 * i + 1] = high;
+      video::EnableInterrupts();
+    }
+  }
+  video::MarkChanged();
+}

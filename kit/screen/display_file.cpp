@@ -1,0 +1,450 @@
+#include "kit/screen/display_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kit/session/clock_helpers.h"
+#include "kit/session/file_helpers.h"
+#include "kit/session/session_state.h"
+#include "kit/session/text_helpers.h"
+#include "kit/terminal/fossil_port.h"
+#include "kit/terminal/input.h"
+#include "kit/terminal/output.h"
+#include "kit/terminal/status_line.h"
+#include "platform/console/console.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/files.h"
+#include "platform/process/termination.h"
+
+namespace {
+
+constexpr char WaitForReturn = '\x01';
+constexpr char Ignored1 = '\x02';
+constexpr char Ignored2 = '\x03';
+constexpr char NonStopOff = '\x04';
+constexpr char NonStopOn = '\x05';
+constexpr char UserCode = '\x06';
+constexpr char SystemCode = '\x0B';
+constexpr char FormFeed = '\x0C';
+constexpr char Pause = '\x17';
+constexpr char Escape = '\x1B';
+
+constexpr int PauseMs = 1000;
+
+// Where the fields of the caller's EXITINFO record lie.
+namespace exit_field {
+constexpr std::size_t TotalCalls = 2;
+constexpr std::size_t DataPhone = 319;
+constexpr std::size_t VoicePhone = 332;
+constexpr std::size_t LastTime = 345;
+constexpr std::size_t LastDate = 351;
+constexpr std::size_t Attribute1 = 360;
+constexpr std::size_t Credit = 365;
+constexpr std::size_t MessagesPosted = 369;
+constexpr std::size_t LastRead = 371;
+constexpr std::size_t Security = 373;
+constexpr std::size_t Calls = 375;
+constexpr std::size_t Uploads = 377;
+constexpr std::size_t Downloads = 379;
+constexpr std::size_t UploadKb = 381;
+constexpr std::size_t DownloadKb = 383;
+constexpr std::size_t MinutesToday = 387;
+constexpr std::size_t ScreenLines = 389;
+constexpr std::size_t Attribute2 = 392;
+constexpr std::size_t TimesPaged = 449;
+constexpr std::size_t Alias = 929;
+constexpr std::size_t FirstCallDate = 1046;
+constexpr std::size_t BirthDate = 1080;
+constexpr std::size_t SubscriptionDate = 1089;
+constexpr std::size_t DateFormat = 1102;
+}  // namespace exit_field
+
+const char* const NotAvailable = "N/A";
+
+std::uint8_t RecordByte(std::size_t offset) { return Session.ExitInfoRecord[offset]; }
+
+std::uint16_t RecordWord(std::size_t offset) {
+  return static_cast<std::uint16_t>(RecordByte(offset) | (RecordByte(offset + 1) << 8));
+}
+
+std::string RecordUnsigned(std::size_t offset) { return std::to_string(RecordWord(offset)); }
+
+std::string RecordSigned(std::size_t offset) {
+  return std::to_string(static_cast<std::int16_t>(RecordWord(offset)));
+}
+
+std::string RecordLong(std::size_t offset) {
+  const std::uint32_t v = static_cast<std::uint32_t>(RecordWord(offset)) |
+                          (static_cast<std::uint32_t>(RecordWord(offset + 2)) << 16);
+  return std::to_string(static_cast<std::int32_t>(v));
+}
+
+// A text of the record: its length byte and as many characters, at most
+// `capacity` of them.
+std::string RecordText(std::size_t offset, std::size_t capacity) {
+  std::size_t length = RecordByte(offset);
+  if (length > capacity) length = capacity;
+  const char* chars = reinterpret_cast<const char*>(Session.ExitInfoRecord.data()) + offset + 1;
+  return std::string(chars, length);
+}
+
+std::string YesNo(bool on) { return on ? "YES" : "NO"; }
+
+std::string RecordBit(std::size_t offset, int bit) { return YesNo((RecordByte(offset) >> bit) & 1); }
+
+// The codes that 06h and 0Bh share.
+bool SharedSettingCode(char code, std::string& piece) {
+  if (code == 'X') {
+    piece = YesNo(Session.AnsiMode);
+    return true;
+  }
+  if (!Session.UseExitInfo) return false;
+  switch (code) {
+    case 'Y': piece = RecordBit(exit_field::Attribute1, 2); return true;
+    case 'Z': piece = RecordBit(exit_field::Attribute1, 1); return true;
+    case '0': piece = RecordBit(exit_field::Attribute1, 6); return true;
+    case '1': piece = RecordBit(exit_field::Attribute1, 7); return true;
+    case '2': piece = RecordBit(exit_field::Attribute2, 0); return true;
+    default: return false;
+  }
+}
+
+// What a character after 06h stands for; false leaves "N/A".
+bool UserCodeText(char code, std::string& piece) {
+  switch (code) {
+    case 'A': piece = NameCase(Session.UserName).Str(); return true;
+    case 'B': piece = NameCase(Session.UserLocation).Str(); return true;
+    case 'C': piece = "Hidden"; return true;
+    case 'W': piece = NameCase(Session.UserFirstName).Str(); return true;
+    default: break;
+  }
+  if (SharedSettingCode(code, piece)) return true;
+  if (!Session.UseExitInfo) return false;
+  switch (code) {
+    case 'D': piece = RecordText(exit_field::DataPhone, 12); return true;
+    case 'E': piece = RecordText(exit_field::VoicePhone, 12); return true;
+    case 'F': piece = RecordText(exit_field::LastDate, 8); return true;
+    case 'G': piece = RecordText(exit_field::LastTime, 5); return true;
+    case 'H': piece = Session.FlagText[0].Str(); return true;
+    case 'I': piece = Session.FlagText[1].Str(); return true;
+    case 'J': piece = Session.FlagText[2].Str(); return true;
+    case 'K': piece = Session.FlagText[3].Str(); return true;
+    case 'L': piece = RecordUnsigned(exit_field::Credit); return true;
+    case 'M': piece = RecordUnsigned(exit_field::MessagesPosted); return true;
+    case 'N': piece = RecordUnsigned(exit_field::LastRead); return true;
+    case 'O': piece = RecordUnsigned(exit_field::Security); return true;
+    case 'P': piece = RecordUnsigned(exit_field::Calls); return true;
+    case 'Q': piece = RecordUnsigned(exit_field::Uploads); return true;
+    case 'R': piece = RecordUnsigned(exit_field::UploadKb); return true;
+    case 'S': piece = RecordUnsigned(exit_field::Downloads); return true;
+    case 'T': piece = RecordUnsigned(exit_field::DownloadKb); return true;
+    case 'U': piece = RecordSigned(exit_field::MinutesToday); return true;
+    case 'V': piece = RecordUnsigned(exit_field::ScreenLines); return true;
+    case '3': piece = RecordText(exit_field::Alias, 255); return true;
+    case '4': piece = RecordText(exit_field::FirstCallDate, 8); return true;
+    case '5': piece = RecordText(exit_field::BirthDate, 8); return true;
+    case '6': piece = RecordText(exit_field::SubscriptionDate, 8); return true;
+    case '<':
+      switch (RecordByte(exit_field::DateFormat)) {
+        case 0: piece = "DD-MM-YY "; break;
+        case 1: piece = "MM-DD-YY "; break;
+        case 2: piece = "YY-MM-DD "; break;
+        case 3: piece = "DD-Mmm-YY"; break;
+        default: piece.clear(); break;
+      }
+      return true;
+    default: return false;
+  }
+}
+
+std::string BaudNumber() {
+  const std::string_view baud = Session.BaudText.View();
+  const std::size_t blank = baud.find(' ');
+  if (blank == std::string_view::npos) return std::string();
+  return std::string(baud.substr(0, blank));
+}
+
+// What a character after 0Bh stands for, "]" and "[" aside; false leaves
+// "N/A".
+bool SystemCodeText(char code, std::string& piece) {
+  switch (code) {
+    case 'B': case 'C': case 'D': case 'E': case 'G': case 'H': case 'K': case 'Q':
+      piece = NotAvailable;
+      return true;
+    case 'I': piece = TimeText().Str(); return true;
+    case 'J': piece = DateText().Str(); return true;
+    case 'L': case 'N': case 'P': piece = "0"; return true;
+    case 'O': piece = std::to_string(Session.MinutesLeft); return true;
+    case 'R': piece = BaudNumber(); return true;
+    case 'W': piece = Session.UserFirstName.Str(); return true;
+    default: break;
+  }
+  if (SharedSettingCode(code, piece)) return true;
+  if (!Session.UseExitInfo) return false;
+  switch (code) {
+    case 'A': piece = RecordLong(exit_field::TotalCalls); return true;
+    case 'F': piece = RecordUnsigned(exit_field::TimesPaged); return true;
+    case 'M': piece = RecordSigned(exit_field::MinutesToday); return true;
+    case 'S': piece = RecordUnsigned(exit_field::Downloads); return true;
+    case 'T': piece = RecordUnsigned(exit_field::DownloadKb); return true;
+    case 'U': piece = RecordSigned(exit_field::MinutesToday); return true;
+    case 'V': piece = RecordUnsigned(exit_field::ScreenLines); return true;
+    default: return false;
+  }
+}
+
+const char* PromptNumberText(std::string_view digits) {
+  if (digits == "497") return "***MESSAGE*** from";
+  if (digits == "496") return "on node";
+  if (digits == "258") return "Press (RETURN) to continue:";
+  return nullptr;
+}
+
+// The value of one hexadecimal digit of a colour code, or -1.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Puts one piece out to the caller and the local screen.
+void PutPiece(std::string_view piece) {
+  for (char c : piece) {
+    if (!Session.LocalMode) SendChar(c);
+    if (Session.SnoopOn) {
+      WriteLocalChar(c);
+      if (Session.StatusLineOn && console::WhereY() >= 24) KeepAboveStatusLine();
+    }
+  }
+}
+
+// The caller's EXITINFO record as it is on disk now.
+void RereadExitInfo() {
+  const Text80 name = Cat({Session.ExitPath.View(), "exitinfo.bbs"});
+  if (!FileExists(name)) proc::EndProcess(5);
+  dos::RecordFile file(name, ExitInfoSize);
+  file.Open();
+  file.Read(Session.ExitInfoRecord.data());
+  file.Close();
+}
+
+struct Viewer {
+  std::uint8_t text_colour;
+  std::uint8_t pause_mode;
+  std::uint8_t prompt_colour;
+  std::int16_t lines = 0;
+  bool non_stop = false;
+
+  void RestoreTextColour() const {
+    if (text_colour != 0) SendColour(0, text_colour, 0);
+  }
+
+  // Returns false when the caller asked to stop.
+  bool PageCheck() {
+    if (prompt_colour == 0 || lines + 1 <= Session.ScreenLength || non_stop) return true;
+    lines = 0;
+    if (pause_mode == 1) {
+      if (Session.StatusLineOn) KeepAboveStatusLine();
+      SendColour(0, prompt_colour, 0);
+      PromptKey("---PAUSED---", prompt_colour);
+      RestoreTextColour();
+    } else if (pause_mode == 2) {
+      SendColour(0, prompt_colour, 0);
+      PutText(0, prompt_colour, 0, "More? (Y,n) ");
+      char answer;
+      do {
+        answer = Upper(GetKey());
+        if (answer == '\r') answer = 'Y';
+      } while (answer != 'Y' && answer != 'N');
+      for (int i = 0; i < 12; ++i) EraseBack(' ');
+      RestoreTextColour();
+      if (answer == 'N') return false;
+    }
+    return true;
+  }
+
+  // Works one line through; false when the caller asked to stop.
+  bool ShowLine(const std::string& line) {
+    if (line.empty()) {
+      PutPiece("\r\n");
+      return PageCheck();
+    }
+    const std::size_t last = line.size();
+    auto at = [&line](std::size_t p) { return line[p - 1]; };
+    std::size_t p = 1;
+    for (;;) {
+      std::string piece(1, at(p));
+      if (at(p) == WaitForReturn) {
+        piece.clear();
+        while (GetKey() != '\r') {
+        }
+      }
+      if (at(p) == Ignored1 || at(p) == Ignored2) piece.clear();
+      if (at(p) == NonStopOff) {
+        piece.clear();
+        non_stop = false;
+      }
+      if (at(p) == NonStopOn) {
+        piece.clear();
+        non_stop = true;
+      }
+      if (at(p) == FormFeed) {
+        piece.clear();
+        ClearScreen();
+      }
+      if (at(p) == Pause) {
+        piece.clear();
+        dos::Delay(PauseMs);
+      }
+      if (at(p) == UserCode) {
+        if (p == last) {
+          piece.clear();  // cut off by the line end: stands for nothing
+        } else {
+          ++p;
+          piece = NotAvailable;
+          UserCodeText(at(p), piece);
+        }
+      }
+      if (at(p) == SystemCode) {
+        if (p == last) {
+          piece.clear();
+        } else {
+          ++p;
+          piece = NotAvailable;
+          SystemCodeAt(line, p, piece);
+        }
+      }
+      if (at(p) == Escape) {
+        if (p + 3 <= last && Upper(at(p + 1)) == '[' && Upper(at(p + 2)) == '2' && Upper(at(p + 3)) == 'J') {
+          p += 3;
+          piece.clear();
+          ClearScreen();
+        }
+      }
+      if (at(p) == Pause) {
+        piece.clear();
+        dos::Delay(PauseMs);
+      }
+      if (piece.size() > 80) piece.resize(80);
+      if (p == last) {
+        piece += "\r\n";
+        if (piece.size() > 80) piece.resize(80);
+      }
+      PutPiece(piece);
+      if (p == last) return PageCheck();
+      ++p;
+    }
+  }
+
+  // The character after 0Bh at position p; the prompt numbers and colour
+  // codes take more characters and move p on to the last one they use.
+  static void SystemCodeAt(const std::string& line, std::size_t& p, std::string& piece) {
+    const std::size_t last = line.size();
+    const char code = line[p - 1];
+    if (code == ']') {
+      if (p == last) {
+        piece.clear();
+        return;
+      }
+      const std::size_t first = p + 1;
+      const std::size_t end = first + 3 <= last + 1 ? first + 3 : last + 1;
+      const std::string digits = line.substr(first - 1, end - first);
+      const char* text = digits.size() == 3 ? PromptNumberText(digits) : nullptr;
+      // Known numbers give their text; any other number, or one cut short
+      // by the line end, shows its characters as they stand.
+      piece = text != nullptr ? std::string(text) : digits;
+      p = end - 1;
+      return;
+    }
+    if (code == '[') {
+      if (p + 2 > last) {
+        piece.clear();
+        p = last;
+        return;
+      }
+      ++p;
+      SetColourCode(line.substr(p - 1, 2));
+      ++p;
+      piece.clear();
+      return;
+    }
+    SystemCodeText(code, piece);
+  }
+};
+
+}  // namespace
+
+Text255 AddBackslash(std::string_view text) {
+  Text255 out(text);
+  if (text.empty() || text.back() != '\\') out += '\\';
+  return out;
+}
+
+void SetColourCode(std::string_view code) {
+  // A character that is no hexadecimal digit leaves that part of the
+  // colour as it is.
+  int background = code.size() >= 1 ? HexDigit(code[0]) : -1;
+  const int foreground = code.size() >= 2 ? HexDigit(code[1]) : -1;
+  std::uint8_t blink = Session.CurrentBlink;
+  if (background >= 0) {
+    blink = 0;
+    if (background >= 8) {
+      background -= 8;
+      blink = 1;
+    }
+    Session.CurrentBackground = static_cast<std::uint8_t>(background);
+    Session.CurrentBlink = blink;
+  }
+  if (foreground >= 0) Session.CurrentForeground = static_cast<std::uint8_t>(foreground);
+  SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
+}
+
+void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour,
+              std::string_view file_name, std::string_view directory) {
+  if (Session.StatusLineOn) DrawStatusLine();
+  if (text_colour > 15) text_colour = 0;
+  if (pause_mode > 2) pause_mode = 0;
+  if (prompt_colour > 15) prompt_colour = 0;
+
+  if (Session.UseExitInfo) RereadExitInfo();
+
+  Text255 name(file_name);
+  if (!directory.empty()) name = Cat({AddBackslash(directory).View(), file_name});
+  name = UpperText(name);
+  if (name.View().find('.') == std::string_view::npos) {
+    const Text255 ansi_name = Cat({name.View(), ".ANS"});
+    if (Session.AnsiMode && FileExists(ansi_name)) {
+      name = ansi_name;
+      text_colour = 0;
+      pause_mode = 0;
+      prompt_colour = 0;
+    } else {
+      name += ".ASC";
+    }
+  }
+
+  dos::TextFile file(name.View());
+  if (file.TryReset() != 0) {
+    PutText(0, 1, 0, "ShowFile Error: missing file: ");
+    PutLine(0, 5, 0, name);
+    return;
+  }
+  Viewer viewer{text_colour, pause_mode, prompt_colour};
+  viewer.RestoreTextColour();
+
+  while (!file.Eof()) {
+    ++viewer.lines;
+    const std::string line = file.ReadLine(255);
+    if (!viewer.ShowLine(line)) {
+      file.Close();
+      return;
+    }
+  }
+  file.Close();
+  if (Session.StatusLineOn) DrawStatusLine();
+}

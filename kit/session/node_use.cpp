@@ -1,0 +1,118 @@
+#include "kit/session/node_use.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/screen/display_file.h"
+#include "kit/session/file_helpers.h"
+#include "kit/session/fixed_text.h"
+#include "kit/session/session_state.h"
+#include "kit/session/startup.h"
+#include "kit/session/text_helpers.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
+#include "platform/process/termination.h"
+
+namespace {
+
+// USERON.BBS record sizes: QuickBBS 2.75, RemoteAccess 1.0x and 1.10.
+constexpr std::size_t QbbsUseronRecord = 66;
+constexpr std::size_t Ra10xUseronRecord = 67;
+constexpr std::size_t Ra110UseronRecord = 104;
+
+Text255 UseronName() { return Cat({BbsDirectory(), "useron.bbs"}); }
+
+// The name a USERON.BBS record begins with: a length byte and the
+// characters, within the record.
+std::string_view LeadingName(const std::vector<unsigned char>& record) {
+  std::size_t length = std::min<std::size_t>(record[0], record.size() - 1);
+  return std::string_view(reinterpret_cast<const char*>(record.data()) + 1, length);
+}
+
+// The in-use file: five lines, the last one ending with the 01h that makes
+// the display file viewer wait for Enter.
+std::string InUseText() {
+  const Text255 first =
+      Cat({Session.DoorTitle, " is currently being played by ", Session.UserName, " on another node."});
+  std::string text;
+  for (std::string_view line : {first.View(), std::string_view(" "), std::string_view("Please Try Again Later..."),
+                                std::string_view(" "), std::string_view("Hit RETURN to continue :\x01")}) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
+
+}  // namespace
+
+std::int16_t FindCallerNode() {
+  if (!(Session.IsRa10x || Session.IsQbbs275) || !Session.MultiNodeOn) return 1;
+  std::int16_t answer = -1;
+
+  std::size_t record_size = QbbsUseronRecord;
+  if (!Session.IsQbbs275) {
+    Session.IsRa110 = true;
+    if (FileSize(UseronName()) % 67 == 0) Session.IsRa110 = false;
+    record_size = Session.IsRa110 ? Ra110UseronRecord : Ra10xUseronRecord;
+  }
+
+  dos::RecordFile useron(UseronName(), record_size);
+  if (useron.TryOpen() != 0) return 0;
+  const Text255 caller = UpperText(Session.UserName);
+  std::vector<unsigned char> record(record_size);
+  const std::uint32_t count = useron.RecordCount();
+  // The last matching record wins.
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    useron.Read(record.data());
+    if (UpperText(LeadingName(record)) == caller) answer = static_cast<std::int16_t>(number);
+  }
+  useron.Close();
+  return answer;
+}
+
+void CheckOnlineMessage() {
+  if (Session.IsRa10x || Session.IsQbbs275) {
+    Session.OnlineMessageWaiting = FileExists(Session.OnlineMessageName);
+  } else {
+    Session.OnlineMessageWaiting = false;
+  }
+}
+
+void CheckRaxit() {
+  if (!(Session.IsRa10x && Session.RaxitCheckOn)) return;
+  // RAXIT followed by the node number without a leading zero: RAXIT1.*.
+  Text45 pattern = Cat({Session.SemaphorePath, "RAXIT"});
+  const Text2& node = Session.NodeTwoDigit;
+  if (!node.empty() && node.At(1) == '0') {
+    pattern += node.View().substr(1, 1);
+  } else {
+    pattern += node.View();
+  }
+  pattern += ".*";
+  if (FileExists(pattern)) proc::EndProcess(8);
+}
+
+bool CheckInUse() {
+  if (Session.InUseFileName.empty()) return false;
+  if (FileExists(Session.InUseFileName)) {
+    ShowInUseFile();
+    return true;
+  }
+  // Created whole or not at all: of two nodes starting together exactly one
+  // holds the door, and the other is shown the complete file.
+  int error = dos::TryCreateExclusive(Session.InUseFileName, InUseText());
+  if (error == dos::FileExistsError) {
+    ShowInUseFile();
+    return true;
+  }
+  proc::IoCheck(error);
+  return false;
+}
+
+void ReleaseInUse() {
+  if (!Session.InUseFileName.empty() && FileExists(Session.InUseFileName)) dos::Erase(Session.InUseFileName);
+}

@@ -1,0 +1,142 @@
+#include "kit/terminal/input.h"
+
+#include "kit/session/fixed_text.h"
+#include "kit/session/node_use.h"
+#include "kit/session/session_state.h"
+#include "kit/terminal/fossil_port.h"
+#include "kit/terminal/output.h"
+#include "kit/terminal/status_line.h"
+#include "platform/dos/clock.h"
+#include "platform/idle/idle.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/process/termination.h"
+
+namespace {
+
+constexpr char Bell = 0x07;
+
+constexpr std::uint8_t ScanF1 = 0x3B;
+constexpr std::uint8_t ScanF9 = 0x43;
+constexpr std::uint8_t ScanF10 = 0x44;
+constexpr std::uint8_t ScanAltD = 0x20;
+
+bool LineDataWaiting() { return !Session.LocalMode && DataReady(); }
+
+// A local key; an extended key gives its scan code.
+char ReadLocalKey() {
+  char key = keyboard::ReadKey();
+  if (key == 0) key = keyboard::ReadKey();
+  return key;
+}
+
+// The sysop's keys, given by their scan codes.
+void HandleSysopKey(std::uint8_t scan) {
+  if (scan >= ScanF1 && scan <= ScanF9) {
+    SetStatusPage(static_cast<std::uint8_t>(scan - ScanF1 + 1));
+  } else if (scan == ScanF10) {
+    SetStatusPage(10);
+  } else if (scan == ScanAltD) {
+    Session.SnoopOn = Session.LocalMode ? true : !Session.SnoopOn;
+    // Drawn even while the status line is off: the sysop sees the new echo
+    // state at once, and the next output simply writes over it.
+    DrawStatusLine();
+  }
+}
+
+}  // namespace
+
+void WatchSession() {
+  const dos::DateTime now = dos::GetDateTime();
+
+  const auto slot = static_cast<std::uint16_t>((now.minute * 60 + now.second) / 5);
+  if (slot != Session.LastFiveSecondSlot) {
+    Session.LastFiveSecondSlot = slot;
+    if (Session.OnlineMessageCheckOn) CheckOnlineMessage();
+    CheckRaxit();
+    if (Session.StatusLineOn) DrawStatusLine();
+  }
+
+  const auto stamp = static_cast<std::uint16_t>(now.hour * 60 + now.minute);
+  if (stamp != Session.LastMinuteStamp) {
+    Session.LastMinuteStamp = stamp;
+    CountMinute();
+  }
+
+  if (!Session.LocalMode && !CarrierPresent()) proc::EndProcess(1);
+}
+
+void CountMinute() {
+  --Session.MinutesLeft;
+  if (Session.StatusLineOn) DrawStatusLine();
+  if (Session.MinutesLeft < 1) proc::EndProcess(2);
+
+  if (!Session.WaitingForKey) return;
+  --Session.InactivityCountdown;
+  if (Session.InactivityCountdown == 1) SendChar(Bell);
+  if (Session.InactivityCountdown == 0) {
+    SendChar(Bell);
+    SendChar(Bell);
+    SendChar(Bell);
+    dos::Delay(1000);
+    proc::EndProcess(3);
+  }
+}
+
+char ReadAnyKey() {
+  if (LineDataWaiting()) {
+    WatchSession();
+    return ReceiveChar();
+  }
+  if (keyboard::KeyPressed()) {
+    WatchSession();
+    return ReadLocalKey();
+  }
+
+  Session.InactivityCountdown = Session.InactivityLimit;
+  char result = 0;
+  for (;;) {
+    Session.WaitingForKey = true;
+    WatchSession();
+    bool local_key = false;
+    if (keyboard::KeyPressed()) {
+      result = ReadLocalKey();
+      local_key = true;
+    }
+    if (local_key || LineDataWaiting()) break;
+    idle::WaitForInput();
+  }
+  // The caller's character wins over a local key read in the same pass.
+  if (LineDataWaiting()) result = ReceiveChar();
+
+  Session.WaitingForKey = false;
+  WatchSession();
+  return result;
+}
+
+char GetKey() {
+  for (;;) {
+    WatchSession();
+    Session.InactivityCountdown = Session.InactivityLimit;
+
+    for (;;) {
+      Session.WaitingForKey = true;
+      WatchSession();
+      Session.WaitingForKey = false;
+      if (LineDataWaiting() || keyboard::KeyPressed()) break;
+      idle::WaitForInput();
+    }
+
+    if (!keyboard::KeyPressed()) return ReadAnyKey();
+
+    const char key = keyboard::ReadKey();
+    if (key != 0) return key;
+    HandleSysopKey(static_cast<std::uint8_t>(keyboard::ReadKey()));
+  }
+}
+
+void PromptKey(std::string_view text, std::uint8_t foreground) {
+  const Text255 prompt = text;
+  PutText(0, foreground, 0, prompt);
+  GetKey();
+  for (std::size_t i = 0; i < prompt.size(); ++i) EraseBack(' ');
+}

@@ -1,0 +1,179 @@
+#include "kit/terminal/output.h"
+
+#include <string>
+
+#include "kit/screen/regions.h"
+#include "kit/session/fixed_text.h"
+#include "kit/session/session_state.h"
+#include "kit/terminal/fossil_port.h"
+#include "kit/terminal/input.h"
+#include "platform/console/console.h"
+#include "platform/process/termination.h"
+
+// IBM text colour number 0-7 to the ANSI colour digit: blue and red, cyan
+// and brown change places.
+const std::array<std::uint8_t, 8> AnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7};
+
+namespace {
+
+constexpr char Bell = 0x07;
+constexpr char Backspace = 0x08;
+constexpr char FormFeed = 0x0C;
+constexpr char Escape = 0x1B;
+constexpr std::uint8_t LightGreyOnBlack = 0x07;
+constexpr int LastTextRow = 23;
+
+// Both sides, the caller first; the local screen whatever the echo says.
+void SendBoth(char c) {
+  if (!Session.LocalMode) SendChar(c);
+  WriteLocalChar(c);
+}
+
+}  // namespace
+
+void WriteLocal(std::string_view bytes) { proc::IoCheck(console::Write(bytes)); }
+
+void WriteLocalChar(char c) { proc::IoCheck(console::WriteChar(c)); }
+
+void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink) {
+  char bright = '0';
+  if (foreground >= 8) {
+    foreground = static_cast<std::uint8_t>(foreground - 8);
+    bright = '1';
+  }
+  // The callers keep to 0-7 here; the mask only keeps a stray value inside
+  // the map.
+  const std::string f = std::to_string(AnsiColourMap[foreground & 7]);
+  const std::string b = std::to_string(AnsiColourMap[background & 7]);
+
+  std::string sequence(1, Escape);
+  sequence += '[';
+  if (blink != 1) {
+    sequence += "0;";
+    sequence += bright;
+  } else {
+    sequence += bright;
+    sequence += ";5";
+  }
+  sequence += ";3" + f + ";4" + b + "m";
+
+  if (Session.AnsiMode) {
+    for (char c : sequence) SendBoth(c);
+  }
+}
+
+void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background,
+               std::uint8_t foreground, std::uint8_t blink) {
+  Text255 line = text;
+  if (line_end_mode.substr(0, 5) == "CrLf") line += "\r\n";
+
+  WatchSession();
+
+  if (background != Session.CurrentBackground || foreground != Session.CurrentForeground ||
+      blink != Session.CurrentBlink) {
+    Session.CurrentBackground = background;
+    Session.CurrentForeground = foreground;
+    Session.CurrentBlink = blink;
+    WatchSession();
+    SendColour(background, foreground, blink);
+  }
+
+  for (char c : line.View()) {
+    if (!Session.LocalMode) {
+      SendChar(c);
+      if (Session.SnoopOn && c != Bell) WriteLocalChar(c);
+    } else {
+      WriteLocalChar(c);
+    }
+  }
+
+  WatchSession();
+}
+
+void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+  PutString(text, "CrLf", background, foreground, blink);
+  if (Session.StatusLineOn) KeepAboveStatusLine();
+}
+
+void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+  PutString(text, "NoCrLf", background, foreground, blink);
+}
+
+void NewLine() {
+  if (!Session.LocalMode) {
+    SendChar('\r');
+    SendChar('\n');
+  }
+  if (Session.SnoopOn || Session.LocalMode) {
+    WriteLocal("\r\n");
+    if (Session.StatusLineOn) KeepAboveStatusLine();
+  }
+}
+
+void EraseBack(char c) {
+  if (!Session.LocalMode) {
+    WatchSession();
+    SendChar(Backspace);
+    SendChar(c);
+    SendChar(Backspace);
+  }
+  WriteLocalChar(Backspace);
+  WriteLocalChar(c);
+  WriteLocalChar(Backspace);
+}
+
+void ClearScreen() {
+  console::SetTextAttribute(LightGreyOnBlack);
+  const std::string_view ansi_clear = "\x1B[2J";
+
+  if (!Session.StatusLineOn) {
+    if (Session.AnsiMode) {
+      PutText(0, 15, 0, ansi_clear);
+    } else {
+      console::ClearScreen();
+      SendChar(FormFeed);
+    }
+    return;
+  }
+
+  // The status line keeps rows 24 and 25: the caller gets a form feed, the
+  // local screen loses rows 1 to 23 only.
+  if (!Session.LocalMode) SendChar(FormFeed);
+  if (Session.SnoopOn) {
+    for (int row = 1; row <= LastTextRow; ++row) {
+      console::GotoXY(1, row);
+      console::ClearEol();
+    }
+  }
+  console::GotoXY(1, 1);
+}
+
+void LocalText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+  SendColour(background, foreground, blink);
+  WriteLocal(text);
+  SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
+}
+
+void LocalLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+  SendColour(background, foreground, blink);
+  WriteLocal(text);
+  WriteLocal("\r\n");
+  SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
+  if (Session.StatusLineOn) KeepAboveStatusLine();
+}
+
+void CursorTo(int row, int column) {
+  if (row > 25 || column > 80 || !Session.AnsiMode) return;
+  std::string sequence(1, Escape);
+  sequence += '[' + std::to_string(row) + ';' + std::to_string(column) + 'H';
+  PutText(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink, sequence);
+}
+
+void KeepAboveStatusLine() {
+  const int column = console::WhereX();
+  const int row = console::WhereY();
+  if (row > LastTextRow) {
+    ScrollRegion(0, 1, 1, 80, LastTextRow);
+    console::GotoXY(column, LastTextRow);
+  }
+}

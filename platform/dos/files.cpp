@@ -1,0 +1,493 @@
+#include "platform/dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/errors.h"
+#include "platform/dos/paths.h"
+#include "platform/process/termination.h"
+
+extern "C" char __executable_start;  // the first byte of the program image
+
+namespace dos {
+namespace {
+
+constexpr std::size_t kReadBuffer = 4096;
+constexpr std::size_t kWriteGather = 64 * 1024;
+constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr char kEndOfFile = 0x1A;
+constexpr std::uint64_t kEofSearch = 128;
+
+// The automatic I/O check on behalf of a checked form: the error address
+// is the place that called the checked form.
+void CheckAt(int error, void* return_address) {
+  if (error == 0) return;
+  auto linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(return_address) -
+                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
+  proc::RunErrorAt(error, proc::ErrorAddress{static_cast<std::uint16_t>(linear >> 16),
+                                             static_cast<std::uint16_t>(linear & 0xFFFF)});
+}
+
+#define CALLER_ADDRESS __builtin_extract_return_addr(__builtin_return_address(0))
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// What an existing entry allows: 0, or 5 for a directory, or 5 for a file
+// its owner may not write when writing is asked.
+int CheckEntry(const std::string& path, bool for_writing) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return FromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  if (for_writing && (st.st_mode & S_IWUSR) == 0) return AccessDenied;
+  return NoError;
+}
+
+// Resolves a name for opening; `must_exist` makes a missing file error 2.
+int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, HostPath& host) {
+  host = Resolve(name);
+  if (host.error != 0) return host.error;
+  if (!host.exists) return must_exist ? FileNotFound : NoError;
+  return CheckEntry(host.path, for_writing);
+}
+
+int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
+  while (written < size) {
+    ssize_t n = ::write(fd, data + written, size - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (n == 0) return DiskWriteError;
+    written += static_cast<std::size_t>(n);
+  }
+  return NoError;
+}
+
+int CloseFd(int fd) {
+  if (::close(fd) != 0 && errno != EINTR) return FromErrno(errno);
+  return NoError;
+}
+
+// Cuts the file at the first 1Ah within its last 128 bytes.
+int CutAtEndMark(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return FromErrno(errno);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t from = size > kEofSearch ? size - kEofSearch : 0;
+  char tail[kEofSearch];
+  const auto length = static_cast<std::size_t>(size - from);
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = pread(fd, tail + got, length - got, static_cast<off_t>(from + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const void* mark = std::memchr(tail, kEndOfFile, got);
+  if (mark == nullptr) return NoError;
+  const auto at = from + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
+  if (ftruncate(fd, static_cast<off_t>(at)) != 0) return FromErrno(errno);
+  return NoError;
+}
+
+}  // namespace
+
+// ---- Text files ----
+
+TextFile::~TextFile() {
+  if (fd_ < 0) return;
+  // A file being written when the process ends is completed.
+  if (writing_) WriteOut();
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void TextFile::Assign(std::string_view dos_name) { name_ = dos_name; }
+
+int TextFile::TryReset() {
+  if (IsOpen()) TryClose();
+  HostPath host;
+  if (int error = ResolveForOpen(name_, true, false, host)) return error;
+  int fd = OpenRetrying(host.path, O_RDONLY);
+  if (fd < 0) return FromErrno(errno);
+  fd_ = fd;
+  writing_ = false;
+  at_end_ = false;
+  buffer_.assign(kReadBuffer, 0);
+  pos_ = fill_ = 0;
+  pending_.clear();
+  return NoError;
+}
+
+int TextFile::TryRewrite() {
+  if (IsOpen()) TryClose();
+  HostPath host;
+  if (int error = ResolveForOpen(name_, false, true, host)) return error;
+  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return FromErrno(errno);
+  fd_ = fd;
+  writing_ = true;
+  at_end_ = false;
+  pending_.clear();
+  return NoError;
+}
+
+int TextFile::TryAppend() {
+  if (IsOpen()) TryClose();
+  HostPath host;
+  if (int error = ResolveForOpen(name_, true, true, host)) return error;
+  int fd = OpenRetrying(host.path, O_RDWR | O_APPEND);
+  if (fd < 0) return FromErrno(errno);
+  if (int error = CutAtEndMark(fd)) {
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  writing_ = true;
+  at_end_ = false;
+  pending_.clear();
+  return NoError;
+}
+
+int TextFile::TryCreateNew() {
+  if (IsOpen()) TryClose();
+  HostPath host = Resolve(name_);
+  if (host.error != 0) return host.error;
+  if (host.exists) return FileExistsError;
+  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL);
+  if (fd < 0) return FromErrno(errno);
+  fd_ = fd;
+  writing_ = true;
+  at_end_ = false;
+  pending_.clear();
+  return NoError;
+}
+
+int TextFile::FillBuffer() {
+  pos_ = fill_ = 0;
+  if (buffer_.size() != kReadBuffer) buffer_.assign(kReadBuffer, 0);
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    fill_ = static_cast<std::size_t>(n);
+    if (n == 0) at_end_ = true;
+    return NoError;
+  }
+}
+
+int TextFile::TryReadLine(std::string& line, std::size_t capacity) {
+  line.clear();
+  if (!IsOpen()) return FileNotOpen;
+  if (writing_) return NotOpenForInput;
+  for (;;) {
+    if (at_end_) return NoError;
+    if (pos_ == fill_) {
+      if (int error = FillBuffer()) return error;
+      if (at_end_) return NoError;
+    }
+    const char c = buffer_[pos_];
+    if (c == kEndOfFile) {
+      at_end_ = true;  // the mark stays where it is: Eof keeps seeing it
+      return NoError;
+    }
+    ++pos_;
+    if (c == '\n') return NoError;
+    if (c == '\r') {
+      if (pos_ == fill_) {
+        if (int error = FillBuffer()) return error;
+      }
+      if (pos_ < fill_ && buffer_[pos_] == '\n') ++pos_;
+      return NoError;
+    }
+    if (line.size() < capacity) line += c;
+  }
+}
+
+bool TextFile::Eof() {
+  if (!IsOpen()) return true;
+  if (writing_) return true;
+  if (at_end_) return true;
+  if (pos_ == fill_ && FillBuffer() != 0) return true;
+  if (at_end_) return true;
+  if (buffer_[pos_] == kEndOfFile) at_end_ = true;
+  return at_end_;
+}
+
+int TextFile::WriteOut() {
+  std::size_t written = 0;
+  int error = WriteAll(fd_, pending_.data(), pending_.size(), written);
+  pending_.erase(0, written);
+  return error;
+}
+
+int TextFile::TryWrite(std::string_view text) {
+  if (!IsOpen()) return FileNotOpen;
+  if (!writing_) return NotOpenForOutput;
+  pending_ += text;
+  if (pending_.size() <= kWriteGather) return NoError;
+  // Past the gathering limit the complete lines go out now.
+  const std::size_t end = pending_.rfind('\n');
+  if (end == std::string::npos) return WriteOut();
+  std::size_t written = 0;
+  int error = WriteAll(fd_, pending_.data(), end + 1, written);
+  pending_.erase(0, written);
+  return error;
+}
+
+int TextFile::TryWriteLine(std::string_view text) {
+  if (!IsOpen()) return FileNotOpen;
+  if (!writing_) return NotOpenForOutput;
+  std::string line(text);
+  line += "\r\n";
+  return TryWrite(line);
+}
+
+int TextFile::TryFlush() {
+  if (!IsOpen()) return FileNotOpen;
+  if (!writing_) return NoError;
+  return WriteOut();
+}
+
+int TextFile::TryClose() {
+  if (!IsOpen()) return FileNotOpen;
+  int error = writing_ ? WriteOut() : NoError;
+  int closed = CloseFd(fd_);
+  fd_ = -1;
+  writing_ = false;
+  at_end_ = false;
+  pending_.clear();
+  pos_ = fill_ = 0;
+  return error != 0 ? error : closed;
+}
+
+__attribute__((noinline)) void TextFile::Reset() { CheckAt(TryReset(), CALLER_ADDRESS); }
+__attribute__((noinline)) void TextFile::Rewrite() { CheckAt(TryRewrite(), CALLER_ADDRESS); }
+__attribute__((noinline)) void TextFile::Append() { CheckAt(TryAppend(), CALLER_ADDRESS); }
+__attribute__((noinline)) std::string TextFile::ReadLine(std::size_t capacity) {
+  std::string line;
+  CheckAt(TryReadLine(line, capacity), CALLER_ADDRESS);
+  return line;
+}
+__attribute__((noinline)) void TextFile::Write(std::string_view text) { CheckAt(TryWrite(text), CALLER_ADDRESS); }
+__attribute__((noinline)) void TextFile::WriteLine(std::string_view text) {
+  CheckAt(TryWriteLine(text), CALLER_ADDRESS);
+}
+__attribute__((noinline)) void TextFile::Flush() { CheckAt(TryFlush(), CALLER_ADDRESS); }
+__attribute__((noinline)) void TextFile::Close() { CheckAt(TryClose(), CALLER_ADDRESS); }
+
+// ---- Record files ----
+
+RecordFile::RecordFile(std::string_view dos_name, std::size_t record_size)
+    : name_(dos_name), record_size_(record_size == 0 ? 1 : record_size) {}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordFile::DropReadAhead() {
+  ahead_start_ = 0;
+  ahead_fill_ = 0;
+}
+
+int RecordFile::TryOpen() {
+  if (IsOpen()) TryClose();
+  HostPath host;
+  if (int error = ResolveForOpen(name_, true, true, host)) return error;
+  int fd = OpenRetrying(host.path, O_RDWR);
+  if (fd < 0) return FromErrno(errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int error = FromErrno(errno);
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  position_ = 0;
+  DropReadAhead();
+  return NoError;
+}
+
+int RecordFile::TryRead(void* record) {
+  if (!IsOpen()) return FileNotOpen;
+  const bool buffered = position_ >= ahead_start_ && position_ + record_size_ <= ahead_start_ + ahead_fill_;
+  if (!buffered) {
+    const std::size_t records = kReadAhead / record_size_ > 0 ? kReadAhead / record_size_ : 1;
+    ahead_.resize(records * record_size_);
+    ahead_start_ = position_;
+    ahead_fill_ = 0;
+    while (ahead_fill_ < ahead_.size()) {
+      ssize_t n = pread(fd_, ahead_.data() + ahead_fill_, ahead_.size() - ahead_fill_,
+                        static_cast<off_t>(ahead_start_ + ahead_fill_));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        int error = FromErrno(errno);
+        DropReadAhead();
+        return error;
+      }
+      if (n == 0) break;
+      ahead_fill_ += static_cast<std::size_t>(n);
+    }
+    if (ahead_fill_ < record_size_) return ReadPastEnd;
+  }
+  std::memcpy(record, ahead_.data() + (position_ - ahead_start_), record_size_);
+  position_ += record_size_;
+  return NoError;
+}
+
+int RecordFile::TrySeek(std::uint32_t record_number) {
+  if (!IsOpen()) return FileNotOpen;
+  position_ = static_cast<std::uint64_t>(record_number) * record_size_;
+  return NoError;
+}
+
+int RecordFile::TryWrite(const void* record) {
+  if (!IsOpen()) return FileNotOpen;
+  DropReadAhead();
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  std::size_t done = 0;
+  while (done < record_size_) {
+    ssize_t n = pwrite(fd_, bytes + done, record_size_ - done, static_cast<off_t>(position_ + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (n == 0) return DiskWriteError;
+    done += static_cast<std::size_t>(n);
+  }
+  position_ += record_size_;
+  if (position_ > size_) size_ = position_;
+  return NoError;
+}
+
+int RecordFile::TryTruncate() {
+  if (!IsOpen()) return FileNotOpen;
+  DropReadAhead();
+  if (ftruncate(fd_, static_cast<off_t>(position_)) != 0) return FromErrno(errno);
+  size_ = position_;
+  return NoError;
+}
+
+bool RecordFile::Eof() {
+  if (!IsOpen()) return true;
+  if (position_ < size_) return false;
+  // At the size known so far: another node may have added records since.
+  struct stat st {};
+  if (fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  return position_ >= size_;
+}
+
+std::uint32_t RecordFile::RecordCount() {
+  if (!IsOpen()) return 0;
+  struct stat st {};
+  if (fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+  return static_cast<std::uint32_t>(size_ / record_size_);
+}
+
+int RecordFile::TryClose() {
+  if (!IsOpen()) return FileNotOpen;
+  int error = CloseFd(fd_);
+  fd_ = -1;
+  position_ = 0;
+  size_ = 0;
+  DropReadAhead();
+  return error;
+}
+
+__attribute__((noinline)) void RecordFile::Open() { CheckAt(TryOpen(), CALLER_ADDRESS); }
+__attribute__((noinline)) void RecordFile::Read(void* record) { CheckAt(TryRead(record), CALLER_ADDRESS); }
+__attribute__((noinline)) void RecordFile::Seek(std::uint32_t record_number) {
+  CheckAt(TrySeek(record_number), CALLER_ADDRESS);
+}
+__attribute__((noinline)) void RecordFile::Write(const void* record) { CheckAt(TryWrite(record), CALLER_ADDRESS); }
+__attribute__((noinline)) void RecordFile::Close() { CheckAt(TryClose(), CALLER_ADDRESS); }
+
+// ---- Whole files ----
+
+int TryCreateExclusive(std::string_view dos_name, std::string_view content) {
+  HostPath host = Resolve(dos_name);
+  if (host.error != 0) return host.error;
+  if (host.exists) return FileExistsError;
+  const std::size_t slash = host.path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : host.path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::size_t written = 0;
+  int error = WriteAll(fd, content.data(), content.size(), written);
+  int closed = CloseFd(fd);
+  if (error == 0) error = closed;
+  if (error == 0 && link(temp.c_str(), host.path.c_str()) != 0) {
+    // Where hard links are not to be had, a rename that never replaces
+    // gives the same all-or-nothing appearance.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+      if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.path.c_str(), RENAME_NOREPLACE) != 0) {
+        error = FromErrno(errno);
+      }
+    } else {
+      error = FromErrno(errno);
+    }
+  }
+  unlink(temp.c_str());
+  return error;
+}
+
+int TryErase(std::string_view dos_name) {
+  HostPath host = Resolve(dos_name);
+  if (host.error != 0) return host.error;
+  if (!host.exists) return FileNotFound;
+  struct stat st {};
+  if (lstat(host.path.c_str(), &st) != 0) return FromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return AccessDenied;
+  if (unlink(host.path.c_str()) != 0) return FromErrno(errno);
+  return NoError;
+}
+
+__attribute__((noinline)) void Erase(std::string_view dos_name) { CheckAt(TryErase(dos_name), CALLER_ADDRESS); }
+
+int TryRename(std::string_view from, std::string_view to) {
+  HostPath source = Resolve(from);
+  if (source.error != 0) return source.error;
+  HostPath target = Resolve(to);
+  if (target.error != 0) return target.error;
+  if (source.drive != target.drive) return NotSameDevice;
+  if (!source.exists) return FileNotFound;
+  if (target.exists) return AccessDenied;
+  // Never replaces an entry that appeared in the meantime.
+  if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) == 0) return NoError;
+  if (errno == EEXIST) return AccessDenied;
+  if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno);
+  if (std::rename(source.path.c_str(), target.path.c_str()) != 0) return FromErrno(errno);
+  return NoError;
+}
+
+__attribute__((noinline)) void Rename(std::string_view from, std::string_view to) {
+  CheckAt(TryRename(from, to), CALLER_ADDRESS);
+}
+
+}  // namespace dos

@@ -1,0 +1,39 @@
+#include "platform/dos/system.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace dos {
+namespace {
+
+int sharing_delay = 1;
+int sharing_retries = 3;  // DOS's own default
+
+}  // namespace
+
+Version GetVersion() { return Version{5, 0}; }
+
+std::uint8_t ShareInstallCheck() { return 0xFF; }
+
+void SetSharingRetry(int delay, int retries) {
+  sharing_delay = delay;
+  sharing_retries = retries;
+}
+
+int SharingRetries() { return sharing_retries; }
+
+std::uint16_t MultitaskerCheck(std::uint16_t cx, std::uint16_t dx) {
+  bool on = false;
+  if (const char* value = std::getenv("QU_DESQVIEW")) {
+    std::string upper(value);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    on = upper == "ON";
+  }
+  if (on && cx == 0x4445 && dx == 0x5351) return 0x0200;
+  // Function 2B01h is the set-date call: the invalid date answers AL = FFh.
+  return 0x2BFF;
+}
+
+}  // namespace dos

@@ -1,0 +1,279 @@
+// Interrupt 14h and the table of the four ports.
+#include "platform/fossil/driver.h"
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/fossil/line.h"
+#include "platform/fossil/telnet.h"
+#include "platform/fossil/transmit_buffer.h"
+#include "platform/process/termination.h"
+
+namespace fossil {
+
+namespace {
+
+constexpr int PortCount = 4;
+constexpr std::uint16_t ProbePort = 0x00FF;
+constexpr std::uint16_t StatusAlways = 0x0008;
+constexpr std::size_t ReceiveCapacity = 4096;
+constexpr int ReceivePollMs = 100;
+
+struct Port {
+  bool bound = false;     // the binding has been read (or given by a test)
+  std::string binding;
+  std::optional<bool> hardware_flow;  // asked for with function 0Fh
+  std::unique_ptr<Line> line;         // set while the port is open
+  std::unique_ptr<TransmitBuffer> output;
+  std::optional<TelnetFilter> telnet;
+  std::string received;
+  std::size_t next = 0;  // the first byte of `received` not yet taken
+
+  bool Open() const { return line != nullptr; }
+  std::size_t Waiting() const { return received.size() - next; }
+};
+
+struct Driver {
+  std::array<Port, PortCount> ports;
+  bool finisher_registered = false;
+  ~Driver();
+};
+
+Driver& TheDriver() {
+  static Driver driver;
+  return driver;
+}
+
+Port* PortAt(std::uint16_t number) {
+  if (number >= PortCount) return nullptr;
+  return &TheDriver().ports[number];
+}
+
+std::string BindingOf(Port& port, int number) {
+  if (!port.bound) {
+    std::string name = "QU_COM" + std::to_string(number + 1);
+    const char* value = std::getenv(name.c_str());
+    port.binding = value ? value : "stdio";
+    port.bound = true;
+  }
+  return port.binding;
+}
+
+void ClosePort(Port& port, bool drain) {
+  if (!port.Open()) return;
+  if (drain) {
+    port.output->DrainAndStop();
+  } else {
+    port.output->DiscardAndStop();
+  }
+  port.output.reset();
+  port.line->Close();
+  port.line.reset();
+  port.telnet.reset();
+  port.received.clear();
+  port.next = 0;
+}
+
+Driver::~Driver() {
+  for (Port& port : ports) ClosePort(port, true);
+}
+
+void SendReplies(Port& port, const std::string& replies) {
+  for (std::size_t i = 0; i + 3 <= replies.size(); i += 3) port.output->PutIfRoom(replies.data() + i, 3);
+}
+
+// Takes in what the line has delivered, so that the descriptor is no
+// longer readable once its data is in the driver.
+void TakeInput(Port& port) {
+  if (port.output->Dead()) return;
+  if (port.next > 0 && port.next == port.received.size()) {
+    port.received.clear();
+    port.next = 0;
+  }
+  char buffer[1024];
+  while (port.Waiting() < ReceiveCapacity) {
+    std::size_t room = std::min(sizeof buffer, ReceiveCapacity - port.Waiting());
+    std::size_t got = 0;
+    IoResult result = port.line->ReadAvailable(buffer, room, got);
+    if (got > 0) {
+      if (port.telnet) {
+        std::string replies;
+        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), port.received,
+                             replies);
+        SendReplies(port, replies);
+      } else {
+        port.received.append(buffer, got);
+      }
+    }
+    if (result == IoResult::Dead) {
+      port.output->MarkDead();
+      break;
+    }
+    if (result == IoResult::WouldBlock) break;
+  }
+}
+
+bool CarrierUp(Port& port) { return !port.output->Dead() && port.line->Carrier(); }
+
+std::uint16_t Status(Port& port, bool wait_for_room) {
+  std::uint16_t status = StatusAlways;
+  if (port.Waiting() > 0) status |= StatusDataReady;
+  if (port.output->Room(wait_for_room)) status |= StatusRoom;
+  if (port.output->Empty()) status |= StatusEmpty;
+  if (port.output->Stalled()) status |= StatusTimeout;
+  if (CarrierUp(port)) status |= StatusCarrier;
+  return status;
+}
+
+void Init(Registers& regs) {
+  if (regs.dx == ProbePort) {
+    regs.ax = Signature;
+    return;
+  }
+  Port* port = PortAt(regs.dx);
+  if (port == nullptr) {
+    regs.ax = 0;
+    return;
+  }
+  if (port->Open()) {
+    regs.ax = Signature;
+    return;
+  }
+  regs.ax = 0;
+  std::optional<LineSpec> spec = ParseLineSpec(BindingOf(*port, regs.dx));
+  if (!spec || spec->kind == LineKind::None) return;
+  auto line = std::make_unique<Line>();
+  if (!line->Open(*spec)) return;
+  if (port->hardware_flow) line->SetHardwareFlow(*port->hardware_flow);
+  if (spec->telnet.value_or(line->IsSocket())) port->telnet.emplace();
+  port->line = std::move(line);
+  port->output = std::make_unique<TransmitBuffer>(*port->line);
+  port->output->Start();
+  Driver& driver = TheDriver();
+  if (!driver.finisher_registered) {
+    proc::AtProcessEnd(&ShutdownDriver);
+    driver.finisher_registered = true;
+  }
+  regs.ax = Signature;
+}
+
+void Transmit(Registers& regs, Port& port) {
+  char bytes[2];
+  std::size_t count = 1;
+  bytes[0] = static_cast<char>(regs.al());
+  if (port.telnet && regs.al() == telnet::Iac) bytes[count++] = static_cast<char>(telnet::Iac);
+  bool taken = port.output->Put(bytes, count);
+  std::uint16_t status = StatusAlways;
+  if (port.Waiting() > 0) status |= StatusDataReady;
+  if (port.output->Room(false)) status |= StatusRoom;
+  if (port.output->Empty()) status |= StatusEmpty;
+  if (!taken) status |= StatusTimeout;
+  if (!port.output->Dead()) status |= StatusCarrier;
+  regs.ax = status;
+}
+
+void Receive(Registers& regs, Port& port) {
+  while (true) {
+    TakeInput(port);
+    if (port.Waiting() > 0) {
+      regs.ax = static_cast<std::uint8_t>(port.received[port.next++]);
+      return;
+    }
+    if (port.output->Dead()) {
+      regs.ax = StatusTimeout;
+      return;
+    }
+    port.line->WaitReadable(ReceivePollMs);
+  }
+}
+
+}  // namespace
+
+void Interrupt14(Registers& regs) {
+  std::uint8_t function = regs.ah();
+  if (function == 0x1C || function == 0x04) {
+    Init(regs);
+    return;
+  }
+  Port* port = PortAt(regs.dx);
+  switch (function) {
+    case 0x1D:
+    case 0x05:
+      if (port) ClosePort(*port, true);
+      return;
+    case 0x0F:
+      if (port) {
+        port->hardware_flow = (regs.al() & 0x02) != 0;
+        if (port->Open()) port->line->SetHardwareFlow(*port->hardware_flow);
+      }
+      return;
+    case 0x01:
+    case 0x02:
+    case 0x03:
+      break;
+    default:
+      return;
+  }
+  if (port == nullptr || !port->Open()) {
+    regs.ax = 0;
+    return;
+  }
+  switch (function) {
+    case 0x01:
+      Transmit(regs, *port);
+      break;
+    case 0x02:
+      Receive(regs, *port);
+      break;
+    case 0x03:
+      TakeInput(*port);
+      regs.ax = Status(*port, true);
+      break;
+  }
+}
+
+bool PortUsesStdio(int port) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  if (p == nullptr) return false;
+  std::optional<LineSpec> spec = ParseLineSpec(BindingOf(*p, port));
+  return spec && spec->kind == LineKind::Stdio;
+}
+
+std::vector<int> InputDescriptors() {
+  std::vector<int> fds;
+  for (Port& port : TheDriver().ports) {
+    if (port.Open() && !port.output->Dead() && port.line->InputFd() >= 0) fds.push_back(port.line->InputFd());
+  }
+  return fds;
+}
+
+void ShutdownDriver() {
+  for (Port& port : TheDriver().ports) ClosePort(port, true);
+}
+
+void BindPortForTest(int port, const std::string& spec) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  if (p == nullptr) return;
+  p->binding = spec;
+  p->bound = true;
+}
+
+void ResetDriverForTest() {
+  for (Port& port : TheDriver().ports) {
+    ClosePort(port, false);
+    port = Port{};
+  }
+  TransmitBuffer::SetStallLimit(std::chrono::seconds(60));
+}
+
+void SetStallLimitForTest(int ms) { TransmitBuffer::SetStallLimit(std::chrono::milliseconds(ms)); }
+
+std::size_t LineWritesForTest(int port) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  return p && p->Open() ? p->line->WriteCalls() : 0;
+}
+
+}  // namespace fossil

@@ -1,0 +1,320 @@
+#include "platform/fossil/line.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+
+namespace fossil {
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool IsSocketFd(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Gone(int error) {
+  return error == EPIPE || error == ECONNRESET || error == EIO || error == ENOTCONN || error == EBADF ||
+         error == ETIMEDOUT || error == ENXIO || error == ESHUTDOWN;
+}
+
+}  // namespace
+
+std::optional<LineSpec> ParseLineSpec(const std::string& text) {
+  LineSpec spec;
+  std::string rest = text;
+  std::string head;
+  auto comma = rest.find(',');
+  head = Trim(rest.substr(0, comma));
+  while (comma != std::string::npos) {
+    rest = rest.substr(comma + 1);
+    comma = rest.find(',');
+    std::string option = Lower(Trim(rest.substr(0, comma)));
+    if (option == "telnet") {
+      spec.telnet = true;
+    } else if (option == "raw") {
+      spec.telnet = false;
+    } else if (!option.empty()) {
+      return std::nullopt;
+    }
+  }
+  std::string lower = Lower(head);
+  if (lower.empty() || lower == "stdio") {
+    spec.kind = LineKind::Stdio;
+  } else if (lower == "none") {
+    spec.kind = LineKind::None;
+  } else if (lower.rfind("fd:", 0) == 0) {
+    std::string number = head.substr(3);
+    int fd = -1;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+    if (error != std::errc() || end != number.data() + number.size() || fd < 0) return std::nullopt;
+    spec.kind = LineKind::Descriptor;
+    spec.fd = fd;
+  } else if (lower.rfind("tcp:", 0) == 0) {
+    std::string address = head.substr(4);
+    auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) return std::nullopt;
+    spec.kind = LineKind::Tcp;
+    spec.host = address.substr(0, colon);
+    spec.service = address.substr(colon + 1);
+    if (spec.host.size() > 2 && spec.host.front() == '[' && spec.host.back() == ']') {
+      spec.host = spec.host.substr(1, spec.host.size() - 2);
+    }
+  } else if (head.front() == '/') {
+    spec.kind = LineKind::Device;
+    spec.path = head;
+  } else {
+    return std::nullopt;
+  }
+  return spec;
+}
+
+bool Line::Open(const LineSpec& spec) {
+  Close();
+  bool ok = false;
+  switch (spec.kind) {
+    case LineKind::Stdio:
+      ok = OpenStdio();
+      break;
+    case LineKind::Descriptor:
+      ok = OpenDescriptor(spec.fd);
+      break;
+    case LineKind::Device:
+      ok = OpenDevice(spec.path);
+      break;
+    case LineKind::Tcp:
+      ok = OpenTcp(spec.host, spec.service);
+      break;
+    case LineKind::None:
+      break;
+  }
+  if (!ok) {
+    Close();
+    return false;
+  }
+  socket_ = IsSocketFd(in_fd_);
+  out_socket_ = IsSocketFd(out_fd_);
+  PrepareWriting();
+  return true;
+}
+
+bool Line::OpenStdio() {
+  if (fcntl(STDIN_FILENO, F_GETFD) < 0 || fcntl(STDOUT_FILENO, F_GETFD) < 0) return false;
+  in_fd_ = STDIN_FILENO;
+  out_fd_ = STDOUT_FILENO;
+  if (isatty(in_fd_)) MakeRaw(in_fd_, false);
+  return true;
+}
+
+bool Line::OpenDescriptor(int fd) {
+  if (fcntl(fd, F_GETFD) < 0) return false;
+  in_fd_ = out_fd_ = fd;
+  if (isatty(fd)) MakeRaw(fd, false);
+  int bits = 0;
+  modem_lines_ = isatty(fd) && ioctl(fd, TIOCMGET, &bits) == 0;
+  return true;
+}
+
+bool Line::OpenDevice(const std::string& path) {
+  // Opened without waiting for the carrier; the descriptor belongs to this
+  // line alone, so it stays non-blocking.
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  in_fd_ = out_fd_ = fd;
+  owns_fds_ = true;
+  if (isatty(fd)) {
+    MakeRaw(fd, true);
+    int bits = 0;
+    modem_lines_ = ioctl(fd, TIOCMGET, &bits) == 0;
+  }
+  return true;
+}
+
+bool Line::OpenTcp(const std::string& host, const std::string& service) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return false;
+  int fd = -1;
+  for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    int result;
+    do {
+      result = ::connect(fd, a->ai_addr, a->ai_addrlen);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) break;
+    ::close(fd);
+    fd = -1;
+  }
+  freeaddrinfo(found);
+  if (fd < 0) return false;
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // output is gathered by the writer already
+  in_fd_ = out_fd_ = fd;
+  owns_fds_ = true;
+  return true;
+}
+
+void Line::MakeRaw(int fd, bool serial) {
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) return;
+  saved_termios_ = settings;
+  termios_fd_ = fd;
+  cfmakeraw(&settings);  // no echo, no line editing, no signals, no output processing, 8 bits
+  if (serial) {
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB);
+    settings.c_cflag |= CLOCAL | CREAD;
+  }
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &settings);
+}
+
+void Line::PrepareWriting() {
+  write_fd_ = out_fd_;
+  if (out_socket_ || owns_fds_ || IsRegularFile(out_fd_)) {
+    // Sockets are written with MSG_DONTWAIT, own descriptors are
+    // non-blocking already, and files never make a writer wait.
+    nonblocking_write_ = true;
+    return;
+  }
+  // A pipe or terminal shared with the board: a description of its own,
+  // so that waiting can be avoided without changing the board's.
+  std::string name = "/proc/self/fd/" + std::to_string(out_fd_);
+  int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    write_fd_ = fd;
+    owns_write_fd_ = true;
+    nonblocking_write_ = true;
+  }
+}
+
+void Line::Close() {
+  if (termios_fd_ >= 0) {
+    tcsetattr(termios_fd_, TCSANOW, &saved_termios_);
+    termios_fd_ = -1;
+  }
+  if (owns_write_fd_ && write_fd_ >= 0) ::close(write_fd_);
+  if (owns_fds_) {
+    if (in_fd_ >= 0) ::close(in_fd_);
+    if (out_fd_ >= 0 && out_fd_ != in_fd_) ::close(out_fd_);
+  }
+  in_fd_ = out_fd_ = write_fd_ = -1;
+  owns_fds_ = owns_write_fd_ = socket_ = out_socket_ = nonblocking_write_ = modem_lines_ = false;
+}
+
+IoResult Line::ReadAvailable(char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  if (in_fd_ < 0) return IoResult::Dead;
+  if (socket_) {
+    ssize_t n = ::recv(in_fd_, buffer, capacity, MSG_DONTWAIT);
+    if (n > 0) {
+      got = static_cast<std::size_t>(n);
+      return IoResult::Done;
+    }
+    if (n == 0) return IoResult::Dead;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return IoResult::WouldBlock;
+    return IoResult::Dead;
+  }
+  pollfd p{in_fd_, POLLIN, 0};
+  int ready = ::poll(&p, 1, 0);
+  if (ready <= 0) return IoResult::WouldBlock;
+  if ((p.revents & POLLIN) == 0) {
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? IoResult::Dead : IoResult::WouldBlock;
+  }
+  ssize_t n = ::read(in_fd_, buffer, capacity);
+  if (n > 0) {
+    got = static_cast<std::size_t>(n);
+    return IoResult::Done;
+  }
+  if (n == 0) return IoResult::Dead;
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return IoResult::WouldBlock;
+  return IoResult::Dead;
+}
+
+IoResult Line::WriteAvailable(const char* bytes, std::size_t count, std::size_t& written) {
+  written = 0;
+  if (write_fd_ < 0) return IoResult::Dead;
+  while (written < count) {
+    ++write_calls_;
+    ssize_t n;
+    if (out_socket_) {
+      n = ::send(write_fd_, bytes + written, count - written, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+      n = ::write(write_fd_, bytes + written, count - written);
+    }
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return IoResult::WouldBlock;
+    if (n < 0 && !Gone(errno)) return IoResult::WouldBlock;
+    return IoResult::Dead;
+  }
+  return IoResult::Done;
+}
+
+void Line::WaitWritable(int ms) {
+  if (write_fd_ < 0) return;
+  pollfd p{write_fd_, POLLOUT, 0};
+  ::poll(&p, 1, ms);
+}
+
+void Line::WaitReadable(int ms) {
+  if (in_fd_ < 0) return;
+  pollfd p{in_fd_, POLLIN, 0};
+  ::poll(&p, 1, ms);
+}
+
+bool Line::Carrier() const {
+  if (!modem_lines_) return true;
+  int bits = 0;
+  if (ioctl(in_fd_, TIOCMGET, &bits) != 0) return true;
+  return (bits & TIOCM_CAR) != 0;
+}
+
+void Line::SetHardwareFlow(bool on) {
+  if (!modem_lines_) return;
+  termios settings{};
+  if (tcgetattr(in_fd_, &settings) != 0) return;
+  if (on) {
+    settings.c_cflag |= CRTSCTS;
+  } else {
+    settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+  }
+  tcsetattr(in_fd_, TCSANOW, &settings);
+}
+
+}  // namespace fossil

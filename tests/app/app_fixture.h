@@ -1,0 +1,91 @@
+// The setting every test of the application starts from: a fresh working
+// directory, a clock standing at 14 March 1992, 14:02:11, the session's
+// defaults in local mode, and the local screen's bytes caught in a pipe.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/check_run.h"
+#include "app/user_list.h"
+#include "kit/session/session_state.h"
+#include "platform/console/console.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/process/termination.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_dir.h"
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    proc::ResetForTest();
+    clock_.Install();
+    ASSERT_EQ(pipe(screen_), 0);
+    fcntl(screen_[0], F_SETFL, O_NONBLOCK);
+    console::ResetConsoleForTest(screen_[1]);
+    keyboard::ResetKeyboardForTest();
+    SetSessionDefaults();
+    Session.LocalMode = true;
+    ::Run = CheckRunState{};
+    NewUser = NewUserData{};
+  }
+
+  void TearDown() override {
+    console::ResetConsoleForTest(-1);
+    keyboard::ResetKeyboardForTest();
+    close(screen_[0]);
+    close(screen_[1]);
+    proc::ResetForTest();
+  }
+
+  // What has reached the local screen since the last call.
+  std::string Screen() {
+    console::Flush();
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(screen_[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+    return bytes;
+  }
+
+  // Runs `step`; the exit code when it ended the process, nothing when it
+  // returned.
+  template <class Step>
+  static std::optional<int> EndOf(Step step) {
+    try {
+      step();
+    } catch (const proc::ProcessEnd& end) {
+      return end.code;
+    }
+    return std::nullopt;
+  }
+
+  TempDir dir_;
+  FakeClock clock_{1992, 3, 14, 14, 2, 11};
+
+ private:
+  int screen_[2] = {-1, -1};
+};
+
+// One 585-byte record of the user list.
+inline std::string UserRecord(std::string_view name, std::string_view real_name, std::string_view address,
+                              std::string_view phone, std::int16_t number) {
+  std::string record(UserRecordSize, '\0');
+  auto put = [&](std::size_t offset, std::string_view text) {
+    record[offset] = static_cast<char>(text.size());
+    record.replace(offset + 1, text.size(), text);
+  };
+  put(0, name);
+  put(37, real_name);
+  put(74, address);
+  put(219, phone);
+  auto n = static_cast<std::uint16_t>(number);
+  record[464] = static_cast<char>(n & 0xFF);
+  record[465] = static_cast<char>(n >> 8);
+  return record;
+}

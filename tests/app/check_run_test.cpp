@@ -1,0 +1,130 @@
+// Whole check runs in local mode, inside the test process: the drop file,
+// the configuration and the user list are written first, a key is typed in
+// advance for the closing prompt.
+#include <filesystem>
+#include <string>
+
+#include "app/exit_report.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Dorinfo =
+    "Test Board\r\nJohn\r\nSysop\r\nCOM0\r\n0 BAUD\r\n\r\nJOHN\r\nSMITH\r\nTown\r\n0\r\n10\r\n30\r\n";
+constexpr const char* Checked = "\r\nChecked New User John Smith at 14:02:11 on 03-14-92\r\n";
+
+class CheckRunTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    TempDir::Write("DORINFO1.DEF", Dorinfo);
+    TempDir::Write("mirabex.cfg", ".\r\n.\r\n.\r\n1\r\n");
+  }
+
+  // The run up to its end; the exit code.
+  std::optional<int> RunDoor(const char* key = "x") {
+    keyboard::InjectForTest(key);
+    char name[] = "mirabex";
+    char* argv[] = {name, nullptr};
+    return EndOf([&] { CheckRun(1, argv); });
+  }
+
+  static std::string Tail(const std::string& screen, std::size_t n) {
+    return screen.size() < n ? screen : screen.substr(screen.size() - n);
+  }
+};
+
+std::string ClosingLines(std::string_view before) {
+  std::string prompt = "Press any key to return to TEST BOARD";
+  std::string out(before);
+  out += prompt;
+  for (std::size_t i = 0; i < prompt.size(); ++i) out += "\b \b";
+  out += "\r\nNow back to TEST BOARD\r\n\r\n.\b \b";
+  return out;
+}
+
+TEST_F(CheckRunTest, ARunWithAFindingAppendsItsLinesAndFreesTheDoor) {
+  TempDir::Write("user.lst", UserRecord("John Smith", "John Smith", "1 Road", "555", 1) +
+                                 UserRecord("Other Guy", "O G", "2 Lane", "555", 2));
+  TempDir::Write("user1.msg", "old\r\n\x1A");
+  EXPECT_EQ(RunDoor(), 0);
+  EXPECT_FALSE(proc::ErrorAddr());
+  EXPECT_EQ(TempDir::Read("user1.msg"),
+            std::string("old\r\n") + Checked + "John Smith - Duplicate Phone Number New User#2 & User#1\r\n");
+  EXPECT_FALSE(fs::exists("MIRABEX.ON"));
+  EXPECT_EQ(Session.ExitHook, &ExitReport);
+
+  const std::string screen = Screen();
+  EXPECT_NE(screen.find("\xFE Fossil Driver Active!\r\n"), std::string::npos);
+  EXPECT_NE(screen.find("Checking for duplicate information, please wait......\r\n\r\n"), std::string::npos);
+  const std::string closing = ClosingLines(
+      "You used the same phone number as User#2 Other Guy\r\nInforming John Sysop\r\n\r\n"
+      "Checking for Illegal ASCII charactors in your name.\r\nAll done\r\n");
+  EXPECT_EQ(Tail(screen, closing.size()), closing);
+}
+
+TEST_F(CheckRunTest, ARunWithoutFindingsAddsFourLines) {
+  TempDir::Write("user.lst", UserRecord("John Smith", "John Smith", "1 Road", "555", 1));
+  Session.ForceDorinfo1 = false;  // no node on the command line: DORINFO1.DEF all the same
+  EXPECT_EQ(RunDoor(), 0);
+  EXPECT_EQ(TempDir::Read("user1.msg"),
+            std::string(Checked) + "\r\nNo matches for new user John Smith at 14:02:11 on 03-14-92\r\n");
+  const std::string closing = ClosingLines(
+      "Checking for Illegal ASCII charactors in your name.\r\n"
+      "Done checking your info.. thanks for waiting and welcome to\r\nTEST BOARD\r\n");
+  EXPECT_EQ(Tail(Screen(), closing.size()), closing);
+}
+
+TEST_F(CheckRunTest, AnUnreadableUserListIsToldAsSuch) {
+  const std::string line =
+      "User list .\\user.lst could not be read: new user John Smith not checked at 14:02:11 on 03-14-92";
+  EXPECT_EQ(RunDoor(), 0);
+  EXPECT_EQ(TempDir::Read("user1.msg"), std::string(Checked) + "\r\n" + line + "\r\n");
+  // The caller sees the usual end; the sysop sees the line on the screen too.
+  const std::string closing = ClosingLines(
+      "Checking for Illegal ASCII charactors in your name.\r\n" + line +
+      "\r\nDone checking your info.. thanks for waiting and welcome to\r\nTEST BOARD\r\n");
+  EXPECT_EQ(Tail(Screen(), closing.size()), closing);
+}
+
+TEST_F(CheckRunTest, ALocalRunFindingTheDoorInUseLeavesTheOtherNodesFile) {
+  const std::string other = "Door is currently being played by Someone on another node.\r\n \r\n";
+  TempDir::Write("MIRABEX.ON", other);
+  TempDir::Write("user.lst", UserRecord("John Smith", "John Smith", "1 Road", "555", 1));
+  EXPECT_EQ(RunDoor(), 0);
+  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), other);
+  EXPECT_EQ(TempDir::Read("user1.msg"),
+            std::string(Checked) + "\r\nNo matches for new user John Smith at 14:02:11 on 03-14-92\r\n");
+  ExitReport();
+  EXPECT_TRUE(fs::exists("MIRABEX.ON"));
+}
+
+TEST_F(CheckRunTest, AMissingConfigurationEndsWithCodeEight) {
+  fs::remove("mirabex.cfg");
+  EXPECT_EQ(RunDoor(), 8);
+  EXPECT_TRUE(fs::exists("MIRABEX.ON"));
+  Screen();
+  ExitReport();
+  EXPECT_EQ(Screen(), " \xFE Parvish.cfg not found\r\n");
+  EXPECT_FALSE(fs::exists("MIRABEX.ON"));
+  EXPECT_FALSE(fs::exists("user1.msg"));
+}
+
+TEST_F(CheckRunTest, ACallerNotInTheListGetsNoClosingPrompt) {
+  TempDir::Write("user.lst", UserRecord("Jane Doe", "Jane Doe", "1 Road", "555", 1));
+  EXPECT_EQ(RunDoor(), 0);
+  EXPECT_EQ(TempDir::Read("user1.msg"), Checked);
+  EXPECT_FALSE(fs::exists("MIRABEX.ON"));
+  const std::string screen = Screen();
+  EXPECT_EQ(Tail(screen, 33), "Um.. you're not in the userfile\r\n");
+}
+
+TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
+  TempDir::Write("mirabex.cfg", ".\r\n.\r\nNOSUCHDIR\r\n1\r\n");
+  EXPECT_EQ(RunDoor(), 3);
+  EXPECT_TRUE(proc::ErrorAddr());
+}
+
+}  // namespace

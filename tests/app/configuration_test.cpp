@@ -1,0 +1,80 @@
+#include <string>
+
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using ConfigurationTest = AppTest;
+
+TEST_F(ConfigurationTest, DirectoriesGainOneTrailingBackslashAndTheTagIsKeptAsRead) {
+  TempDir::Write("mirabex.cfg", "C:\\NOWHERE\r\nC:\\BOARD\r\nC:\\BOARD\\MSG\\\r\n 1 \r\n");
+  ReadConfiguration();
+  EXPECT_EQ(::Run.ConfigDir.Str(), "C:\\NOWHERE\\");
+  EXPECT_EQ(::Run.UserListDir.Str(), "C:\\BOARD\\");
+  EXPECT_EQ(::Run.MessageDir.Str(), "C:\\BOARD\\MSG\\");
+  EXPECT_EQ(::Run.MessageTag.Str(), " 1 ");
+  EXPECT_EQ(::Run.MessageFileName.Str(), "C:\\BOARD\\MSG\\user 1 .msg");
+  EXPECT_EQ(UserListName().Str(), "C:\\BOARD\\user.lst");
+}
+
+TEST_F(ConfigurationTest, EmptyLinesNameTheRootDirectory) {
+  TempDir::Write("mirabex.cfg", "\r\n\r\n\r\n\r\n");
+  ReadConfiguration();
+  EXPECT_EQ(::Run.ConfigDir.Str(), "\\");
+  EXPECT_EQ(::Run.UserListDir.Str(), "\\");
+  EXPECT_EQ(::Run.MessageDir.Str(), "\\");
+  EXPECT_EQ(::Run.MessageTag.Str(), "");
+  EXPECT_EQ(UserListName().Str(), "\\user.lst");
+}
+
+TEST_F(ConfigurationTest, MissingLinesReadAsEmpty) {
+  TempDir::Write("mirabex.cfg", "C:\\A\r\nC:\\B\r\n");
+  ReadConfiguration();
+  EXPECT_EQ(::Run.UserListDir.Str(), "C:\\B\\");
+  EXPECT_EQ(::Run.MessageDir.Str(), "\\");
+  EXPECT_EQ(::Run.MessageTag.Str(), "");
+  EXPECT_EQ(::Run.MessageFileName.Str(), "\\user.msg");
+}
+
+TEST_F(ConfigurationTest, TheEndOfFileMarkEndsTheLines) {
+  TempDir::Write("mirabex.cfg", "A\r\nB\nC\r\n7\x1A" "ignored\r\n");
+  ReadConfiguration();
+  EXPECT_EQ(::Run.UserListDir.Str(), "B\\");
+  EXPECT_EQ(::Run.MessageDir.Str(), "C\\");
+  EXPECT_EQ(::Run.MessageFileName.Str(), "C\\user7.msg");
+}
+
+TEST_F(ConfigurationTest, ALongLineIsCutAndTheRestSkipped) {
+  const std::string long_line(300, 'x');
+  TempDir::Write("mirabex.cfg", "A\r\n" + long_line + "\r\nM\r\nT\r\n");
+  ReadConfiguration();
+  // 255 characters: no room for the backslash.
+  EXPECT_EQ(::Run.UserListDir.Str(), std::string(255, 'x'));
+  EXPECT_EQ(::Run.MessageDir.Str(), "M\\");
+  EXPECT_EQ(::Run.MessageTag.Str(), "T");
+}
+
+TEST_F(ConfigurationTest, AMissingFileEndsWithCodeEight) {
+  EXPECT_EQ(EndOf([] { ReadConfiguration(); }), 8);
+  EXPECT_FALSE(proc::ErrorAddr());
+}
+
+TEST(TrailingBackslash, AddedOnlyWhenMissing) {
+  EXPECT_EQ(WithTrailingBackslash("C:\\BOARD").Str(), "C:\\BOARD\\");
+  EXPECT_EQ(WithTrailingBackslash("C:\\BOARD\\").Str(), "C:\\BOARD\\");
+  EXPECT_EQ(WithTrailingBackslash("").Str(), "\\");
+  EXPECT_EQ(WithTrailingBackslash(" D ").Str(), " D \\");
+}
+
+TEST(CentreColumn, FortyLessHalfTheLengthIn8Bits) {
+  const struct {
+    std::size_t length;
+    int column;
+  } cases[] = {{20, 30}, {0, 40}, {1, 40}, {47, 17}, {80, 0}, {81, 0}, {82, 255}, {84, 254}, {255, 169}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(CentreColumn(c.length), c.column);
+  }
+}
+
+}  // namespace

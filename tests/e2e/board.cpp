@@ -1,0 +1,102 @@
+#include "tests/e2e/board.h"
+
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t RecordSize = 585;
+
+void PutText(std::string& record, std::size_t offset, std::size_t room, const std::string& text) {
+  if (text.size() > room - 1) throw std::invalid_argument("field too long for the record: " + text);
+  record[offset] = static_cast<char>(text.size());
+  record.replace(offset + 1, text.size(), text);
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+}  // namespace
+
+Board::Board() {
+  std::filesystem::create_directory(PathOf("MSG"));
+  WriteDropFile();
+  WriteConfig({".", ".", "MSG", "1"});
+  WriteUserList(StandardUsers());
+}
+
+void Board::WriteDropFile(const Caller& caller) {
+  Write("DORINFO1.DEF", CrLfLines({std::string(BoardName), "SAM", "KELLER", caller.port, "38400 BAUD,N,8,1", "0",
+                                   caller.first, caller.last, "SPRINGFIELD", "1", "10", "60"}));
+}
+
+void Board::WriteConfig(const std::vector<std::string>& lines) { Write("mirabex.cfg", CrLfLines(lines)); }
+
+void Board::WriteUserList(const std::vector<ListedUser>& users) {
+  std::string list;
+  for (const ListedUser& user : users) {
+    std::string record(RecordSize, '\0');
+    PutText(record, 0, 37, user.name);
+    PutText(record, 37, 37, user.real_name);
+    PutText(record, 74, 145, user.address);
+    PutText(record, 219, 245, user.phone);
+    auto number = static_cast<std::uint16_t>(user.number);
+    record[464] = static_cast<char>(number & 0xFF);
+    record[465] = static_cast<char>(number >> 8);
+    list += record;
+  }
+  Write("user.lst", list);
+}
+
+std::string Board::InUseText(std::string_view user_name) {
+  return " is currently being played by " + std::string(user_name) +
+         " on another node.\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
+}
+
+bool Board::Exists(std::string_view name) const { return std::filesystem::exists(PathOf(name)); }
+
+std::string Board::Read(std::string_view name) const { return TempDir::Read(PathOf(name)); }
+
+void Board::Write(std::string_view name, std::string_view bytes) const {
+  TempDir::Write(PathOf(name), std::string(bytes));
+}
+
+std::vector<ListedUser> StandardUsers() {
+  return {
+      {1, "Sam Keller", "Samuel Keller", "1 Board Lane, Springfield", "555-0100"},
+      {2, "Jane Doe", "Jane Doe", "7 Elm Street, Springfield", "555-0123"},
+      {3, "Night Owl", "Oliver Wendt", "22 Harbour Road, Portsmouth", "555-0142"},
+      {4, "Pat N", "Pat Newcomer", "9 Oak Avenue, Lyon", "555-0177"},
+      {5, "John Smith", "John Smith", "14 Mill Road, Springfield", "555-0123"},
+  };
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find("\r\n");
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text);
+      break;
+    }
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+std::string MaskStamps(std::string text) {
+  static const std::regex message_stamp(" at [0-2][0-9]:[0-5][0-9]:[0-5][0-9] on [01][0-9]-[0-3][0-9]-[0-9][0-9]");
+  static const std::regex log_stamp("Date : [01][0-9]-[0-3][0-9]-[0-9][0-9] At [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+  text = std::regex_replace(text, message_stamp, " at HH:MM:SS on MM-DD-YY");
+  return std::regex_replace(text, log_stamp, "Date : MM-DD-YY At HH:MM:SS");
+}
+
+std::string MaskRows(std::string text) {
+  static const std::regex cursor("\x1B\\[[0-9]+;([0-9]+)H");
+  return std::regex_replace(text, cursor, "\x1B[R;$1H");
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
+#include "platform/process/termination.h"
+#include "tests/platform/dos/drive_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  // Reads every line of a file with the given capacity, as ReadLn does
+  // until Eof.
+  static std::vector<std::string> ReadAll(const std::string& bytes, std::size_t capacity = 255) {
+    TempDir::Write("in.txt", bytes);
+    dos::TextFile file("IN.TXT");
+    EXPECT_EQ(file.TryReset(), 0);
+    std::vector<std::string> lines;
+    while (!file.Eof() && lines.size() < 100) {
+      std::string line;
+      EXPECT_EQ(file.TryReadLine(line, capacity), 0);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(file.TryClose(), 0);
+    return lines;
+  }
+
+  TempDir dir_;
+  DriveEnv env_;
+};
+
+using Lines = std::vector<std::string>;
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  Lines lines;
+};
+
+TEST_F(TextFileTest, LineEnds) {
+  const ReadCase cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"lone CR", "one\rtwo\r", {"one", "two"}},
+      {"lone LF", "one\ntwo\n", {"one", "two"}},
+      {"CR then LF LF", "one\r\n\ntwo", {"one", "", "two"}},
+      {"missing last line end", "one\r\ntwo", {"one", "two"}},
+      {"1Ah ends the file", std::string("one\r\ntw\x1A" "after\r\n"), {"one", "tw"}},
+      {"1Ah at a line start", std::string("one\r\n\x1A" "after\r\n"), {"one"}},
+      {"empty file", "", {}},
+      {"blank lines", "\r\n\r\n", {"", ""}},
+  };
+  for (const ReadCase& c : cases) EXPECT_EQ(ReadAll(c.bytes), c.lines) << c.what;
+}
+
+TEST_F(TextFileTest, LongLineIsCutAndTheRestSkipped) {
+  EXPECT_EQ(ReadAll(std::string(300, 'a') + "\r\nnext\r\n"), (Lines{std::string(255, 'a'), "next"}));
+  EXPECT_EQ(ReadAll("abcdefgh\r\nij\r\n", 4), (Lines{"abcd", "ij"}));
+  // A line longer than the whole read buffer.
+  EXPECT_EQ(ReadAll(std::string(10000, 'b') + "\nend"), (Lines{std::string(255, 'b'), "end"}));
+}
+
+TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {
+  // The CR is the buffer's last byte, its LF the next buffer's first.
+  std::string first(4095, 'x');
+  EXPECT_EQ(ReadAll(first + "\r\nsecond\r\n", 5000), (Lines{first, "second"}));
+  std::string shorter(4094, 'y');
+  EXPECT_EQ(ReadAll(shorter + "\r\n\r\nthird", 5000), (Lines{shorter, "", "third"}));
+}
+
+TEST_F(TextFileTest, ReadingAtTheEndGivesEmptyLines) {
+  TempDir::Write("in.txt", "only");
+  dos::TextFile file("in.txt");
+  file.Reset();
+  EXPECT_EQ(file.ReadLine(), "only");
+  EXPECT_TRUE(file.Eof());
+  std::string line = "stale";
+  EXPECT_EQ(file.TryReadLine(line), 0);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(file.Eof());
+  file.Close();
+}
+
+TEST_F(TextFileTest, WrongDirectionAndClosedFile) {
+  dos::TextFile file("out.txt");
+  std::string line;
+  EXPECT_EQ(file.TryReadLine(line), dos::FileNotOpen);
+  EXPECT_EQ(file.TryWriteLine("x"), dos::FileNotOpen);
+  EXPECT_EQ(file.TryClose(), dos::FileNotOpen);
+  file.Rewrite();
+  EXPECT_EQ(file.TryReadLine(line), dos::NotOpenForInput);
+  file.Close();
+  file.Reset();
+  EXPECT_EQ(file.TryWriteLine("x"), dos::NotOpenForOutput);
+  file.Close();
+}
+
+TEST_F(TextFileTest, OpenErrors) {
+  mkdir("folder", 0777);
+  dos::TextFile missing("MISSING.TXT");
+  EXPECT_EQ(missing.TryReset(), dos::FileNotFound);
+  EXPECT_EQ(missing.TryAppend(), dos::FileNotFound) << "the caller creates a file to append to";
+  dos::TextFile nopath("NODIR\\X.TXT");
+  EXPECT_EQ(nopath.TryReset(), dos::PathNotFound);
+  EXPECT_EQ(nopath.TryRewrite(), dos::PathNotFound);
+  dos::TextFile folder("FOLDER");
+  EXPECT_EQ(folder.TryReset(), dos::AccessDenied);
+  EXPECT_EQ(folder.TryRewrite(), dos::AccessDenied);
+  EXPECT_EQ(folder.TryAppend(), dos::AccessDenied);
+}
+
+TEST_F(TextFileTest, CheckedFormEndsWithTheErrorNumber) {
+  proc::ResetForTest();
+  dos::TextFile missing("MISSING.TXT");
+  EXPECT_THROW(missing.Reset(), proc::ProcessEnd);
+  EXPECT_EQ(proc::ExitCode(), 2);
+  EXPECT_TRUE(proc::ErrorAddr().has_value());
+  proc::ResetForTest();
+}
+
+TEST_F(TextFileTest, LinesGoOutTogetherAtTheClose) {
+  dos::TextFile file("Out.Txt");
+  file.Rewrite();
+  file.WriteLine("first");
+  file.Write("sec");
+  file.WriteLine("ond");
+  EXPECT_EQ(TempDir::Read("Out.Txt"), "") << "nothing is written before the close";
+  file.Close();
+  EXPECT_EQ(TempDir::Read("Out.Txt"), "first\r\nsecond\r\n");
+}
+
+TEST_F(TextFileTest, RewriteKeepsTheExistingEntry) {
+  TempDir::Write("LOG.TXT", "old\r\n");
+  dos::TextFile file("log.txt");
+  file.Rewrite();
+  file.WriteLine("new");
+  file.Close();
+  EXPECT_EQ(TempDir::Read("LOG.TXT"), "new\r\n");
+  struct stat st {};
+  EXPECT_NE(stat("log.txt", &st), 0) << "no second file differing in case";
+}
+
+TEST_F(TextFileTest, CreateNewRefusesAnExistingFile) {
+  TempDir::Write("SEM.ON", "");
+  dos::TextFile file("sem.on");
+  EXPECT_EQ(file.TryCreateNew(), dos::FileExistsError);
+  dos::TextFile fresh("FRESH.ON");
+  EXPECT_EQ(fresh.TryCreateNew(), 0);
+  fresh.WriteLine("x");
+  fresh.Close();
+  EXPECT_EQ(TempDir::Read("FRESH.ON"), "x\r\n");
+}
+
+struct AppendCase {
+  const char* what;
+  std::string before;
+  std::string after;
+};
+
+TEST_F(TextFileTest, AppendCutsAtAnEndMarkNearTheEnd) {
+  const std::string long_text(200, 'L');
+  const AppendCase cases[] = {
+      {"mark at the end", "old\r\n\x1A", "old\r\nnew\r\n"},
+      {"first mark of several", "old\r\n\x1A" "junk\x1A", "old\r\nnew\r\n"},
+      {"no mark", "old\r\n", "old\r\nnew\r\n"},
+      {"mark before the last 128 bytes", "A\x1A" + long_text, "A\x1A" + long_text + "new\r\n"},
+      {"mark just inside the last 128 bytes", long_text + "\x1A" + std::string(127, 'z'), long_text + "new\r\n"},
+      {"empty file", "", "new\r\n"},
+  };
+  for (const AppendCase& c : cases) {
+    TempDir::Write("msg.txt", c.before);
+    dos::TextFile file("MSG.TXT");
+    ASSERT_EQ(file.TryAppend(), 0) << c.what;
+    file.WriteLine("new");
+    file.Close();
+    EXPECT_EQ(TempDir::Read("msg.txt"), c.after) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, AppendsFromTwoWritersDoNotOverwriteEachOther) {
+  TempDir::Write("shared.msg", "");
+  dos::TextFile one("SHARED.MSG");
+  dos::TextFile two("SHARED.MSG");
+  one.Append();
+  two.Append();
+  one.WriteLine("from one");
+  two.WriteLine("from two");
+  two.Close();
+  one.Close();
+  EXPECT_EQ(TempDir::Read("shared.msg"), "from two\r\nfrom one\r\n");
+}
+
+TEST_F(TextFileTest, DestructorCompletesPendingLines) {
+  TempDir::Write("log.txt", "start\r\n");
+  try {
+    dos::TextFile file("LOG.TXT");
+    file.Append();
+    file.WriteLine("line one");
+    file.WriteLine("line two");
+    throw proc::ProcessEnd{1};
+  } catch (const proc::ProcessEnd&) {
+  }
+  EXPECT_EQ(TempDir::Read("log.txt"), "start\r\nline one\r\nline two\r\n");
+}
+
+TEST_F(TextFileTest, LargeOutputFlushesWholeLinesEarly) {
+  dos::TextFile file("BIG.TXT");
+  file.Rewrite();
+  const std::string line(99, 'q');
+  for (int i = 0; i < 700; ++i) file.WriteLine(line);  // 70 KiB
+  const std::string early = TempDir::Read("BIG.TXT");
+  EXPECT_FALSE(early.empty());
+  EXPECT_EQ(early.size() % 101, 0u) << "only complete lines go out early";
+  file.Close();
+  EXPECT_EQ(TempDir::Read("BIG.TXT").size(), 700u * 101u);
+}
+
+TEST_F(TextFileTest, ReadOnlyFileRefusesWritingEvenForRoot) {
+  TempDir::Write("ro.txt", "keep\r\n");
+  chmod("ro.txt", 0444);
+  dos::TextFile file("RO.TXT");
+  EXPECT_EQ(file.TryRewrite(), dos::AccessDenied);
+  EXPECT_EQ(file.TryAppend(), dos::AccessDenied);
+  EXPECT_EQ(file.TryReset(), 0) << "reading is allowed";
+  file.Close();
+  EXPECT_EQ(dos::TryErase("ro.txt"), dos::AccessDenied);
+  dos::RecordFile records("RO.TXT", 2);
+  EXPECT_EQ(records.TryOpen(), dos::AccessDenied);
+  EXPECT_EQ(TempDir::Read("ro.txt"), "keep\r\n");
+}
+
+}  // namespace

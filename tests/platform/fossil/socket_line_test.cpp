@@ -1,0 +1,263 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/fossil/driver.h"
+#include "tests/platform/fossil/line_peer.h"
+
+namespace {
+
+using namespace fossil_test;
+
+class SocketLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fossil::ResetDriverForTest();
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
+  }
+  void TearDown() override {
+    fossil::ResetDriverForTest();
+    if (fds_[0] >= 0) close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  // Binds port 0 to the door's end of the pair and opens it.
+  void Open(const std::string& options = "") {
+    fossil::BindPortForTest(0, "fd:" + std::to_string(fds_[0]) + options);
+    ASSERT_EQ(Call(0x1C, 0).ax, fossil::Signature);
+  }
+  int door() const { return fds_[0]; }
+  int peer() const { return fds_[1]; }
+  void ClosePeer() {
+    close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(SocketLine, ProbeAnswersWithoutAPort) {
+  EXPECT_EQ(Call(0x1C, 0x00FF).ax, fossil::Signature);
+  EXPECT_EQ(Call(0x04, 0x00FF).ax, fossil::Signature);
+  EXPECT_TRUE(fossil::InputDescriptors().empty());
+}
+
+TEST_F(SocketLine, InitAndReleaseInPairs) {
+  struct Pair {
+    std::uint8_t init, release;
+  };
+  for (Pair pair : {Pair{0x1C, 0x1D}, Pair{0x04, 0x05}}) {
+    fossil::BindPortForTest(0, "fd:" + std::to_string(door()));
+    EXPECT_EQ(Call(pair.init, 0).ax, fossil::Signature);
+    EXPECT_EQ(Call(pair.init, 0).ax, fossil::Signature) << "a second init of an open port";
+    EXPECT_EQ(fossil::InputDescriptors(), std::vector<int>{door()});
+    Call(pair.release, 0);
+    EXPECT_EQ(Status(0), 0) << "released";
+    EXPECT_TRUE(fossil::InputDescriptors().empty());
+    EXPECT_NE(fcntl(door(), F_GETFD), -1) << "a descriptor the door was given stays open";
+  }
+}
+
+TEST_F(SocketLine, StatusOfAnIdleLine) {
+  Open();
+  std::uint16_t status = Status(0);
+  EXPECT_EQ(status & 0x0008, 0x0008);
+  EXPECT_TRUE(status & fossil::StatusCarrier);
+  EXPECT_TRUE(status & fossil::StatusRoom);
+  EXPECT_TRUE(status & fossil::StatusEmpty);
+  EXPECT_FALSE(status & fossil::StatusDataReady);
+  EXPECT_FALSE(status & fossil::StatusTimeout);
+}
+
+TEST_F(SocketLine, TransmitReachesThePeerWithoutFurtherCalls) {
+  Open();
+  fossil::Registers regs = Call(0x01, 0, 'H');
+  EXPECT_FALSE(regs.ah() & 0x80);
+  Send(0, "ello");
+  EXPECT_EQ(ReadPeer(peer(), 5), "Hello");
+}
+
+TEST_F(SocketLine, ReceiveTakesWhatThePeerSent) {
+  Open();
+  WritePeer(peer(), "abc\r\n");
+  EXPECT_TRUE(Status(0) & fossil::StatusDataReady);
+  EXPECT_EQ(Receive(0, 4), "abc\r") << "telnet is on for a socket: CR LF is one CR";
+  EXPECT_FALSE(Status(0) & fossil::StatusDataReady);
+}
+
+TEST_F(SocketLine, StatusEmptiesTheDescriptor) {
+  Open();
+  WritePeer(peer(), "xyz");
+  Status(0);
+  pollfd p{door(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0) << "the data is in the driver, so a wait on the line cannot spin";
+  EXPECT_EQ(Receive(0, 3), "xyz");
+}
+
+TEST_F(SocketLine, TelnetDoublesFFhAndRawDoesNot) {
+  struct Case {
+    const char* options;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"", "a\xFF\xFF" "b"}, Case{",raw", "a\xFF" "b"}, Case{",telnet", "a\xFF\xFF" "b"}}) {
+    fossil::ResetDriverForTest();
+    Open(c.options);
+    Send(0, "a\xFF" "b");
+    EXPECT_EQ(ReadPeer(peer(), c.expected.size()), c.expected) << c.options;
+  }
+}
+
+TEST_F(SocketLine, RawLineKeepsEveryByte) {
+  Open(",raw");
+  WritePeer(peer(), std::string("\xFF\xFD\x01\r\n", 5));
+  EXPECT_EQ(Receive(0, 5), std::string("\xFF\xFD\x01\r\n", 5));
+}
+
+TEST_F(SocketLine, NegotiationIsAnswered) {
+  Open();
+  WritePeer(peer(), "\xFF\xFD\x01" "k\xFF\xFD\x18");
+  EXPECT_EQ(Receive(0, 1), "k");
+  EXPECT_EQ(ReadPeer(peer(), 6), "\xFF\xFB\x01\xFF\xFC\x18");
+}
+
+TEST_F(SocketLine, PeerClosingDropsTheCarrier) {
+  Open();
+  ClosePeer();
+  EXPECT_TRUE(WaitForCarrierLoss(0));
+  EXPECT_TRUE(fossil::InputDescriptors().empty()) << "a dead line is not waited on";
+  fossil::Registers regs = Call(0x01, 0, 'x');
+  EXPECT_FALSE(regs.ah() & 0x80) << "output to a dead line is dropped, not an error";
+  EXPECT_FALSE(regs.al() & 0x80);
+  EXPECT_TRUE(Status(0) & fossil::StatusEmpty);
+}
+
+TEST_F(SocketLine, PeerResetDropsTheCarrier) {
+  Open();
+  // The peer goes away with data unread: the door's next write meets a reset.
+  WritePeer(peer(), "unread");
+  ClosePeer();
+  Send(0, "more");
+  EXPECT_TRUE(WaitForCarrierLoss(0));
+}
+
+TEST_F(SocketLine, LargeOutputArrivesIntactAndInOrder) {
+  Open(",raw");
+  constexpr std::size_t Total = 100000;
+  std::string sent(Total, '\0');
+  for (std::size_t i = 0; i < Total; ++i) sent[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  std::string got;
+  std::thread reader([&] { got = ReadPeer(peer(), Total); });
+  for (char c : sent) {
+    fossil::Registers regs = Call(0x01, 0, static_cast<std::uint8_t>(c));
+    if (regs.ah() & 0x80) break;
+  }
+  reader.join();
+  ASSERT_EQ(got.size(), Total);
+  EXPECT_TRUE(got == sent);
+}
+
+TEST_F(SocketLine, ShutdownDeliversEverythingBuffered) {
+  Open(",raw");
+  std::string sent(3000, 'q');
+  Send(0, sent);
+  fossil::ShutdownDriver();
+  EXPECT_EQ(Status(0), 0);
+  EXPECT_EQ(ReadPeer(peer(), sent.size()), sent);
+  EXPECT_NE(fcntl(door(), F_GETFD), -1);
+}
+
+TEST_F(SocketLine, ReleaseDeliversEverythingBuffered) {
+  Open(",raw");
+  std::string sent(5000, 'r');
+  std::string got;
+  std::thread reader([&] { got = ReadPeer(peer(), sent.size()); });
+  Send(0, sent);
+  Call(0x1D, 0);
+  reader.join();
+  EXPECT_EQ(got, sent);
+}
+
+TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
+  int small = 4096;
+  setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  Open(",raw");
+  fossil::SetStallLimitForTest(0);
+  // With no patience at all a transmit times out whenever the buffer is
+  // full; once the peer's side is full too, the buffer stays full.
+  std::uint16_t status = fossil::StatusRoom;
+  for (int round = 0; round < 10000 && (status & fossil::StatusRoom); ++round) {
+    bool timed_out = false;
+    for (int i = 0; i < 1024 * 1024 && !timed_out; ++i) timed_out = (Call(0x01, 0, 'z').ah() & 0x80) != 0;
+    ASSERT_TRUE(timed_out);
+    status = Status(0);
+  }
+  EXPECT_FALSE(status & fossil::StatusRoom);
+  EXPECT_FALSE(status & fossil::StatusEmpty);
+  EXPECT_TRUE(status & fossil::StatusTimeout);
+  EXPECT_TRUE(status & fossil::StatusCarrier);
+}
+
+TEST_F(SocketLine, FlowControlIsHarmlessOnASocket) {
+  fossil::Registers before = Call(0x0F, 0, 0x02);  // remembered before the open
+  EXPECT_EQ(before.al(), 0x02);
+  Open();
+  Call(0x0F, 0, 0x02);
+  Send(0, "ok");
+  EXPECT_EQ(ReadPeer(peer(), 2), "ok");
+}
+
+TEST(FossilDriver, NoneAnswersLikeNoDriver) {
+  fossil::ResetDriverForTest();
+  fossil::BindPortForTest(1, "none");
+  EXPECT_NE(Call(0x1C, 1).ax, fossil::Signature);
+  EXPECT_NE(Call(0x04, 1).ax, fossil::Signature);
+  EXPECT_EQ(Status(1), 0);
+  EXPECT_FALSE(fossil::PortUsesStdio(1));
+  fossil::ResetDriverForTest();
+}
+
+TEST(FossilDriver, UnusableBindingsFailTheInit) {
+  for (const char* binding : {"fd:987", "/nonexistent/ttyS9", "tcp:127.0.0.1:1", "bogus", "fd:x", "stdio,fast"}) {
+    fossil::ResetDriverForTest();
+    fossil::BindPortForTest(2, binding);
+    EXPECT_EQ(Call(0x1C, 2).ax, 0) << binding;
+    EXPECT_EQ(Status(2), 0) << binding;
+  }
+  fossil::ResetDriverForTest();
+}
+
+TEST(FossilDriver, CallsOnPortsNotOpenDoNotCrash) {
+  fossil::ResetDriverForTest();
+  EXPECT_EQ(Status(3), 0);
+  EXPECT_EQ(Call(0x01, 3, 'a').ax, 0);
+  EXPECT_EQ(Call(0x02, 3).ax, 0);
+  EXPECT_EQ(Call(0x1C, 9).ax, 0) << "no such port";
+  EXPECT_EQ(Status(9), 0);
+  Call(0x1D, 9);
+  fossil::Registers regs;
+  regs.ax = 0x7A41;
+  regs.dx = 0;
+  fossil::Interrupt14(regs);
+  EXPECT_EQ(regs.ax, 0x7A41) << "an unknown function changes nothing";
+}
+
+TEST(FossilDriver, BindingComesFromTheEnvironmentAtTheFirstInit) {
+  fossil::ResetDriverForTest();
+  setenv("QU_COM4", "none", 1);
+  EXPECT_FALSE(fossil::PortUsesStdio(3));
+  EXPECT_NE(Call(0x1C, 3).ax, fossil::Signature);
+  unsetenv("QU_COM4");
+  fossil::ResetDriverForTest();
+  EXPECT_TRUE(fossil::PortUsesStdio(3)) << "unset means stdio";
+  setenv("QU_COM4", "stdio,raw", 1);
+  fossil::ResetDriverForTest();
+  EXPECT_TRUE(fossil::PortUsesStdio(3));
+  unsetenv("QU_COM4");
+  fossil::ResetDriverForTest();
+}
+
+}  // namespace

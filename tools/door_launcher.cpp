@@ -1,0 +1,419 @@
+// door_launcher: lets you try the door as a caller would, over telnet.
+//
+//   door_launcher [--port N] [--door PATH] [--board DIR] [--name "FIRST LAST"]
+//
+// It listens on 127.0.0.1 (loopback only), port 2323 by default, and does for
+// every connection what a board does before it starts a door:
+//
+//   1. it puts the caller's telnet client in character mode (IAC WILL ECHO,
+//      IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY);
+//   2. it gives the call the lowest free node number;
+//   3. it writes the drop file DORINFO1.DEF into the board directory: the
+//      board's name and sysop are kept from the DORINFO1.DEF found there at
+//      start (if any), the port line is COM1, the caller is --name (default
+//      JOHN SMITH, who is in the example board's user list), ANSI on, 60
+//      minutes left;
+//   4. it starts the door in the board directory with the node number as its
+//      argument and the connection as its line: the socket is descriptor 3
+//      and QU_COM1=fd:3 (telnet processing is on for sockets), QU_CONSOLE=none
+//      so that the doors draw nothing on this terminal, standard input and
+//      output /dev/null.
+//
+// All nodes share the board directory as their working directory, as the
+// door expects: the drop file, mirabex.cfg, the user list, the message
+// directory and the in-use semaphore MIRABEX.ON all live there, so a second
+// caller who connects while the first is still in the door is told that it
+// is in use on another node. The drop file is the same for every node (one
+// caller name for all), so the nodes can share it; it is rewritten whole for
+// every call by an atomic rename.
+//
+// Every connection and every door's end is logged, one line each, with the
+// door's exit code. Ctrl-C ends the launcher; doors still running get the
+// break (exit code 255).
+//
+// Default paths: the door is "mirabex" beside this program; the board is the
+// current directory. After `make run`, `cd build/example-board &&
+// ../door_launcher` serves the example board.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int DefaultPort = 2323;
+constexpr int LineDescriptor = 3;
+constexpr int MaxNodes = 99;
+
+struct Options {
+  int port = DefaultPort;
+  std::string door;
+  std::string board = ".";
+  std::string caller_first = "JOHN";
+  std::string caller_last = "SMITH";
+};
+
+struct Board {
+  std::string name = "MIRABEX BOARD";
+  std::string sysop_first = "SYSOP";
+  std::string sysop_last;
+};
+
+struct Node {
+  int number = 0;
+  std::string peer;
+  std::time_t started = 0;
+};
+
+const char Usage[] =
+    "usage: door_launcher [--port N] [--door PATH] [--board DIR] [--name \"FIRST LAST\"]\n"
+    "  --port N     TCP port on 127.0.0.1 (default 2323)\n"
+    "  --door PATH  the door program (default: mirabex beside this program)\n"
+    "  --board DIR  the board directory: mirabex.cfg, user.lst, the message\n"
+    "               directory; DORINFO1.DEF is written there (default: .)\n"
+    "  --name NAME  the caller every connection is (default JOHN SMITH)\n"
+    "Then: telnet 127.0.0.1 2323\n";
+
+int self_pipe[2] = {-1, -1};
+volatile sig_atomic_t stop_requested = 0;
+
+void OnChild(int) {
+  int saved = errno;
+  char byte = 'c';
+  [[maybe_unused]] ssize_t n = write(self_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void OnStop(int) {
+  stop_requested = 1;
+  OnChild(0);
+}
+
+void Log(const std::string& line) {
+  std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+  std::cout << stamp << "  " << line << std::endl;
+}
+
+std::string ExitMeaning(int code) {
+  switch (code) {
+    case 0: return "normal end";
+    case 1: return "carrier lost";
+    case 2: return "time limit";
+    case 3: return "inactivity";
+    case 4: return "DORINFO1.DEF missing";
+    case 5: return "DOOR.SYS or EXITINFO.BBS missing";
+    case 6: return "directory error";
+    case 7: return "transmit error";
+    case 8: return "mirabex.cfg missing";
+    case 255: return "break";
+    default: return "run-time error " + std::to_string(code) + ", see PROG_ERR.LOG";
+  }
+}
+
+std::string DefaultDoor() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "mirabex";
+  return (self.parent_path() / "mirabex").string();
+}
+
+enum class Parsed { Run, Help, Wrong };
+
+Parsed ParseOptions(int argc, char** argv, Options& options) {
+  options.door = DefaultDoor();
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") return Parsed::Help;
+    if (i + 1 >= argc) return Parsed::Wrong;
+    std::string value = argv[++i];
+    if (arg == "--port") {
+      char* end = nullptr;
+      long port = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || port < 1 || port > 65535) return Parsed::Wrong;
+      options.port = static_cast<int>(port);
+    } else if (arg == "--door") {
+      options.door = value;
+    } else if (arg == "--board") {
+      options.board = value;
+    } else if (arg == "--name") {
+      std::size_t blank = value.find(' ');
+      options.caller_first = value.substr(0, blank);
+      options.caller_last = blank == std::string::npos ? "" : value.substr(blank + 1);
+      if (options.caller_first.empty()) return Parsed::Wrong;
+    } else {
+      return Parsed::Wrong;
+    }
+  }
+  return Parsed::Run;
+}
+
+// The board's name and sysop from a DORINFO1.DEF already in the board.
+Board ReadBoard(const std::string& dir) {
+  Board board;
+  std::ifstream in(dir + "/DORINFO1.DEF", std::ios::binary);
+  std::string lines[3];
+  for (std::string& line : lines) {
+    if (!std::getline(in, line)) return board;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  }
+  board.name = lines[0];
+  board.sysop_first = lines[1];
+  board.sysop_last = lines[2];
+  return board;
+}
+
+// Writes DORINFO1.DEF beside, then renames it into place: a door starting
+// on another node at the same moment reads the old file or the new one.
+bool WriteDropFile(const Options& options, const Board& board) {
+  std::string content;
+  for (const std::string& line : {board.name, board.sysop_first, board.sysop_last, std::string("COM1"),
+                                  std::string("38400 BAUD,N,8,1"), std::string("0"), options.caller_first,
+                                  options.caller_last, std::string("Telnet"), std::string("1"),
+                                  std::string("10"), std::string("60")})
+    content += line + "\r\n";
+  std::string final_name = options.board + "/DORINFO1.DEF";
+  std::string temp_name = options.board + "/.DORINFO1.DEF." + std::to_string(getpid());
+  int fd = open(temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(temp_name.c_str(), final_name.c_str()) == 0;
+  if (!ok) unlink(temp_name.c_str());
+  return ok;
+}
+
+int Listen(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+int FreeNode(const std::map<pid_t, Node>& running) {
+  for (int n = 1; n <= MaxNodes; ++n) {
+    bool used = false;
+    for (const auto& [pid, node] : running) used = used || node.number == n;
+    if (!used) return n;
+  }
+  return 0;
+}
+
+// In the child: the connection becomes the door's line, then the door runs.
+[[noreturn]] void StartDoor(const Options& options, int connection, int node) {
+  static const unsigned char negotiation[] = {255, 251, 1,  255, 251, 3,  255, 253, 3,
+                                              255, 251, 0,  255, 253, 0};
+  [[maybe_unused]] ssize_t sent = send(connection, negotiation, sizeof negotiation, MSG_NOSIGNAL);
+
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGCHLD, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  if (connection != LineDescriptor) {
+    dup2(connection, LineDescriptor);
+    close(connection);
+  } else {
+    fcntl(LineDescriptor, F_SETFD, 0);
+  }
+  int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd >= 0) {
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    if (null_fd > 2 && null_fd != LineDescriptor) close(null_fd);
+  }
+  if (chdir(options.board.c_str()) != 0) {
+    std::perror("door_launcher: board directory");
+    _exit(127);
+  }
+  setenv("QU_COM1", "fd:3", 1);
+  setenv("QU_CONSOLE", "none", 1);
+  std::string node_text = std::to_string(node);
+  std::vector<char*> argv = {const_cast<char*>(options.door.c_str()), node_text.data(), nullptr};
+  execv(options.door.c_str(), argv.data());
+  std::perror(("door_launcher: " + options.door).c_str());
+  _exit(127);
+}
+
+std::string PeerText(const sockaddr_in& peer) {
+  char address[INET_ADDRSTRLEN] = "?";
+  inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+  return std::string(address) + ":" + std::to_string(ntohs(peer.sin_port));
+}
+
+void ReapDoors(std::map<pid_t, Node>& running) {
+  int status = 0;
+  pid_t pid;
+  while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+    auto it = running.find(pid);
+    std::string who = it == running.end() ? "pid " + std::to_string(pid)
+                                          : "node " + std::to_string(it->second.number);
+    long seconds = it == running.end() ? 0 : static_cast<long>(std::time(nullptr) - it->second.started);
+    if (WIFEXITED(status)) {
+      int code = WEXITSTATUS(status);
+      Log(who + ": door ended with exit code " + std::to_string(code) + " (" + ExitMeaning(code) + ") after " +
+          std::to_string(seconds) + " s");
+    } else if (WIFSIGNALED(status)) {
+      Log(who + ": door killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+          strsignal(WTERMSIG(status)) + ")");
+    }
+    if (it != running.end()) running.erase(it);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  switch (ParseOptions(argc, argv, options)) {
+    case Parsed::Help:
+      std::cout << Usage;
+      return 0;
+    case Parsed::Wrong:
+      std::cerr << Usage;
+      return 1;
+    case Parsed::Run:
+      break;
+  }
+  std::error_code ec;
+  options.door = std::filesystem::absolute(options.door, ec).string();
+  options.board = std::filesystem::absolute(options.board, ec).lexically_normal().string();
+  struct stat st {};
+  if (stat(options.board.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::cerr << "door_launcher: " << options.board << " is not a directory\n";
+    return 1;
+  }
+  if (access(options.door.c_str(), X_OK) != 0) {
+    std::cerr << "door_launcher: cannot run " << options.door << " (--door PATH)\n";
+    return 1;
+  }
+  for (const char* needed : {"mirabex.cfg", "user.lst"})
+    if (access((options.board + "/" + needed).c_str(), F_OK) != 0)
+      std::cerr << "door_launcher: note: " << options.board << " has no " << needed << "\n";
+  Board board = ReadBoard(options.board);
+
+  if (pipe2(self_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::perror("door_launcher: pipe");
+    return 2;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnChild;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &action, nullptr);
+  action.sa_handler = OnStop;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  int listener = Listen(options.port);
+  if (listener < 0) {
+    std::cerr << "door_launcher: cannot listen on 127.0.0.1:" << options.port << ": " << std::strerror(errno)
+              << "\n";
+    return 2;
+  }
+  Log("listening on 127.0.0.1:" + std::to_string(options.port) + "; door " + options.door + ", board " +
+      options.board + ", caller " + options.caller_first + " " + options.caller_last);
+
+  std::map<pid_t, Node> running;
+  while (!stop_requested) {
+    pollfd fds[2] = {{listener, POLLIN, 0}, {self_pipe[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::perror("door_launcher: poll");
+      break;
+    }
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(self_pipe[0], drain, sizeof drain) > 0) {
+      }
+      ReapDoors(running);
+    }
+    if (!(fds[0].revents & POLLIN)) continue;
+
+    sockaddr_in peer{};
+    socklen_t peer_size = sizeof peer;
+    int connection = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    int node = FreeNode(running);
+    if (node == 0 || !WriteDropFile(options, board)) {
+      Log(node == 0 ? "call from " + PeerText(peer) + " refused: every node is busy"
+                    : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " +
+                          options.board + ": " + std::strerror(errno));
+      close(connection);
+      continue;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(listener);
+      StartDoor(options, connection, node);
+    }
+    close(connection);
+    if (pid < 0) {
+      Log("call from " + PeerText(peer) + " dropped: fork failed: " + std::strerror(errno));
+      continue;
+    }
+    running[pid] = Node{node, PeerText(peer), std::time(nullptr)};
+    Log("node " + std::to_string(node) + ": call from " + PeerText(peer) + ", door pid " + std::to_string(pid));
+  }
+
+  close(listener);
+  if (!running.empty()) {
+    Log("stopping: " + std::to_string(running.size()) + " door(s) still running get the break");
+    for (const auto& [pid, node] : running) kill(pid, SIGTERM);
+    while (!running.empty()) {
+      int status = 0;
+      pid_t pid = waitpid(-1, &status, 0);
+      if (pid < 0 && errno != EINTR) break;
+      if (pid > 0) {
+        auto it = running.find(pid);
+        if (it != running.end()) {
+          Log("node " + std::to_string(it->second.number) + ": door ended" +
+              (WIFEXITED(status) ? " with exit code " + std::to_string(WEXITSTATUS(status)) + " (" +
+                                       ExitMeaning(WEXITSTATUS(status)) + ")"
+                                 : " by signal " + std::to_string(WTERMSIG(status))));
+          running.erase(it);
+        }
+      }
+    }
+  }
+  Log("stopped");
+  return 0;
+}

@@ -1,0 +1,384 @@
+// userlist: builds and inspects a board's user list "user.lst".
+//
+// The user list is a file of 585-byte records, one per user, nothing before
+// the first and nothing after the last. Each record holds, at these offsets:
+//
+//     0  Name        length byte + up to 36 characters (room 37)
+//    37  RealName    length byte + up to 36 characters (room 37)
+//    74  Address     length byte + up to 144 characters (room 145)
+//   219  Phone       length byte + up to 244 characters (room 245)
+//   464  UserNumber  16-bit signed, low byte first
+//   466  (119 bytes the door does not read; written as zeros)
+//
+// Commands:
+//
+//   userlist make SOURCE OUTPUT   builds OUTPUT from the text file SOURCE
+//   userlist list FILE            one line per record
+//   userlist show FILE N          record N (the first record is 1) in detail
+//
+// The source is a text file with one user per line, the fields separated by
+// "|" in this order:
+//
+//   number|name|real name|address|phone
+//
+// Blanks around a field are dropped. Empty lines and lines whose first
+// non-blank character is "#" are comments. Inside a field "\|" is a bar,
+// "\\" a backslash and "\xNN" the byte with the hexadecimal value NN (code
+// page 437, e.g. "Zo\x89" for an accented name, "\x20" for a blank that is
+// to be kept at either end). Records are written in the order of the lines;
+// the door expects the user with number n as the n-th record, and the tool
+// says so on standard error when a line breaks that rule.
+//
+// `list` and `show` print the texts escaped the same way, so that no byte
+// outside printable ASCII reaches the terminal and a line of `list` can be
+// pasted back into a source.
+//
+// Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
+// written, the source has a bad line, or the list is not a whole number of
+// records.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t RecordSize = 585;
+
+struct Field {
+  const char* label;
+  std::size_t offset;
+  std::size_t room;  // the length byte included
+};
+
+constexpr Field NameField{"name", 0, 37};
+constexpr Field RealNameField{"real name", 37, 37};
+constexpr Field AddressField{"address", 74, 145};
+constexpr Field PhoneField{"phone", 219, 245};
+constexpr Field TextFields[] = {NameField, RealNameField, AddressField, PhoneField};
+constexpr std::size_t UserNumberOffset = 464;
+constexpr std::size_t UnusedOffset = 466;
+
+constexpr int ExitOk = 0;
+constexpr int ExitUsage = 1;
+constexpr int ExitIo = 2;
+
+using Record = std::vector<unsigned char>;
+
+const char Usage[] =
+    "usage: userlist make SOURCE OUTPUT   build a user.lst from a text source\n"
+    "       userlist list FILE            print every record of a user.lst\n"
+    "       userlist show FILE N          print record N (the first is 1) in detail\n"
+    "\n"
+    "The source has one user per line, fields separated by \"|\":\n"
+    "    number|name|real name|address|phone\n"
+    "Blanks around a field are dropped; empty lines and lines starting with \"#\"\n"
+    "are comments. In a field, \\| is a bar, \\\\ a backslash and \\xNN the byte NN\n"
+    "(code page 437). Records are written in the order of the lines; user n\n"
+    "belongs in record n.\n"
+    "\n"
+    "Room per field: name 36, real name 36, address 144, phone 244 characters.\n"
+    "Exit codes: 0 done, 1 usage, 2 a file could not be read or written, a bad\n"
+    "source line, or a list that is not a whole number of 585-byte records.\n";
+
+int UsageError(const char* what) {
+  std::cerr << "userlist: " << what << "\n\n" << Usage;
+  return ExitUsage;
+}
+
+// --- Escaping --------------------------------------------------------------
+
+// Printable ASCII stays; everything else, and a blank at either end (which
+// the source would drop), becomes \xNN.
+std::string Escape(std::string_view bytes) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    bool edge_blank = c == ' ' && (i == 0 || i + 1 == bytes.size());
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '|') {
+      out += "\\|";
+    } else if (c < 0x20 || c >= 0x7F || edge_blank) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0x0F];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits a source line at the bars that are not escaped and undoes the
+// escapes of each field. Blanks around a field are dropped before the
+// escapes are undone, so "\x20" keeps a blank. False with `error` set on a
+// bad escape.
+bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::string& error) {
+  std::vector<std::string_view> raw;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      ++i;
+    } else if (line[i] == '|') {
+      raw.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  raw.push_back(line.substr(start));
+
+  fields.clear();
+  for (std::string_view r : raw) {
+    r = TrimBlanks(r);
+    std::string value;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      if (r[i] != '\\') {
+        value += r[i];
+        continue;
+      }
+      if (i + 1 >= r.size()) {
+        error = "a backslash ends the field";
+        return false;
+      }
+      char next = r[++i];
+      if (next == '\\' || next == '|') {
+        value += next;
+      } else if (next == 'x' && i + 2 < r.size() && HexValue(r[i + 1]) >= 0 && HexValue(r[i + 2]) >= 0) {
+        value += static_cast<char>(HexValue(r[i + 1]) * 16 + HexValue(r[i + 2]));
+        i += 2;
+      } else {
+        error = "unknown escape \\" + std::string(1, next) + " (use \\\\, \\| or \\xNN)";
+        return false;
+      }
+    }
+    fields.push_back(std::move(value));
+  }
+  return true;
+}
+
+bool ParseUserNumber(const std::string& text, std::int16_t& number) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < -32768 || value > 32767) return false;
+  number = static_cast<std::int16_t>(value);
+  return true;
+}
+
+// --- Records ---------------------------------------------------------------
+
+void PutText(Record& record, const Field& field, const std::string& text) {
+  record[field.offset] = static_cast<unsigned char>(text.size());
+  std::memcpy(record.data() + field.offset + 1, text.data(), text.size());
+}
+
+// The text of a field; `length_byte` receives the stored length, which a
+// damaged list may give larger than the room allows (the text is then cut
+// at the room).
+std::string GetText(const Record& record, const Field& field, unsigned* length_byte = nullptr) {
+  unsigned length = record[field.offset];
+  if (length_byte) *length_byte = length;
+  if (length > field.room - 1) length = static_cast<unsigned>(field.room - 1);
+  return std::string(reinterpret_cast<const char*>(record.data() + field.offset + 1), length);
+}
+
+std::int16_t GetUserNumber(const Record& record) {
+  return static_cast<std::int16_t>(record[UserNumberOffset] | (record[UserNumberOffset + 1] << 8));
+}
+
+void PutUserNumber(Record& record, std::int16_t number) {
+  auto value = static_cast<std::uint16_t>(number);
+  record[UserNumberOffset] = static_cast<unsigned char>(value & 0xFF);
+  record[UserNumberOffset + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+enum class ListState { Whole, Unreadable, Partial };
+
+// Reads the whole records of the list. A partial record at the end is
+// reported (the records before it are kept); a list that cannot be read at
+// all gives no records.
+ListState ReadList(const std::string& path, std::vector<Record>& records) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "userlist: cannot open " << path << ": " << std::strerror(errno) << "\n";
+    return ListState::Unreadable;
+  }
+  Record record(RecordSize);
+  while (in.read(reinterpret_cast<char*>(record.data()), RecordSize)) records.push_back(record);
+  if (in.bad()) {
+    std::cerr << "userlist: cannot read " << path << "\n";
+    return ListState::Unreadable;
+  }
+  if (in.gcount() != 0) {
+    std::cerr << "userlist: " << path << " ends in a partial record of " << in.gcount()
+              << " bytes after " << records.size() << " whole records of " << RecordSize
+              << " (the door stops there with I/O error 100)\n";
+    return ListState::Partial;
+  }
+  return ListState::Whole;
+}
+
+// --- Commands --------------------------------------------------------------
+
+int MakeList(const std::string& source_path, const std::string& output_path) {
+  std::ifstream source(source_path, std::ios::binary);
+  if (!source) {
+    std::cerr << "userlist: cannot open " << source_path << ": " << std::strerror(errno) << "\n";
+    return ExitIo;
+  }
+
+  std::vector<Record> records;
+  std::string line;
+  int line_number = 0;
+  while (std::getline(source, line)) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string_view trimmed = TrimBlanks(line);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
+
+    auto bad_line = [&](const std::string& what) {
+      std::cerr << source_path << ":" << line_number << ": " << what << "\n";
+      return ExitIo;
+    };
+    std::vector<std::string> fields;
+    std::string error;
+    if (!SplitFields(line, fields, error)) return bad_line(error);
+    if (fields.size() != 5)
+      return bad_line("expected 5 fields (number|name|real name|address|phone), found " +
+                      std::to_string(fields.size()));
+    std::int16_t number = 0;
+    if (!ParseUserNumber(fields[0], number))
+      return bad_line("the user number \"" + Escape(fields[0]) + "\" is not a number from -32768 to 32767");
+
+    Record record(RecordSize, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Field& field = TextFields[i];
+      const std::string& text = fields[i + 1];
+      if (text.size() > field.room - 1)
+        return bad_line(std::string("the ") + field.label + " has " + std::to_string(text.size()) +
+                        " characters; it holds at most " + std::to_string(field.room - 1));
+      PutText(record, field, text);
+    }
+    PutUserNumber(record, number);
+    if (static_cast<long>(number) != static_cast<long>(records.size()) + 1)
+      std::cerr << source_path << ":" << line_number << ": note: user #" << number << " is record "
+                << records.size() + 1 << "; the door's name test reads record " << number
+                << " for this user\n";
+    records.push_back(std::move(record));
+  }
+  if (source.bad()) {
+    std::cerr << "userlist: cannot read " << source_path << "\n";
+    return ExitIo;
+  }
+
+  std::FILE* out = std::fopen(output_path.c_str(), "wb");
+  if (!out) {
+    std::cerr << "userlist: cannot create " << output_path << ": " << std::strerror(errno) << "\n";
+    return ExitIo;
+  }
+  bool ok = true;
+  for (const Record& record : records)
+    ok = ok && std::fwrite(record.data(), 1, record.size(), out) == record.size();
+  ok = (std::fclose(out) == 0) && ok;
+  if (!ok) {
+    std::cerr << "userlist: cannot write " << output_path << ": " << std::strerror(errno) << "\n";
+    return ExitIo;
+  }
+  std::cout << output_path << ": " << records.size() << " records of " << RecordSize << " bytes\n";
+  return ExitOk;
+}
+
+int ListRecords(const std::string& path) {
+  std::vector<Record> records;
+  ListState state = ReadList(path, records);
+  if (state == ListState::Unreadable) return ExitIo;
+  std::cout << "record  user#  name | real name | address | phone\n";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    char head[32];
+    std::snprintf(head, sizeof head, "%6zu %6d  ", i + 1, GetUserNumber(r));
+    std::cout << head << Escape(GetText(r, NameField)) << " | " << Escape(GetText(r, RealNameField))
+              << " | " << Escape(GetText(r, AddressField)) << " | " << Escape(GetText(r, PhoneField))
+              << "\n";
+  }
+  std::cout << records.size() << " records\n";
+  return state == ListState::Whole ? ExitOk : ExitIo;
+}
+
+int ShowRecord(const std::string& path, const std::string& which) {
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(which.c_str(), &end, 10);
+  if (which.empty() || *end != '\0' || errno != 0 || n < 1)
+    return UsageError("N must be a record number from 1 on");
+
+  std::vector<Record> records;
+  ListState state = ReadList(path, records);
+  if (state == ListState::Unreadable) return ExitIo;
+  if (static_cast<std::size_t>(n) > records.size()) {
+    std::cerr << "userlist: " << path << " has " << records.size() << " records; there is no record " << n
+              << "\n";
+    return ExitIo;
+  }
+  const Record& r = records[static_cast<std::size_t>(n - 1)];
+  std::size_t start = static_cast<std::size_t>(n - 1) * RecordSize;
+  std::cout << "record " << n << " of " << records.size() << ", bytes " << start << " to "
+            << start + RecordSize - 1 << "\n";
+  std::cout << "  user number  " << GetUserNumber(r);
+  if (GetUserNumber(r) != n) std::cout << "   (not " << n << ": the name test would read another record)";
+  std::cout << "\n";
+  for (const Field& field : TextFields) {
+    unsigned length = 0;
+    std::string text = GetText(r, field, &length);
+    char head[48];
+    std::snprintf(head, sizeof head, "  %-11s  offset %3zu, %3u of %3zu: ", field.label, field.offset, length,
+                  field.room - 1);
+    std::cout << head << "\"" << Escape(text) << "\"";
+    if (length > field.room - 1) std::cout << "   (length byte beyond the room; cut)";
+    std::cout << "\n";
+  }
+  std::size_t unused_set = 0;
+  for (std::size_t i = UnusedOffset; i < RecordSize; ++i) unused_set += r[i] != 0;
+  std::cout << "  unused bytes " << UnusedOffset << " to " << RecordSize - 1 << ": "
+            << (unused_set == 0 ? std::string("all zero") : std::to_string(unused_set) + " not zero") << "\n";
+  return state == ListState::Whole ? ExitOk : ExitIo;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return UsageError("no command");
+  const std::string& command = args[0];
+  if (command == "make" && args.size() == 3) return MakeList(args[1], args[2]);
+  if (command == "list" && args.size() == 2) return ListRecords(args[1]);
+  if (command == "show" && args.size() == 3) return ShowRecord(args[1], args[2]);
+  if (command == "-h" || command == "--help" || command == "help") {
+    std::cout << Usage;
+    return ExitOk;
+  }
+  if (command == "make" || command == "list" || command == "show") return UsageError("wrong number of arguments");
+  return UsageError(("unknown command \"" + Escape(command) + "\"").c_str());
+}

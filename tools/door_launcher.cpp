@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   options.door = std::filesystem::absolute(options.door, ec).string();
   options.board = std::filesystem::absolute(options.board, ec).lexically_normal().string();
+  if (options.board.size() > 1 && options.board.back() == '/') options.board.pop_back();
   struct stat st {};
   if (stat(options.board.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     std::cerr << "door_launcher: " << options.board << " is not a directory\n";

@@ -236,13 +236,14 @@ int WriteChar(char c) { return Write(std::string_view(&c, 1)); }
 
 int Flush() {
   Console& c = C();
-  if (c.kind == Kind::Plain) {
-    const int error = FlushPlain();
-    if (error != 0) c.deferred_error = error;  // the next write reports it
-    return error;
-  }
+  if (c.kind == Kind::Plain) return FlushPlain();
   if (c.kind == Kind::Drawn) Redraw();
   return 0;
+}
+
+void FlushBeforeWait() {
+  const int error = Flush();
+  if (error != 0) C().deferred_error = error;
 }
 
 int WhereX() { return C().driver.Column(); }

@@ -30,6 +30,9 @@ int WriteChar(char c);
 // Pushes out what has been written: to a plain stream the buffered bytes,
 // to a terminal a redraw of the changed cells.
 int Flush();
+// The same before a wait, where nobody takes an error: a failed write is
+// reported by the next Write.
+void FlushBeforeWait();
 
 // BIOS console: cursor (columns and rows from 1), clear to end of line and
 // clear screen in the current text colour, the text colour itself.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console/terminal_view.h"
@@ -56,7 +57,16 @@ extern "C" void OnFatalSignal(int signal_number) {
   raise(signal_number);
 }
 
+void RestoreAtExit() { RestoreAll(); }
+
 void InstallHandlers() {
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    // A process that leaves by exit() without the normal end still gives
+    // the terminal back.
+    std::atexit(RestoreAtExit);
+    at_exit_registered = true;
+  }
   if (handlers_installed) return;
   struct sigaction sa {};
   sa.sa_handler = OnFatalSignal;

@@ -2,7 +2,8 @@
 // the alternate screen for the view, and putting both back exactly as they
 // were. Besides the normal end, a fatal signal (SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT, SIGQUIT) puts the terminal back from its handler (write
-// and tcsetattr only) and then lets the signal take its course as before.
+// and tcsetattr only) and then lets the signal take its course as before;
+// a process that leaves through exit() puts it back from an atexit handler.
 #pragma once
 
 namespace console::terminal {

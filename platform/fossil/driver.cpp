@@ -1,6 +1,7 @@
 // Interrupt 14h and the table of the four ports.
 #include "platform/fossil/driver.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>

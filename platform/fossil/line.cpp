@@ -266,6 +266,13 @@ IoResult Line::ReadAvailable(char* buffer, std::size_t capacity, std::size_t& go
 IoResult Line::WriteAvailable(const char* bytes, std::size_t count, std::size_t& written) {
   written = 0;
   if (write_fd_ < 0) return IoResult::Dead;
+  if (!nonblocking_write_) {
+    // Only the board's own blocking description is at hand: write only
+    // when the line says it takes output.
+    pollfd p{write_fd_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) <= 0) return IoResult::WouldBlock;
+    if ((p.revents & POLLOUT) == 0) return (p.revents & (POLLERR | POLLHUP)) ? IoResult::Dead : IoResult::WouldBlock;
+  }
   while (written < count) {
     ++write_calls_;
     ssize_t n;

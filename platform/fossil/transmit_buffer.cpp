@@ -3,6 +3,7 @@
 #include <csignal>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/process/termination.h"

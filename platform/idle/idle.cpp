@@ -11,8 +11,7 @@
 namespace idle {
 
 void WaitForInput(int max_ms) {
-  // A failed write to the console is reported by its next write.
-  console::Flush();
+  console::FlushBeforeWait();
   std::vector<int> fds = fossil::InputDescriptors();
   const int keyboard_fd = keyboard::InputDescriptor();
   if (keyboard_fd >= 0) fds.push_back(keyboard_fd);

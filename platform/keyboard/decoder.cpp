@@ -82,6 +82,7 @@ void Decoder::FeedPlain(std::string_view bytes) {
 }
 
 void Decoder::TimeOut() {
+  skipping_ = false;
   if (seq_len_ == 1) {
     Push(Esc, 0);  // a lone ESC
   } else if (seq_len_ == 2 && seq_[1] == 'O') {
@@ -92,7 +93,7 @@ void Decoder::TimeOut() {
   Drop();
 }
 
-bool Decoder::Pending() const { return seq_len_ > 0; }
+bool Decoder::Pending() const { return seq_len_ > 0 || skipping_; }
 
 bool Decoder::Take(Key& key) {
   if (head_ == tail_) return false;
@@ -112,7 +113,15 @@ void Decoder::Byte(std::uint8_t byte) {
   if (byte == CtrlC) {
     proc::RequestBreak();
     Drop();
+    skipping_ = false;
     return;
+  }
+  if (skipping_) {
+    if (byte >= 0x20 && byte <= 0x7E) {
+      skipping_ = byte <= 0x3F;  // a final byte ends the sequence
+      return;
+    }
+    skipping_ = false;
   }
   if (seq_len_ > 0) {
     Sequence(byte);
@@ -131,7 +140,8 @@ void Decoder::Byte(std::uint8_t byte) {
 void Decoder::Sequence(std::uint8_t byte) {
   auto append = [this, byte] {
     if (seq_len_ == static_cast<int>(sizeof seq_)) {
-      Drop();  // far too long for a key: not one
+      Drop();  // far too long for a key: the rest of it is dropped too
+      skipping_ = true;
     } else {
       seq_[seq_len_++] = static_cast<char>(byte);
     }

@@ -62,6 +62,7 @@ class Decoder {
 
   char seq_[16] = {};
   int seq_len_ = 0;
+  bool skipping_ = false;  // the rest of a sequence too long for a key
   Key keys_[64];
   int head_ = 0, tail_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "tests/e2e/board.h"
 
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 
 namespace {
@@ -89,14 +88,67 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+// True when `text` at `pos` has the shape of `pattern`, where "#" stands for
+// any decimal digit and every other character for itself.
+bool HasShape(std::string_view text, std::size_t pos, std::string_view pattern) {
+  if (pos + pattern.size() > text.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    char c = text[pos + i];
+    if (pattern[i] == '#' ? (c < '0' || c > '9') : c != pattern[i]) return false;
+  }
+  return true;
+}
+
+std::string ReplaceShapes(std::string_view text, std::string_view pattern, std::string_view replacement) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (HasShape(text, pos, pattern)) {
+      out += replacement;
+      pos += pattern.size();
+    } else {
+      out += text[pos++];
+    }
+  }
+  return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 std::string MaskStamps(std::string text) {
-  static const std::regex message_stamp(" at [0-2][0-9]:[0-5][0-9]:[0-5][0-9] on [01][0-9]-[0-3][0-9]-[0-9][0-9]");
-  static const std::regex log_stamp("Date : [01][0-9]-[0-3][0-9]-[0-9][0-9] At [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
-  text = std::regex_replace(text, message_stamp, " at HH:MM:SS on MM-DD-YY");
-  return std::regex_replace(text, log_stamp, "Date : MM-DD-YY At HH:MM:SS");
+  text = ReplaceShapes(text, " at ##:##:## on ##-##-##", " at HH:MM:SS on MM-DD-YY");
+  return ReplaceShapes(text, "Date : ##-##-## At ##:##:##", "Date : MM-DD-YY At HH:MM:SS");
 }
 
 std::string MaskRows(std::string text) {
-  static const std::regex cursor("\x1B\\[[0-9]+;([0-9]+)H");
-  return std::regex_replace(text, cursor, "\x1B[R;$1H");
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    // ESC [ digits ; digits H
+    std::size_t row_end = pos + 2;
+    if (text.compare(pos, 2, "\x1B[") == 0) {
+      while (row_end < text.size() && IsDigit(text[row_end])) ++row_end;
+      std::size_t column_end = row_end + 1;
+      if (row_end > pos + 2 && row_end < text.size() && text[row_end] == ';') {
+        while (column_end < text.size() && IsDigit(text[column_end])) ++column_end;
+        if (column_end > row_end + 1 && column_end < text.size() && text[column_end] == 'H') {
+          out += "\x1B[R";
+          out.append(text, row_end, column_end + 1 - row_end);
+          pos = column_end + 1;
+          continue;
+        }
+      }
+    }
+    out += text[pos++];
+  }
+  return out;
+}
+
+bool IsHexWord(std::string_view text) {
+  if (text.size() != 4) return false;
+  for (char c : text)
+    if (!IsDigit(c) && !(c >= 'A' && c <= 'F')) return false;
+  return true;
 }

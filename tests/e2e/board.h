@@ -70,3 +70,5 @@ std::string MaskStamps(std::string text);
 // Replaces the row of every cursor positioning ESC[row;colH by "R": the row
 // is the local cursor's, which depends on the sysop's screen.
 std::string MaskRows(std::string text);
+// Four hexadecimal digits in capitals, as the error report writes a word.
+bool IsHexWord(std::string_view text);

@@ -32,9 +32,11 @@ inline const std::string IllegalCharacter =
     "You used illegal charactors in your User Name!\r\n"
     "Only the letters A through Z and numbers 0 to 9 are allowed\r\n\r\n";
 
-// "Press any key to return to TEST BOARD" is 37 characters: column 22.
+// "Press any key to return to TEST BOARD" is 37 characters: column 22, on
+// the row of the sysop's cursor ("R" where MaskRows has masked it).
 inline const std::string PromptText = "Press any key to return to " + std::string(BoardName);
-inline const std::string Prompt = "\x1B[R;22H" + LightGreen + PromptText;
+inline std::string PromptOnRow(const std::string& row) { return "\x1B[" + row + ";22H" + LightGreen + PromptText; }
+inline const std::string Prompt = PromptOnRow("R");
 
 inline std::string Erased(std::size_t count) {
   std::string out;
@@ -44,8 +46,11 @@ inline std::string Erased(std::size_t count) {
 
 // After the key: the prompt rubbed out, "Now back to TEST BOARD" (22
 // characters, column 29), the terminal left in grey.
-inline const std::string Closing = Erased(PromptText.size()) + "\r\n" + "\x1B[R;29H" + LightMagenta +
-                                   "Now back to " + std::string(BoardName) + "\r\n\r\n" + Grey + ".\b \b";
+inline std::string ClosingOnRow(const std::string& row) {
+  return Erased(PromptText.size()) + "\r\n" + "\x1B[" + row + ";29H" + LightMagenta + "Now back to " +
+         std::string(BoardName) + "\r\n\r\n" + Grey + ".\b \b";
+}
+inline const std::string Closing = ClosingOnRow("R");
 
 // The local screen before the run's own output.
 inline const std::string Banner =

@@ -36,18 +36,21 @@ TEST_F(CheckRunTest, RoadOfOneRunWithADuplicatePhoneNumber) {
   DoorEnd end = door.WaitForEnd();
 
   EXPECT_EQ(end, 0) << door.Transcript();
+  // The clear screen put the sysop's cursor on row 1; seven lines later the
+  // prompt is centred on row 8, and "Now back to" on row 9.
   const std::string caller = Opening +
                              Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
-                             NameTestHeading + "All done\r\n" + Prompt + Closing;
-  EXPECT_EQ(Printable(MaskRows(door.Caller())), Printable(caller));
+                             NameTestHeading + "All done\r\n" + PromptOnRow("8") + ClosingOnRow("9");
+  EXPECT_EQ(Printable(door.Caller()), Printable(caller));
   // The sysop saw all of it, between the banner and the exit reason.
-  EXPECT_EQ(Printable(MaskRows(door.Local())),
+  EXPECT_EQ(Printable(door.Local()),
             Printable(Banner + FossilActive + caller + ExitReason("\xFE Normal Exit")));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
   EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
                       "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
   EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
+  EXPECT_EQ(door.Errors(), "");
 }
 
 TEST_F(CheckRunTest, OneRecordWithTheSameRealNamePhoneAndAddressGivesThreeFindings) {

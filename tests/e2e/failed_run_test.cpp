@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "tests/e2e/board.h"
 #include "tests/e2e/caller_texts.h"
@@ -47,7 +46,6 @@ TEST_F(FailedRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
   DoorEnd end = door.WaitForEnd();
 
   EXPECT_EQ(end, 3) << door.Transcript();
-  static const std::regex hex_word("[0-9A-F]{4}");
   const std::string log = MaskStamps(board.Read("PROG_ERR.LOG"));
   std::vector<std::string> lines = Lines(log);
   ASSERT_EQ(lines.size(), 7u) << Printable(log);
@@ -58,9 +56,9 @@ TEST_F(FailedRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
   EXPECT_EQ(lines[3], "DOS ERROR      : \xFE Path not found");
   EXPECT_EQ(lines[4], "Address of error:");
   ASSERT_TRUE(lines[5].starts_with("  Segment: ")) << lines[5];
-  EXPECT_TRUE(std::regex_match(lines[5].substr(11), hex_word)) << lines[5];
+  EXPECT_TRUE(IsHexWord(lines[5].substr(11))) << lines[5];
   ASSERT_TRUE(lines[6].starts_with("  Offset:  ")) << lines[6];
-  EXPECT_TRUE(std::regex_match(lines[6].substr(11), hex_word)) << lines[6];
+  EXPECT_TRUE(IsHexWord(lines[6].substr(11))) << lines[6];
 
   // The sysop's screen shows the same report, each line but the class line
   // behind " \xFE ", and the same address.

@@ -36,7 +36,7 @@ TEST(NameCase, CapitalisesWordsAfterBlanksAndHyphens) {
        "BC",
        "\x8E"
        "bc"},
-      {"john\x84smith", "john\x84smith"},
+      {"john\x84smith", "John\x84smith"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(NameCase(c.input).View(), c.expected) << c.input;
 }

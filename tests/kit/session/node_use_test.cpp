@@ -254,6 +254,11 @@ TEST_F(NodeUse, TwoNodesRaceForTheDoor) {
     if (node.pid == 0) {
       close(go[1]);
       close(result[0]);
+      // The other node's ends stay with the parent alone.
+      for (const Node& earlier : nodes) {
+        if (earlier.go >= 0) close(earlier.go);
+        if (earlier.result >= 0) close(earlier.result);
+      }
       char byte;
       while (read(go[0], &byte, 1) == 1) {
         char answer = 'X';

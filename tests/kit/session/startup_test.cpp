@@ -228,9 +228,12 @@ TEST_F(Startup, Banner) {
     SCOPED_TRACE(c.debug != nullptr ? c.debug : "(unset)");
     proc::ResetForTest();
     EnvSetting debug("QU_DEBUG", c.debug);
-    LocalScreen screen;
+    // The start-up opens the console itself: let it write into a file.
+    EnvSetting console("QU_CONSOLE", "screen.txt");
     ASSERT_EQ(EndOf(KitStartup), std::nullopt);
-    EXPECT_EQ(screen.Take(), c.screen);
+    console::Flush();
+    EXPECT_EQ(TempDir::Read("screen.txt"), c.screen);
+    console::ResetConsoleForTest(-1);
     EXPECT_EQ(Session.DebugLogOn, c.on);
     EXPECT_EQ(proc::GetExitProcedure(), &KitShutdown);
     EXPECT_TRUE(Session.ShareInstalled);
@@ -247,26 +250,30 @@ LocalScreen* hook_screen = nullptr;
 void RecordingHook() { hook_screens.push_back(hook_screen->Take()); }
 
 TEST_F(Startup, ShutdownResetsColoursThenCallsTheHook) {
-  LocalScreen screen;
-  hook_screen = &screen;
   hook_screens.clear();
-  int code = proc::RunProgram([] {
-    SetDefaults();
-    Session.ExitHook = RecordingHook;
-    proc::EndProcess(1);
-  });
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(hook_screens, std::vector<std::string>{"\x1B[0m"});
-
-  // Before the application installs its hook the default one runs.
-  code = proc::RunProgram([] {
-    SetDefaults();
-    proc::EndProcess(3);
-  });
-  EXPECT_EQ(code, 3);
-  EXPECT_EQ(screen.Take(), "\x1B[0m");
-  EXPECT_EQ(hook_screens.size(), 1u);
-  hook_screen = nullptr;
+  {
+    LocalScreen screen;
+    hook_screen = &screen;
+    int code = proc::RunProgram([] {
+      SetDefaults();
+      Session.ExitHook = RecordingHook;
+      proc::EndProcess(1);
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(hook_screens, std::vector<std::string>{"\x1B[0m"});
+    hook_screen = nullptr;
+  }
+  {
+    // Before the application installs its hook the default one runs.
+    LocalScreen screen;
+    int code = proc::RunProgram([] {
+      SetDefaults();
+      proc::EndProcess(3);
+    });
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(screen.Take(), "\x1B[0m");
+    EXPECT_EQ(hook_screens.size(), 1u);
+  }
 }
 
 TEST_F(Startup, BbsDirectoryFromTheEnvironment) {
@@ -354,6 +361,7 @@ TEST_F(Startup, DebugLogLines) {
   EXPECT_EQ(TempDir::Read("QU_Debug.Log"), first + second);
 
   // Appending cuts the file at its end-of-file mark first.
+  clock.Set(1992, 3, 14, 14, 2, 11);
   TempDir::Write("QU_Debug.Log", first + "\x1A");
   DebugLog("Reading Dorinfo");
   EXPECT_EQ(TempDir::Read("QU_Debug.Log"), first + first);

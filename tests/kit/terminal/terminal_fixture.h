@@ -61,6 +61,8 @@ class TerminalTest : public ::testing::Test {
     keyboard::ResetKeyboardForTest();
 
     SetSessionDefaults();
+    Session.VideoSegment = 0xB800;  // as the start-up finds a colour adapter
+    Session.VideoOffset = 0;
     Session.MinutesLeft = 60;
     // The watch has already seen 10:00:00.
     Session.LastMinuteStamp = 10 * 60;

@@ -1,5 +1,7 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <thread>
 
 #include "platform/fossil/driver.h"
+#include "platform/process/termination.h"
 #include "tests/platform/fossil/line_peer.h"
 
 namespace {
@@ -258,6 +261,77 @@ TEST(FossilDriver, BindingComesFromTheEnvironmentAtTheFirstInit) {
   EXPECT_TRUE(fossil::PortUsesStdio(3));
   unsetenv("QU_COM4");
   fossil::ResetDriverForTest();
+}
+
+}  // namespace
+
+namespace {
+
+// A listening socket on the loopback interface for the tcp binding.
+class TcpLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fossil::ResetDriverForTest();
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener_, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener_, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  void TearDown() override {
+    fossil::ResetDriverForTest();
+    close(listener_);
+  }
+  int listener_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(TcpLine, ConnectsTalksAndClosesAtRelease) {
+  fossil::BindPortForTest(0, "tcp:127.0.0.1:" + std::to_string(port_));
+  ASSERT_EQ(Call(0x04, 0).ax, fossil::Signature);
+  int caller = accept(listener_, nullptr, nullptr);
+  ASSERT_GE(caller, 0);
+  Send(0, "to caller\xFF");
+  EXPECT_EQ(ReadPeer(caller, 11), "to caller\xFF\xFF") << "a socket speaks telnet";
+  WritePeer(caller, "from caller\r\n");
+  EXPECT_EQ(Receive(0, 12), "from caller\r");
+  Call(0x05, 0);
+  char c;
+  EXPECT_EQ(read(caller, &c, 1), 0) << "the driver closed the connection it opened";
+  close(caller);
+}
+
+TEST_F(TcpLine, RefusedConnectionFailsTheInit) {
+  close(listener_);
+  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  fossil::BindPortForTest(0, "tcp:127.0.0.1:" + std::to_string(port_));
+  EXPECT_EQ(Call(0x1C, 0).ax, 0);
+}
+
+int program_line = -1;
+
+void ProgramThatLeavesOutputBuffered() {
+  fossil::BindPortForTest(0, "fd:" + std::to_string(program_line) + ",raw");
+  Call(0x1C, 0);
+  Send(0, std::string(4000, 'e'));
+  proc::EndProcess(3);
+}
+
+TEST_F(SocketLine, EveryEndOfTheProcessDeliversTheOutput) {
+  proc::ResetForTest();
+  program_line = door();
+  std::string got;
+  std::thread reader([&] { got = ReadPeer(peer(), 4000); });
+  EXPECT_EQ(proc::RunProgram(&ProgramThatLeavesOutputBuffered), 3);
+  reader.join();
+  EXPECT_EQ(got, std::string(4000, 'e'));
+  EXPECT_EQ(Status(0), 0) << "the port is closed at the end";
+  proc::ResetForTest();
 }
 
 }  // namespace

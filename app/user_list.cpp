@@ -29,15 +29,42 @@ constexpr std::size_t UserNumberOffset = 464;
 
 using RecordBytes = std::array<unsigned char, UserRecordSize>;
 
-// A length byte and its characters; a length that runs past the field's
-// room is taken as the room, so nothing beyond the field is read.
-Text255 FieldText(const unsigned char* bytes, std::size_t offset, std::size_t room) {
-  std::size_t length = bytes[offset];
-  if (length > room - 1) length = room - 1;
-  return Text255(std::string_view(reinterpret_cast<const char*>(bytes + offset + 1), length));
+// The length of a text field; a length that runs past the field's room is
+// taken as the room, so nothing beyond the field is read.
+std::size_t FieldLength(const unsigned char* bytes, std::size_t offset, std::size_t room) {
+  const std::size_t length = bytes[offset];
+  return length > room - 1 ? room - 1 : length;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return NameCase(a) == NameCase(b); }
+Text255 FieldText(const unsigned char* bytes, std::size_t offset, std::size_t room) {
+  return Text255(std::string_view(reinterpret_cast<const char*>(bytes + offset + 1), FieldLength(bytes, offset, room)));
+}
+
+// True when NameCase of the field equals `key`, which is already passed
+// through NameCase: the comparison of names, made in place, character by
+// character, without copying the field. NameCase keeps a text's length, so
+// fields of another length never match.
+bool FieldMatches(const unsigned char* bytes, std::size_t offset, std::size_t room, std::string_view key) {
+  const std::size_t length = FieldLength(bytes, offset, room);
+  if (length != key.size()) return false;
+  const unsigned char* chars = bytes + offset + 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    char c = static_cast<char>(chars[i]);
+    const bool word_start = i == 0 || chars[i - 1] == ' ' || chars[i - 1] == '-';
+    if (word_start) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    } else {
+      c = LowerLetter(c);
+    }
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
+std::int16_t FieldNumber(const unsigned char* bytes, std::size_t offset) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[offset]) |
+                                   static_cast<std::uint16_t>(bytes[offset + 1] << 8));
+}
 
 // The user list as a file of records; false when it cannot be opened, which
 // the run notes so the sysop learns the new user was not checked.
@@ -94,8 +121,7 @@ UserListRecord DecodeUserRecord(const unsigned char* bytes) {
   record.RealName = FieldText(bytes, RealNameOffset, RealNameRoom);
   record.Address = FieldText(bytes, AddressOffset, AddressRoom);
   record.Phone = FieldText(bytes, PhoneOffset, PhoneRoom);
-  record.UserNumber = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[UserNumberOffset]) |
-                                                static_cast<std::uint16_t>(bytes[UserNumberOffset + 1] << 8));
+  record.UserNumber = FieldNumber(bytes, UserNumberOffset);
   return record;
 }
 
@@ -105,13 +131,12 @@ void FindNewUser() {
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;
 
-  const std::string_view key =
-      Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
+  const Text255 key = NameCase(Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View());
   RecordBytes bytes;
   while (!list.Eof()) {
     list.Read(bytes.data());
-    const UserListRecord record = DecodeUserRecord(bytes.data());
-    if (SameName(record.Name, key)) {
+    if (FieldMatches(bytes.data(), NameOffset, NameRoom, key)) {
+      const UserListRecord record = DecodeUserRecord(bytes.data());
       NewUser.NewRealName = record.RealName;
       NewUser.NewAddress = record.Address;
       NewUser.NewPhone = record.Phone;
@@ -138,11 +163,16 @@ void CheckDuplicates() {
   RecordBytes bytes;
   while (!list.Eof()) {
     list.Read(bytes.data());
+    // The user-number test keeps the new user's own record out.
+    if (FieldNumber(bytes.data(), UserNumberOffset) == NewUser.NewUserNumber) continue;
+    const bool same_real_name = FieldMatches(bytes.data(), RealNameOffset, RealNameRoom, real_name);
+    const bool same_phone = FieldMatches(bytes.data(), PhoneOffset, PhoneRoom, phone);
+    const bool same_address = FieldMatches(bytes.data(), AddressOffset, AddressRoom, address);
+    if (!same_real_name && !same_phone && !same_address) continue;
     const UserListRecord record = DecodeUserRecord(bytes.data());
-    const bool other_user = record.UserNumber != NewUser.NewUserNumber;
-    if (other_user && NameCase(record.RealName) == real_name) ReportDuplicate(RealNameDuplicate, record);
-    if (other_user && NameCase(record.Phone) == phone) ReportDuplicate(PhoneDuplicate, record);
-    if (other_user && NameCase(record.Address) == address) ReportDuplicate(AddressDuplicate, record);
+    if (same_real_name) ReportDuplicate(RealNameDuplicate, record);
+    if (same_phone) ReportDuplicate(PhoneDuplicate, record);
+    if (same_address) ReportDuplicate(AddressDuplicate, record);
   }
   list.Close();
 }

@@ -8,8 +8,8 @@
 //   1. it puts the caller's telnet client in character mode (IAC WILL ECHO,
 //      IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY);
 //   2. it gives the call the lowest free node number;
-//   3. it writes the drop file DORINFO1.DEF into the board directory: the
-//      board's name and sysop are kept from the DORINFO1.DEF found there at
+//   3. it writes the drop file DORINFO1.DEF into a fresh node directory
+//      NODES/<node> and installs it in the board directory: the board's name and sysop are kept from the DORINFO1.DEF found there at
 //      start (if any), the port line is COM1, the caller is --name (default
 //      JOHN SMITH, who is in the example board's user list), ANSI on, 60
 //      minutes left;
@@ -185,22 +185,33 @@ Board ReadBoard(const std::string& dir) {
   return board;
 }
 
-// Writes DORINFO1.DEF beside, then renames it into place: a door starting
-// on another node at the same moment reads the old file or the new one.
-bool WriteDropFile(const Options& options, const Board& board) {
+bool WriteWhole(const std::string& name, const std::string& content) {
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  return (close(fd) == 0) && ok;
+}
+
+// Writes the call's DORINFO1.DEF into a fresh node directory, NODES/<node>
+// under the board, as a board keeps one drop file per node; then installs it
+// in the board directory, where the door reads it, by writing it beside and
+// renaming it into place: a door starting on another node at the same
+// moment reads the old file or the new one.
+bool WriteDropFile(const Options& options, const Board& board, int node) {
   std::string content;
   for (const std::string& line : {board.name, board.sysop_first, board.sysop_last, std::string("COM1"),
                                   std::string("38400 BAUD,N,8,1"), std::string("0"), options.caller_first,
                                   options.caller_last, std::string("Telnet"), std::string("1"),
                                   std::string("10"), std::string("60")})
     content += line + "\r\n";
+  std::error_code ec;
+  const std::filesystem::path node_dir = std::filesystem::path(options.board) / "NODES" / std::to_string(node);
+  std::filesystem::remove_all(node_dir, ec);
+  std::filesystem::create_directories(node_dir, ec);
+  if (ec || !WriteWhole((node_dir / "DORINFO1.DEF").string(), content)) return false;
   std::string final_name = options.board + "/DORINFO1.DEF";
   std::string temp_name = options.board + "/.DORINFO1.DEF." + std::to_string(getpid());
-  int fd = open(temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp_name.c_str(), final_name.c_str()) == 0;
+  bool ok = WriteWhole(temp_name, content) && rename(temp_name.c_str(), final_name.c_str()) == 0;
   if (!ok) unlink(temp_name.c_str());
   return ok;
 }
@@ -237,6 +248,10 @@ int FreeNode(const std::map<pid_t, Node>& running) {
   static const unsigned char negotiation[] = {255, 251, 1,  255, 251, 3,  255, 253, 3,
                                               255, 251, 0,  255, 253, 0};
   [[maybe_unused]] ssize_t sent = send(connection, negotiation, sizeof negotiation, MSG_NOSIGNAL);
+  // The board's screen is cleared and the cursor put home before a door
+  // starts, so the door's rows are the caller's rows on any terminal.
+  static const char home[] = "\x1b[2J\x1b[H";
+  sent = send(connection, home, sizeof home - 1, MSG_NOSIGNAL);
 
   signal(SIGPIPE, SIG_DFL);
   signal(SIGCHLD, SIG_DFL);
@@ -374,7 +389,7 @@ int main(int argc, char** argv) {
     int connection = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
     if (connection < 0) continue;
     int node = FreeNode(running);
-    if (node == 0 || !WriteDropFile(options, board)) {
+    if (node == 0 || !WriteDropFile(options, board, node)) {
       Log(node == 0 ? "call from " + PeerText(peer) + " refused: every node is busy"
                     : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " +
                           options.board + ": " + std::strerror(errno));

@@ -144,12 +144,12 @@ void Init(Registers& regs) {
     return;
   }
   regs.ax = 0;
-  std::optional<LineSpec> spec = ParseLineSpec(BindingOf(*port, regs.dx));
-  if (!spec || spec->kind == LineKind::None) return;
+  std::optional<LineSpec> line_spec = ParseLineSpec(BindingOf(*port, regs.dx));
+  if (!line_spec || line_spec->kind == LineKind::None) return;
   auto line = std::make_unique<Line>();
-  if (!line->Open(*spec)) return;
+  if (!line->Open(*line_spec)) return;
   if (port->hardware_flow) line->SetHardwareFlow(*port->hardware_flow);
-  if (spec->telnet.value_or(line->IsSocket())) port->telnet.emplace();
+  if (line_spec->telnet.value_or(line->IsSocket())) port->telnet.emplace();
   port->line = std::move(line);
   port->output = std::make_unique<TransmitBuffer>(*port->line);
   port->output->Start();
@@ -239,8 +239,8 @@ void Interrupt14(Registers& regs) {
 bool PortUsesStdio(int port) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
   if (p == nullptr) return false;
-  std::optional<LineSpec> spec = ParseLineSpec(BindingOf(*p, port));
-  return spec && spec->kind == LineKind::Stdio;
+  std::optional<LineSpec> line_spec = ParseLineSpec(BindingOf(*p, port));
+  return line_spec && line_spec->kind == LineKind::Stdio;
 }
 
 std::vector<int> InputDescriptors() {
@@ -255,10 +255,10 @@ void ShutdownDriver() {
   for (Port& port : TheDriver().ports) ClosePort(port, true);
 }
 
-void BindPortForTest(int port, const std::string& spec) {
+void BindPortForTest(int port, const std::string& binding_text) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
   if (p == nullptr) return;
-  p->binding = spec;
+  p->binding = binding_text;
   p->bound = true;
 }
 

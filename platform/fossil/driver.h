@@ -66,8 +66,8 @@ std::vector<int> InputDescriptors();
 // calls it at the end of the process.
 void ShutdownDriver();
 
-// For tests: bind a port to a line spec as if QU_COMn said it, before init.
-void BindPortForTest(int port, const std::string& spec);
+// For tests: bind a port to a line binding as if QU_COMn said it, before init.
+void BindPortForTest(int port, const std::string& binding_text);
 // For tests: forget every binding and close every line.
 void ResetDriverForTest();
 // For tests: how long a transmit waits for a caller who takes nothing

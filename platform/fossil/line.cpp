@@ -50,7 +50,7 @@ bool Gone(int error) {
 }  // namespace
 
 std::optional<LineSpec> ParseLineSpec(const std::string& text) {
-  LineSpec spec;
+  LineSpec line_spec;
   std::string rest = text;
   std::string head;
   auto comma = rest.find(',');
@@ -60,59 +60,59 @@ std::optional<LineSpec> ParseLineSpec(const std::string& text) {
     comma = rest.find(',');
     std::string option = Lower(Trim(rest.substr(0, comma)));
     if (option == "telnet") {
-      spec.telnet = true;
+      line_spec.telnet = true;
     } else if (option == "raw") {
-      spec.telnet = false;
+      line_spec.telnet = false;
     } else if (!option.empty()) {
       return std::nullopt;
     }
   }
   std::string lower = Lower(head);
   if (lower.empty() || lower == "stdio") {
-    spec.kind = LineKind::Stdio;
+    line_spec.kind = LineKind::Stdio;
   } else if (lower == "none") {
-    spec.kind = LineKind::None;
+    line_spec.kind = LineKind::None;
   } else if (lower.rfind("fd:", 0) == 0) {
     std::string number = head.substr(3);
     int fd = -1;
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
     if (error != std::errc() || end != number.data() + number.size() || fd < 0) return std::nullopt;
-    spec.kind = LineKind::Descriptor;
-    spec.fd = fd;
+    line_spec.kind = LineKind::Descriptor;
+    line_spec.fd = fd;
   } else if (lower.rfind("tcp:", 0) == 0) {
     std::string address = head.substr(4);
     auto colon = address.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) return std::nullopt;
-    spec.kind = LineKind::Tcp;
-    spec.host = address.substr(0, colon);
-    spec.service = address.substr(colon + 1);
-    if (spec.host.size() > 2 && spec.host.front() == '[' && spec.host.back() == ']') {
-      spec.host = spec.host.substr(1, spec.host.size() - 2);
+    line_spec.kind = LineKind::Tcp;
+    line_spec.host = address.substr(0, colon);
+    line_spec.service = address.substr(colon + 1);
+    if (line_spec.host.size() > 2 && line_spec.host.front() == '[' && line_spec.host.back() == ']') {
+      line_spec.host = line_spec.host.substr(1, line_spec.host.size() - 2);
     }
   } else if (head.front() == '/') {
-    spec.kind = LineKind::Device;
-    spec.path = head;
+    line_spec.kind = LineKind::Device;
+    line_spec.path = head;
   } else {
     return std::nullopt;
   }
-  return spec;
+  return line_spec;
 }
 
-bool Line::Open(const LineSpec& spec) {
+bool Line::Open(const LineSpec& line_spec) {
   Close();
   bool ok = false;
-  switch (spec.kind) {
+  switch (line_spec.kind) {
     case LineKind::Stdio:
       ok = OpenStdio();
       break;
     case LineKind::Descriptor:
-      ok = OpenDescriptor(spec.fd);
+      ok = OpenDescriptor(line_spec.fd);
       break;
     case LineKind::Device:
-      ok = OpenDevice(spec.path);
+      ok = OpenDevice(line_spec.path);
       break;
     case LineKind::Tcp:
-      ok = OpenTcp(spec.host, spec.service);
+      ok = OpenTcp(line_spec.host, line_spec.service);
       break;
     case LineKind::None:
       break;

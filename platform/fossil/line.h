@@ -37,7 +37,7 @@ class Line {
   ~Line() { Close(); }
 
   // Opens the line; false when it cannot be used.
-  bool Open(const LineSpec& spec);
+  bool Open(const LineSpec& line_spec);
   // Puts the terminal settings back and closes what this line opened;
   // descriptors the door was given stay open.
   void Close();

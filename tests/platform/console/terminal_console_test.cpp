@@ -50,6 +50,8 @@ TEST_F(TerminalConsole, DrawsCellsAndNeverPassesWrittenBytes) {
 
   console::Write("\x1b]0;evil title\x07\x1b[31mHi\x01\x1bP+q\x1b\\\x1b[?1000h\x0e!");
   console::Flush();
+  // The screen is drawn once blank when the console opens; wait for the text.
+  ASSERT_TRUE(pty.ReadUntil("\u266B!"));
   ASSERT_TRUE(pty.ReadUntil("\x1b[?25h"));
   const std::string& out = pty.received;
   EXPECT_EQ(out.find("\x1b[?1049h"), 0u);

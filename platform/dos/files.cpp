@@ -142,11 +142,7 @@ int TextFile::TryRewrite() {
   if (int error = ResolveForOpen(name_, false, true, host)) return error;
   int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return FromErrno(errno);
-  fd_ = fd;
-  writing_ = true;
-  at_end_ = false;
-  pending_.clear();
-  return NoError;
+  return StartWriting(fd);
 }
 
 int TextFile::TryAppend() {
@@ -159,11 +155,7 @@ int TextFile::TryAppend() {
     ::close(fd);
     return error;
   }
-  fd_ = fd;
-  writing_ = true;
-  at_end_ = false;
-  pending_.clear();
-  return NoError;
+  return StartWriting(fd);
 }
 
 int TextFile::TryCreateNew() {
@@ -173,6 +165,10 @@ int TextFile::TryCreateNew() {
   if (host.exists) return FileExistsError;
   int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) return FromErrno(errno);
+  return StartWriting(fd);
+}
+
+int TextFile::StartWriting(int fd) {
   fd_ = fd;
   writing_ = true;
   at_end_ = false;

@@ -68,6 +68,7 @@ class TextFile {
  private:
   int FillBuffer();
   int WriteOut();
+  int StartWriting(int fd);
 
   std::string name_;
   int fd_ = -1;

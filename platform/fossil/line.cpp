@@ -234,26 +234,11 @@ void Line::Close() {
   owns_fds_ = owns_write_fd_ = socket_ = out_socket_ = nonblocking_write_ = modem_lines_ = false;
 }
 
-IoResult Line::ReadAvailable(char* buffer, std::size_t capacity, std::size_t& got) {
-  got = 0;
-  if (in_fd_ < 0) return IoResult::Dead;
-  if (socket_) {
-    ssize_t n = ::recv(in_fd_, buffer, capacity, MSG_DONTWAIT);
-    if (n > 0) {
-      got = static_cast<std::size_t>(n);
-      return IoResult::Done;
-    }
-    if (n == 0) return IoResult::Dead;
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return IoResult::WouldBlock;
-    return IoResult::Dead;
-  }
-  pollfd p{in_fd_, POLLIN, 0};
-  int ready = ::poll(&p, 1, 0);
-  if (ready <= 0) return IoResult::WouldBlock;
-  if ((p.revents & POLLIN) == 0) {
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? IoResult::Dead : IoResult::WouldBlock;
-  }
-  ssize_t n = ::read(in_fd_, buffer, capacity);
+namespace {
+
+// What a read that never waits gave: data, nothing yet, or the end of the
+// line (closed by the peer, reset, or failed).
+IoResult ReadResult(ssize_t n, std::size_t& got) {
   if (n > 0) {
     got = static_cast<std::size_t>(n);
     return IoResult::Done;
@@ -261,6 +246,21 @@ IoResult Line::ReadAvailable(char* buffer, std::size_t capacity, std::size_t& go
   if (n == 0) return IoResult::Dead;
   if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return IoResult::WouldBlock;
   return IoResult::Dead;
+}
+
+}  // namespace
+
+IoResult Line::ReadAvailable(char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  if (in_fd_ < 0) return IoResult::Dead;
+  if (socket_) return ReadResult(::recv(in_fd_, buffer, capacity, MSG_DONTWAIT), got);
+  pollfd p{in_fd_, POLLIN, 0};
+  int ready = ::poll(&p, 1, 0);
+  if (ready <= 0) return IoResult::WouldBlock;
+  if ((p.revents & POLLIN) == 0) {
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? IoResult::Dead : IoResult::WouldBlock;
+  }
+  return ReadResult(::read(in_fd_, buffer, capacity), got);
 }
 
 IoResult Line::WriteAvailable(const char* bytes, std::size_t count, std::size_t& written) {

@@ -210,6 +210,12 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The 17h pause; what went out before it is on the local screen during it.
+void PauseASecond() {
+  console::FlushBeforeWait();
+  dos::Delay(PauseMs);
+}
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Puts one piece out to the caller and the local screen.
@@ -299,7 +305,7 @@ struct Viewer {
       }
       if (at(p) == Pause) {
         piece.clear();
-        dos::Delay(PauseMs);
+        PauseASecond();
       }
       if (at(p) == UserCode) {
         if (p == last) {
@@ -324,11 +330,14 @@ struct Viewer {
           p += 3;
           piece.clear();
           ClearScreen();
+        } else {
+          // Also after 06h or 0Bh: the ESC goes out, not what the code gave.
+          piece.assign(1, Escape);
         }
       }
       if (at(p) == Pause) {
         piece.clear();
-        dos::Delay(PauseMs);
+        PauseASecond();
       }
       if (piece.size() > 80) piece.resize(80);
       if (p == last) {

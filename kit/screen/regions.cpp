@@ -73,7 +73,9 @@ void ExplodePause() {
   const std::int32_t delay = Session.ExplodeDelay;
   if (delay < 1) return;
   const int ms = static_cast<int>(delay / 10);
-  if (ms > 0) dos::Delay(ms);
+  if (ms <= 0) return;
+  console::FlushBeforeWait();  // the frame is on the sysop's screen during the pause
+  dos::Delay(ms);
 }
 
 const char* WindowErrorText(std::uint8_t code) {
@@ -242,6 +244,7 @@ void WindowError(std::uint8_t code) {
   message += WindowErrorText(code);
   message += "\r\n";
   proc::IoCheck(console::Write(message));
+  proc::IoCheck(console::Flush());  // read by the sysop during the pause, not after it
   dos::Delay(5000);
   proc::EndProcess(0);
 }

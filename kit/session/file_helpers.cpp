@@ -2,7 +2,9 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
@@ -41,7 +43,20 @@ bool CanEnter(std::string_view name) {
   if (resolved.error != 0 || !resolved.exists) return false;
   struct stat st {};
   if (::stat(resolved.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+  // Entering needs search permission for the user the door runs as.
+  return ::access(resolved.path.c_str(), X_OK) == 0;
+}
+
+// One line of the directory change message. Before the session has its
+// defaults (a RASEM that cannot be entered) the output layer would watch a
+// session that has not begun, with no time left and no line known, and end
+// the process for that instead; the line then goes to the local screen only.
+void DirectoryMessage(std::uint8_t foreground, std::string_view text) {
+  if (SessionHasDefaults()) {
+    PutLine(0, foreground, 0, text);
+  } else {
+    LocalLine(0, foreground, 0, text);
+  }
 }
 
 }  // namespace
@@ -54,8 +69,8 @@ Text255 DirPrefix(std::string_view name) {
   if (dos::GetCurrentDir(0, remembered) != 0) proc::EndProcess(6);
 
   if (!CanEnter(dir)) {
-    PutLine(0, 15, 0, "A Directory Change error has occured trying to locate");
-    PutLine(0, 10, 0, dir);
+    DirectoryMessage(15, "A Directory Change error has occured trying to locate");
+    DirectoryMessage(10, dir);
     proc::EndProcess(6);
   }
   Text255 result = dir;

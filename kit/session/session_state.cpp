@@ -6,6 +6,8 @@ SessionState Session;
 
 void DefaultExitHook() {}
 
+bool SessionHasDefaults() { return !Session.StartTime.empty(); }
+
 void SetSessionDefaults() {
   SessionState& s = Session;
   const Text45 semaphore_path = s.SemaphorePath;

@@ -112,3 +112,6 @@ extern SessionState Session;
 void SetSessionDefaults();
 // The default exit hook.
 void DefaultExitHook();
+// TRUE once the start-up has given the session its defaults; before that
+// every member still holds its process-start value (the start time is empty).
+bool SessionHasDefaults();

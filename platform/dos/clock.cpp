@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/process/termination.h"
 
 namespace dos {
@@ -55,6 +56,8 @@ void InstallClock(Clock* clock) { installed = clock; }
 DateTime GetDateTime() { return CurrentClock().Now(); }
 
 void Delay(int ms) {
+  // What was written before the pause is on the sysop's screen during it.
+  console::FlushBeforeWait();
   Clock& clock = CurrentClock();
   const std::int64_t start = clock.SteadyMs();
   for (;;) {

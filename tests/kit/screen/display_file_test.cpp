@@ -188,6 +188,14 @@ TEST_F(CodeTableTest, CodesWithoutExitInfo) {
   });
 }
 
+TEST_F(CodeTableTest, EscapeAfterACodeGoesOutAsItself) {
+  Check({
+      {"<\x06\x1B[0m>", "<\x1B[0m>\r\n"},
+      {"<\x0B\x1B[1m>", "<\x1B[1m>\r\n"},
+      {"<\x06\x0B\x1B>", "<\x1B>\r\n"},
+  });
+}
+
 TEST_F(CodeTableTest, MinutesLeftBelowZeroKeepTheirSign) {
   Session.MinutesLeft = -3;
   Check({{"\x0BO", "-3\r\n"}});
@@ -345,6 +353,22 @@ TEST_F(ShowFileTest, PauseCodeWaitsTwiceAfterACodeOnce) {
     EXPECT_EQ(Shown().substr(before), c.expected);
     EXPECT_EQ(clock_.SteadyMs() - start, c.ms);
   }
+}
+
+TEST_F(ShowFileTest, TextBeforeAPauseIsOnTheLocalScreenDuringIt) {
+  TempDir::Write("SLOW.TXT", "Please wait\x17" "done\r\n");
+  std::vector<std::string> seen_raw;
+  clock_.on_wait = [this, &seen_raw](int) {
+    // What has reached the local screen by itself, nobody flushing it.
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(local_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    seen_raw.push_back(out);
+  };
+  EXPECT_EQ(Show(0, 0, 0, "SLOW.TXT"), -1);
+  ASSERT_FALSE(seen_raw.empty());
+  EXPECT_EQ(seen_raw[0], "Please wait");
 }
 
 TEST_F(ShowFileTest, WaitCodeTakesOnlyReturn) {

@@ -1,9 +1,12 @@
 #include "kit/screen/regions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
 #include "screen_fixture.h"
+#include "tests/platform/console/pty.h"
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -301,6 +305,29 @@ TEST_F(ExplodeTest, NoPauseBelowOne) {
   EXPECT_EQ(VisibleFrame(Snapshot()), (Frame{1, 2, 79, 14}));
 }
 
+// On the sysop's terminal every frame is drawn before its pause.
+TEST_F(ExplodeTest, EveryFrameReachesTheSysopsTerminal) {
+  Pty pty;
+  if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  proc::ResetForTest();
+  setenv("QU_CONSOLE", pty.slave_path.c_str(), 1);
+  console::OpenConsole();
+  ASSERT_TRUE(console::IsDrawnTerminal());
+  int undrawn = 0;
+  clock_.on_wait = [&](int) {
+    if (video::TakeChanged()) ++undrawn;
+    char buffer[8192];
+    while (true) {  // the terminal emulator reads what was drawn
+      pollfd p{pty.master, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || ::read(pty.master, buffer, sizeof buffer) <= 0) break;
+    }
+  };
+  ExplodeBox(1, 2, 79, 14, 15, 0, 2);
+  EXPECT_EQ(undrawn, 0);
+  console::ResetConsoleForTest();
+  unsetenv("QU_CONSOLE");
+}
+
 class WindowErrorTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -365,6 +392,19 @@ TEST_F(WindowErrorTest, FatalReportsWaitsAndEnds) {
     proc::ResetForTest();
   }
   EXPECT_EQ(Captured(), expected);
+}
+
+TEST_F(WindowErrorTest, FatalMessageIsOutBeforeThePause) {
+  fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+  std::string during_pause;
+  clock_.on_wait = [this, &during_pause](int) {
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds_[0], buf, sizeof buf)) > 0) during_pause.append(buf, static_cast<std::size_t>(n));
+  };
+  Session.WindowErrorsFatal = true;
+  EXPECT_THROW(WindowError(9), proc::ProcessEnd);
+  EXPECT_EQ(during_pause, "Fatal Error (Win -- Insufficient memory for Screen Copy/Move\r\n");
 }
 
 }  // namespace

@@ -150,6 +150,20 @@ TEST_F(Startup, SemaphorePathFromRasem) {
   EXPECT_EQ(EndOf(ReadEnvSwitches), 6);
 }
 
+// RASEM is read before the session has its defaults: the caller's time is
+// still 0 and the line not yet known to be local, and yet the end is the
+// directory's, exit code 6, with the two lines on the local screen.
+TEST_F(Startup, UnusableRasemAtProcessStartEndsWithSix) {
+  FakeClock clock(1992, 3, 14, 14, 2, 11);
+  clock.Install();
+  LocalScreen screen;
+  Session = SessionState{};
+  EnvSetting rasem("RASEM", "C:\\NOPE\\");
+  EXPECT_EQ(EndOf(ReadEnvSwitches), 6);
+  EXPECT_FALSE(proc::ErrorAddr().has_value());
+  EXPECT_EQ(screen.Take(), "A Directory Change error has occured trying to locate\r\nC:\\NOPE\r\n");
+}
+
 TEST_F(Startup, VideoAdapter) {
   const struct {
     const char* adapter;

@@ -12,6 +12,7 @@
 #include "kit/terminal/output.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
 
@@ -23,10 +24,17 @@ constexpr std::string_view ConfigFileName = "mirabex.cfg";
 constexpr std::string_view InUseName = "MIRABEX.ON";
 
 // The sysop message file, opened for appending in two tries: as an existing
-// file first, and when that fails for any reason, created empty instead.
+// file first, then reopened for appending; only a file that does not exist is
+// created. (A file that exists but cannot be read is appended to, never
+// emptied: it holds the sysop's earlier lines.)
 void OpenMessageFile(dos::TextFile& file) {
   file.Assign(Run.MessageFileName);
-  if (file.TryAppend() != 0) file.Rewrite();
+  if (file.TryReset() == dos::FileNotFound) {
+    file.Rewrite();
+    return;
+  }
+  if (file.IsOpen()) file.Close();
+  file.Append();  // a failure here is a run-time error, never an emptied file
 }
 
 // " at " + time + " on " + date, read now.
@@ -149,7 +157,10 @@ void CheckRun(int argc, char** argv) {
   ClearScreen();
 
   Session.InUseFileName = InUseName;
-  if (CheckInUse()) {
+  Run.CheckingInUse = true;
+  const bool in_use = CheckInUse();
+  Run.CheckingInUse = false;
+  if (in_use) {
     // The file is the other node's: a remote caller goes back to the board,
     // a local run goes on without holding the door and leaves the file be.
     if (!Session.LocalMode) proc::EndProcess(0);

@@ -3,9 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "app/check_run.h"
 #include "kit/session/clock_helpers.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/node_use.h"
+#include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/files.h"
@@ -141,6 +143,8 @@ void ShowExitReason(std::uint8_t code) {
 }
 
 void ExitReport() {
+  // An end while the door was shown as in use leaves the other node's file.
+  if (Run.CheckingInUse) Session.InUseFileName.Clear();
   const std::optional<proc::ErrorAddress> address = proc::ErrorAddr();
   const int code = proc::ExitCode();
   if (!address) {

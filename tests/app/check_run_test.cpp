@@ -77,6 +77,18 @@ TEST_F(CheckRunTest, ARunWithoutFindingsAddsFourLines) {
   EXPECT_EQ(Tail(Screen(), closing.size()), closing);
 }
 
+TEST_F(CheckRunTest, AMessageFileThatCannotBeReadIsAppendedToNotEmptied) {
+  TempDir::Write("user.lst", UserRecord("John Smith", "John Smith", "1 Road", "555", 1));
+  TempDir::Write("user1.msg", "earlier lines\r\n");
+  // Write-only: for any user but root the open for reading fails.
+  fs::permissions("user1.msg", fs::perms::owner_write);
+  EXPECT_EQ(RunDoor(), 0);
+  fs::permissions("user1.msg", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(TempDir::Read("user1.msg"),
+            std::string("earlier lines\r\n") + Checked +
+                "\r\nNo matches for new user John Smith at 14:02:11 on 03-14-92\r\n");
+}
+
 TEST_F(CheckRunTest, AnUnreadableUserListIsToldAsSuch) {
   const std::string line =
       "User list .\\user.lst could not be read: new user John Smith not checked at 14:02:11 on 03-14-92";
@@ -99,6 +111,22 @@ TEST_F(CheckRunTest, ALocalRunFindingTheDoorInUseLeavesTheOtherNodesFile) {
             std::string(Checked) + "\r\nNo matches for new user John Smith at 14:02:11 on 03-14-92\r\n");
   ExitReport();
   EXPECT_TRUE(fs::exists("MIRABEX.ON"));
+}
+
+TEST_F(CheckRunTest, AnEndOnTheInUseScreenLeavesTheOtherNodesFile) {
+  // The sysop breaks off while the door is shown as in use: the file is the
+  // other node's, and that node still holds the door.
+  const std::string other =
+      "Door is currently being played by Someone on another node.\r\n \r\nPlease Try Again Later...\r\n"
+      " \r\nHit RETURN to continue :\x01\r\n";
+  TempDir::Write("MIRABEX.ON", other);
+  clock_.on_wait = [](int) { proc::RequestBreak(); };
+  EXPECT_EQ(RunDoor(), 255);
+  const std::string screen = Screen();
+  EXPECT_NE(screen.find("Hit RETURN to continue :"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Checking for duplicate information"), std::string::npos) << screen;
+  ExitReport();
+  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), other);
 }
 
 TEST_F(CheckRunTest, AMissingConfigurationEndsWithCodeEight) {

@@ -13,6 +13,7 @@
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
 #include "tests/kit/terminal/terminal_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -175,6 +176,39 @@ TEST_F(TerminalTest, CarrierLostBeforeAColourChangeStopsTheWrite) {
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(Session.CurrentForeground, 14);
 }
+
+// One watch that sees a new five-second slot and a new minute with the
+// line gone: the five-second step (the RAXIT semaphore) comes first, then
+// the minute (the last minute used up), then the carrier.
+struct StepOrderCase {
+  bool raxit;
+  int minutes_left;
+  int exit_code;
+};
+
+class WatchStepOrderTest : public TerminalTest, public ::testing::WithParamInterface<StepOrderCase> {};
+
+TEST_P(WatchStepOrderTest, FiveSecondStepThenMinuteThenCarrier) {
+  const StepOrderCase& c = GetParam();
+  TempDir dir;
+  if (c.raxit) TempDir::Write("RAXIT1.BAT", "");
+  Session.IsRa10x = true;
+  Session.RaxitCheckOn = true;
+  Session.NodeTwoDigit = "01";
+  Remote();
+  shutdown(caller_end, SHUT_WR);
+  for (int i = 0; i < 2000 && CarrierPresent(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(CarrierPresent());
+  clock.Set(1994, 6, 1, 10, 1, 5);
+  Session.MinutesLeft = static_cast<std::int16_t>(c.minutes_left);
+  EXPECT_EQ(ExitOf(WatchSession), c.exit_code);
+  EXPECT_EQ(Session.LastFiveSecondSlot, 13);
+  EXPECT_EQ(Session.LastMinuteStamp, c.raxit ? 10 * 60 : 10 * 60 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WatchStepOrderTest,
+                         ::testing::Values(StepOrderCase{true, 1, 8}, StepOrderCase{false, 1, 2},
+                                           StepOrderCase{false, 60, 1}));
 
 TEST_F(TerminalTest, LocalSessionIgnoresTheLine) {
   Local();

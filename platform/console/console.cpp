@@ -165,7 +165,9 @@ void OpenPath(const char* path) {
     if (fd >= 0) {
       const int flags = ::fcntl(fd, F_GETFL);
       if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-      Attach(fd, fd, true);
+      // A named pipe only shows: read back, the door's own output would be
+      // taken for keys.
+      Attach(fd, S_ISFIFO(st.st_mode) ? -1 : fd, true);
       return;
     }
   } else {

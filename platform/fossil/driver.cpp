@@ -1,6 +1,9 @@
 // Interrupt 14h and the table of the four ports.
 #include "platform/fossil/driver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -115,6 +118,12 @@ void TakeInput(Port& port) {
     }
     if (result == IoResult::WouldBlock) break;
   }
+}
+
+bool SameFile(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 bool CarrierUp(Port& port) { return !port.output->Dead() && port.line->Carrier(); }
@@ -240,7 +249,12 @@ bool PortUsesStdio(int port) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
   if (p == nullptr) return false;
   std::optional<LineSpec> line_spec = ParseLineSpec(BindingOf(*p, port));
-  return line_spec && line_spec->kind == LineKind::Stdio;
+  if (!line_spec) return false;
+  if (line_spec->kind == LineKind::Stdio) return true;
+  // A board that hands the call over on standard input and output, as
+  // inetd does, may name the descriptor instead.
+  return line_spec->kind == LineKind::Descriptor &&
+         (SameFile(line_spec->fd, STDIN_FILENO) || SameFile(line_spec->fd, STDOUT_FILENO));
 }
 
 std::vector<int> InputDescriptors() {

@@ -55,7 +55,9 @@ constexpr std::uint16_t StatusCarrier = 0x0080;
 void Interrupt14(Registers& regs);
 
 // True when the port is bound to standard input and output (no QU_COMn,
-// or QU_COMn=stdio).
+// or QU_COMn=stdio, or fd:N of a descriptor that is standard input or
+// output under another number, as a board that hands the call over as
+// inetd does may give).
 bool PortUsesStdio(int port);
 
 // Descriptors a wait should watch for incoming data: every open port's

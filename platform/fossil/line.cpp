@@ -123,6 +123,12 @@ bool Line::Open(const LineSpec& line_spec) {
   }
   socket_ = IsSocketFd(in_fd_);
   out_socket_ = IsSocketFd(out_fd_);
+  if (socket_) {
+    // Urgent data (a telnet client's Synch) stays in the stream in its
+    // place, so that no byte of it is lost and the telnet layer sees it.
+    int one = 1;
+    setsockopt(in_fd_, SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
+  }
   PrepareWriting();
   return true;
 }

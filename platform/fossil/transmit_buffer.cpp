@@ -17,6 +17,16 @@ std::atomic<std::int64_t> stall_limit_ms{60000};
 std::chrono::milliseconds StallLimit() { return std::chrono::milliseconds(stall_limit_ms.load()); }
 
 constexpr int WritablePollMs = 100;
+constexpr auto WaitSlice = std::chrono::milliseconds(WritablePollMs);
+
+// A wait for room takes a pending break, as every wait of the platform
+// does: the caller may never make room again.
+void TakeBreak(std::unique_lock<std::mutex>& lock) {
+  if (!proc::BreakPending()) return;
+  lock.unlock();
+  proc::PollBreak();
+  lock.lock();
+}
 
 }  // namespace
 
@@ -55,10 +65,11 @@ TransmitBuffer::Clock::time_point TransmitBuffer::StallSince() const { return pr
 bool TransmitBuffer::Put(const char* bytes, std::size_t count) {
   std::unique_lock lock(mutex_);
   while (!DeadLocked() && pending_.size() + count > Capacity) {
-    if (room_.wait_until(lock, StallSince() + StallLimit()) == std::cv_status::timeout &&
-        Clock::now() >= StallSince() + StallLimit() && pending_.size() + count > Capacity) {
-      return false;
-    }
+    TakeBreak(lock);
+    const Clock::time_point give_up = StallSince() + StallLimit();
+    if (Clock::now() >= give_up) return false;
+    // In slices, so that a hang-up or a break during the wait is seen.
+    room_.wait_until(lock, std::min(give_up, Clock::now() + WaitSlice));
   }
   if (dead_) return true;
   Append(bytes, count);
@@ -82,7 +93,10 @@ void TransmitBuffer::Append(const char* bytes, std::size_t count) {
 bool TransmitBuffer::Room(bool wait) {
   std::unique_lock lock(mutex_);
   auto has_room = [this] { return DeadLocked() || pending_.size() + 2 <= Capacity; };
-  if (wait) room_.wait_for(lock, StatusWait, has_room);
+  if (wait && !has_room()) {
+    TakeBreak(lock);
+    room_.wait_for(lock, StatusWait, has_room);
+  }
   return has_room();
 }
 

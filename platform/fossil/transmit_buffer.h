@@ -38,7 +38,9 @@ class TransmitBuffer {
 
   // Stores bytes that go out together (a character, a doubled FFh, a
   // telnet answer), waiting for room. False when the caller has accepted
-  // nothing for the stall limit. On a dead line the bytes are dropped.
+  // nothing for the stall limit. On a dead line the bytes are dropped. A
+  // break pending while it waits is taken (proc::PollBreak), as by the
+  // status wait of Room.
   bool Put(const char* bytes, std::size_t count);
   // Stores the bytes if there is room now.
   void PutIfRoom(const char* bytes, std::size_t count);

@@ -1,6 +1,9 @@
 // Where the console's bytes go when it is not a terminal: QU_CONSOLE, the
 // output held back until the caller's line is known, and failed writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -100,6 +103,25 @@ TEST_F(ConsoleStreams, AFilePathReceivesTheBytes) {
   console::Write("one\r\n\x1b[2J");
   console::FinishConsole();
   EXPECT_EQ(TempDir::Read("console.log"), "one\r\n\x1b[2J");
+}
+
+// A named pipe that another program shows is written only: read back as
+// the keyboard, the door's own output would be taken for the sysop's keys.
+TEST_F(ConsoleStreams, ANamedPipeReceivesTheBytesAndIsNoKeyboard) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/view";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int viewer = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(viewer, 0);
+  setenv("QU_CONSOLE", path.c_str(), 1);
+  console::OpenConsole();
+  EXPECT_EQ(console::KeyboardDescriptor(), -1);
+  console::Write("shown\r\n");
+  console::FinishConsole();
+  char buffer[64];
+  const ssize_t n = read(viewer, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "shown\r\n");
+  close(viewer);
 }
 
 TEST_F(ConsoleStreams, PlainBytesWaitForAFlush) {

@@ -204,6 +204,34 @@ TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
   EXPECT_TRUE(status & fossil::StatusCarrier);
 }
 
+// A break (SIGTERM from the board, Ctrl-C of the sysop) while the buffer is
+// full and the caller takes nothing is taken by the waits of a status call
+// and of a transmit, not a stall limit later as a transmit error.
+TEST_F(SocketLine, BreakEndsTheWaitsForRoom) {
+  int small = 4096;
+  setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  Open(",raw");
+  fossil::SetStallLimitForTest(2000);
+  for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
+  ASSERT_FALSE(Status(0) & fossil::StatusRoom);
+  for (std::uint8_t function : {0x03, 0x01}) {
+    SCOPED_TRACE(static_cast<int>(function));
+    proc::ResetForTest();
+    proc::RequestBreak();
+    // The status call needs room for two bytes: a single byte may still fit.
+    EXPECT_THROW(
+        {
+          Call(function, 0, 'z');
+          Call(function, 0, 'z');
+        },
+        proc::ProcessEnd);
+    EXPECT_EQ(proc::ExitCode(), 255);
+    EXPECT_FALSE(proc::BreakPending());
+  }
+  proc::ResetForTest();
+}
+
 TEST_F(SocketLine, FlowControlIsHarmlessOnASocket) {
   fossil::Registers before = Call(0x0F, 0, 0x02);  // remembered before the open
   EXPECT_EQ(before.al(), 0x02);
@@ -304,6 +332,37 @@ TEST_F(TcpLine, ConnectsTalksAndClosesAtRelease) {
   char c;
   EXPECT_EQ(read(caller, &c, 1), 0) << "the driver closed the connection it opened";
   close(caller);
+}
+
+// A telnet client's Synch sends IAC DM with one of its two bytes as TCP
+// urgent data (BSD clients mark the IAC, others the DM). Both bytes stay in
+// the stream, so the filter sees the command and no stray byte becomes a
+// key, and no key after it is taken for a command.
+TEST_F(TcpLine, SynchFromTheClientIsACommandLikeAnyOther) {
+  struct SynchCase {
+    const char* name;
+    const char* urgent;  // the byte sent as urgent data
+    std::string before, after;
+  };
+  const SynchCase cases[] = {
+      {"IAC urgent", "\xFF", "a", "\xF2" "b"},
+      {"DM urgent", "\xF2", "a\xFF", "b"},
+  };
+  for (const SynchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fossil::ResetDriverForTest();
+    fossil::BindPortForTest(0, "tcp:127.0.0.1:" + std::to_string(port_));
+    ASSERT_EQ(Call(0x1C, 0).ax, fossil::Signature);
+    int caller = accept(listener_, nullptr, nullptr);
+    ASSERT_GE(caller, 0);
+    ASSERT_EQ(send(caller, c.before.data(), c.before.size(), 0), static_cast<ssize_t>(c.before.size()));
+    ASSERT_EQ(send(caller, c.urgent, 1, MSG_OOB), 1);
+    ASSERT_EQ(send(caller, c.after.data(), c.after.size(), 0), static_cast<ssize_t>(c.after.size()));
+    WritePeer(caller, "z");
+    EXPECT_EQ(Receive(0, 3), "abz");
+    Call(0x1D, 0);
+    close(caller);
+  }
 }
 
 TEST_F(TcpLine, RefusedConnectionFailsTheInit) {

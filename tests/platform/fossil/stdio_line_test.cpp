@@ -109,3 +109,37 @@ TEST_F(StdioLine, ShutdownDrainsTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A board that hands the call over on standard input and output, as inetd
+// does, may name the descriptor instead of "stdio": the line is still the
+// caller on standard input and output, so that the sysop's screen does not
+// go to the caller and the local keyboard does not read the caller's keys.
+TEST_F(StdioLine, DescriptorOfStandardInputOrOutputIsTheCaller) {
+  int other[2] = {-1, -1};
+  ASSERT_EQ(pipe(other), 0);
+  const int copy_of_output = dup(STDOUT_FILENO);
+  struct BindingCase {
+    std::string binding;
+    bool uses_stdio;
+  };
+  const BindingCase cases[] = {
+      {"fd:0", true},
+      {"fd:1,telnet", true},
+      {"fd:" + std::to_string(copy_of_output), true},
+      {"fd:" + std::to_string(other[0]), false},
+      {"fd:987", false},
+  };
+  std::vector<bool> answers;
+  for (const BindingCase& c : cases) {
+    fossil::ResetDriverForTest();
+    fossil::BindPortForTest(0, c.binding);
+    answers.push_back(fossil::PortUsesStdio(0));
+  }
+  Restore();
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(answers[i], cases[i].uses_stdio) << cases[i].binding;
+  for (int fd : {other[0], other[1], copy_of_output}) close(fd);
+}
+
+}  // namespace

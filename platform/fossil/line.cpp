@@ -42,9 +42,12 @@ bool IsRegularFile(int fd) {
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Gone(int error) {
-  return error == EPIPE || error == ECONNRESET || error == EIO || error == ENOTCONN || error == EBADF ||
-         error == ETIMEDOUT || error == ENXIO || error == ESHUTDOWN;
+// A write that failed for a while only: the line may take the bytes later.
+// Every other failure (hang-up, reset, a full disk behind a file, an I/O
+// error) means the line will never take them: it is dead, which the session
+// sees as the carrier gone.
+bool Passing(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ENOBUFS || error == ENOMEM;
 }
 
 }  // namespace
@@ -292,8 +295,7 @@ IoResult Line::WriteAvailable(const char* bytes, std::size_t count, std::size_t&
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return IoResult::WouldBlock;
-    if (n < 0 && !Gone(errno)) return IoResult::WouldBlock;
+    if (n < 0 && Passing(errno)) return IoResult::WouldBlock;
     return IoResult::Dead;
   }
   return IoResult::Done;

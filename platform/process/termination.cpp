@@ -3,9 +3,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include <vector>
+
+#include "platform/console/console.h"
 
 extern "C" char __executable_start;  // the first byte of the program image
 
@@ -104,13 +105,17 @@ int RunProgram(void (*body)()) {
     }
   }
   if (error_address) {
+    // The exit report did not run to its end: one line on the local
+    // console (never raw onto the caller's line).
     char line[96];
     int n = std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", exit_code,
                           error_address->segment, error_address->offset);
-    if (n > 0) {
-      ssize_t ignored = ::write(STDOUT_FILENO, line, static_cast<std::size_t>(n));
-      (void)ignored;
+    const int code = exit_code;
+    try {
+      if (n > 0) console::Write(std::string_view(line, static_cast<std::size_t>(n)));
+    } catch (const ProcessEnd&) {
     }
+    exit_code = code;
   }
   auto& finishers = Finishers();
   for (auto it = finishers.rbegin(); it != finishers.rend(); ++it) {

@@ -143,3 +143,25 @@ TEST_F(StdioLine, DescriptorOfStandardInputOrOutputIsTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard output on a device that never takes a byte (/dev/full: every
+// write fails with ENOSPC): the line is dead, so the session sees the
+// carrier gone instead of the driver retrying for ever.
+TEST_F(StdioLine, AnOutputThatCanNeverBeWrittenDropsTheCarrier) {
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  dup2(full, STDOUT_FILENO);
+  close(full);
+  fossil::BindPortForTest(0, "stdio");
+  std::uint16_t init = Call(0x1C, 0).ax;
+  Send(0, "lost");
+  bool lost = WaitForCarrierLoss(0);
+  Call(0x1D, 0);
+  Restore();
+  EXPECT_EQ(init, fossil::Signature);
+  EXPECT_TRUE(lost);
+}
+
+}  // namespace

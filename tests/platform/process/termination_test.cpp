@@ -1,8 +1,13 @@
 #include "platform/process/termination.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/console/console.h"
 
 namespace {
 
@@ -10,6 +15,11 @@ int procedure_runs = 0;
 int nested_code = 0;
 
 void CountingProcedure() { ++procedure_runs; }
+
+void ProcedureThatFails() {
+  ++procedure_runs;
+  proc::RunError(101);
+}
 
 void ProcedureThatEndsAgain() {
   ++procedure_runs;
@@ -114,6 +124,25 @@ TEST_F(Termination, SighupIsRecordedAsHangup) {
 
 TEST_F(Termination, ExitCodeIsReturnedInEightBits) {
   EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(256 + 9); }), 9);
+}
+
+TEST_F(Termination, AnErrorLeftByTheExitProcedureIsToldOnTheLocalConsole) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  console::ResetConsoleForTest(fds[1]);
+  proc::SetExitProcedure(ProcedureThatFails);
+  EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(1); }), 101);
+  console::Flush();
+  console::ResetConsoleForTest(-1);
+  ::close(fds[1]);
+  char buffer[128];
+  const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+  ::close(fds[0]);
+  ASSERT_GT(n, 0);
+  const std::string line(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(line.rfind("Runtime error 101 at ", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 3), ".\r\n");
+  EXPECT_EQ(procedure_runs, 1);
 }
 
 }  // namespace

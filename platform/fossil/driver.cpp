@@ -43,6 +43,7 @@ struct Port {
 struct Driver {
   std::array<Port, PortCount> ports;
   bool finisher_registered = false;
+  bool only_basic_functions = false;  // an older driver: no 1Ch / 1Dh
   ~Driver();
 };
 
@@ -204,6 +205,9 @@ void Receive(Registers& regs, Port& port) {
 
 void Interrupt14(Registers& regs) {
   std::uint8_t function = regs.ah();
+  // An older driver without the extended functions leaves their calls
+  // unanswered.
+  if (TheDriver().only_basic_functions && (function == 0x1C || function == 0x1D)) return;
   if (function == 0x1C || function == 0x04) {
     Init(regs);
     return;
@@ -282,7 +286,10 @@ void ResetDriverForTest() {
     port = Port{};
   }
   TransmitBuffer::SetStallLimit(std::chrono::seconds(60));
+  TheDriver().only_basic_functions = false;
 }
+
+void AnswerOnlyBasicInitForTest(bool on) { TheDriver().only_basic_functions = on; }
 
 void SetStallLimitForTest(int ms) { TransmitBuffer::SetStallLimit(std::chrono::milliseconds(ms)); }
 

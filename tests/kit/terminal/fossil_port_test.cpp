@@ -40,6 +40,33 @@ TEST_F(FossilPortTest, DriverAnsweringTheFirstProbeIsOpenedWith1ChAndReleased) {
   EXPECT_EQ(PortStatus(), 0);
 }
 
+TEST_F(FossilPortTest, DriverAnsweringOnly04hIsOpenedWith04hAndReleasedWith05h) {
+  fossil::AnswerOnlyBasicInitForTest(true);
+  Session.LocalMode = false;
+  EXPECT_TRUE(InitFossil());
+  EXPECT_EQ(Session.FossilInitFunction, 0x04);
+  EXPECT_NE(PortStatus(), 0);
+  line_open = true;
+  SendChar('Y');
+  EXPECT_EQ(Sent(), "Y");
+  DeinitFossil();  // 05h: a 1Dh would go unanswered and leave the port open
+  EXPECT_FALSE(Session.FossilPresent);
+  EXPECT_EQ(PortStatus(), 0);
+  fossil::AnswerOnlyBasicInitForTest(false);
+}
+
+TEST_F(FossilPortTest, OlderDriverWithoutALineTriesTheOpenWith04hAndIsNotPresent) {
+  fossil::ResetDriverForTest();
+  fossil::BindPortForTest(0, "none");
+  fossil::AnswerOnlyBasicInitForTest(true);
+  Session.LocalMode = false;
+  EXPECT_FALSE(InitFossil());
+  EXPECT_EQ(Session.FossilInitFunction, 0x04);
+  DeinitFossil();
+  EXPECT_FALSE(Session.FossilPresent);
+  fossil::AnswerOnlyBasicInitForTest(false);
+}
+
 TEST_F(FossilPortTest, PortWithoutALineIsNotPresent) {
   fossil::ResetDriverForTest();
   fossil::BindPortForTest(0, "none");

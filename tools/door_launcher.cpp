@@ -88,7 +88,7 @@ struct Node {
 
 const char Usage[] =
     "usage: door_launcher [--port N] [--door PATH] [--board DIR] [--name \"FIRST LAST\"]\n"
-    "  --port N     TCP port on 127.0.0.1 (default 2323)\n"
+    "  --port N     TCP port on 127.0.0.1 (default 2323; 0: any free one, logged)\n"
     "  --door PATH  the door program (default: mirabex beside this program)\n"
     "  --board DIR  the board directory: mirabex.cfg, user.lst, the message\n"
     "               directory; DORINFO1.DEF is written there (default: .)\n"
@@ -152,7 +152,7 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
     if (arg == "--port") {
       char* end = nullptr;
       long port = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || port < 1 || port > 65535) return Parsed::Wrong;
+      if (value.empty() || *end != '\0' || port < 0 || port > 65535) return Parsed::Wrong;
       options.port = static_cast<int>(port);
     } else if (arg == "--door") {
       options.door = value;
@@ -365,6 +365,9 @@ int main(int argc, char** argv) {
               << "\n";
     return 2;
   }
+  sockaddr_in bound{};
+  socklen_t bound_size = sizeof bound;
+  if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0) options.port = ntohs(bound.sin_port);
   Log("listening on 127.0.0.1:" + std::to_string(options.port) + "; door " + options.door + ", board " +
       options.board + ", caller " + options.caller_first + " " + options.caller_last);
 

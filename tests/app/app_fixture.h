@@ -19,6 +19,7 @@
 #include "platform/process/termination.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/process_end.h"
 
 class AppTest : public ::testing::Test {
  protected:
@@ -51,18 +52,6 @@ class AppTest : public ::testing::Test {
     ssize_t n;
     while ((n = read(screen_[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
     return bytes;
-  }
-
-  // Runs `step`; the exit code when it ended the process, nothing when it
-  // returned.
-  template <class Step>
-  static std::optional<int> EndOf(Step step) {
-    try {
-      step();
-    } catch (const proc::ProcessEnd& end) {
-      return end.code;
-    }
-    return std::nullopt;
   }
 
   TempDir dir_;

@@ -18,6 +18,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/process_end.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ std::string Useron(std::size_t record_size, std::size_t count, const std::map<st
     bytes.replace((record - 1) * record_size + 1, name.size(), name);
   }
   return bytes;
-}
-
-std::optional<int> EndOf(void (*step)()) {
-  try {
-    step();
-  } catch (const proc::ProcessEnd& end) {
-    return end.code;
-  }
-  return std::nullopt;
 }
 
 std::vector<std::string> DirectoryEntries() {

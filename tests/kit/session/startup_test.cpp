@@ -20,6 +20,7 @@
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/process_end.h"
 
 namespace {
 
@@ -75,15 +76,6 @@ class EnvSetting {
   std::string name_;
   std::optional<std::string> old_;
 };
-
-std::optional<int> EndOf(void (*step)()) {
-  try {
-    step();
-  } catch (const proc::ProcessEnd& end) {
-    return end.code;
-  }
-  return std::nullopt;
-}
 
 class Startup : public ::testing::Test {
  protected:

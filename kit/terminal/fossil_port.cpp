@@ -7,15 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t FunctionTransmit = 0x01;
-constexpr std::uint8_t FunctionReceive = 0x02;
-constexpr std::uint8_t FunctionStatus = 0x03;
-constexpr std::uint8_t FunctionInit = 0x1C;
-constexpr std::uint8_t FunctionInitOld = 0x04;
-constexpr std::uint8_t FunctionFlowControl = 0x0F;
-constexpr std::uint8_t FlowCtsRts = 0x02;
-constexpr std::uint16_t ProbePort = 0x00FF;
-
 // An init call: AH = the function, BX = 0, DX = the port; the answer in AX.
 std::uint16_t CallInit(std::uint8_t function, std::uint16_t port) {
   fossil::Registers regs;
@@ -30,7 +21,7 @@ std::uint16_t CallInit(std::uint8_t function, std::uint16_t port) {
 // register cleared.
 std::uint16_t LineStatus() {
   fossil::Registers regs{};
-  regs.set_ah(FunctionStatus);
+  regs.set_ah(fossil::FunctionStatus);
   regs.dx = Session.ComPort;
   fossil::Interrupt14(regs);
   return regs.ax;
@@ -45,10 +36,10 @@ bool InitFossil() {
     return Session.FossilPresent;
   }
 
-  Session.FossilInitFunction = FunctionInit;
-  if (CallInit(FunctionInit, ProbePort) != fossil::Signature) {
-    Session.FossilInitFunction = FunctionInitOld;
-    CallInit(FunctionInitOld, ProbePort);
+  Session.FossilInitFunction = fossil::FunctionInit;
+  if (CallInit(fossil::FunctionInit, fossil::ProbePort) != fossil::Signature) {
+    Session.FossilInitFunction = fossil::FunctionInitBasic;
+    CallInit(fossil::FunctionInitBasic, fossil::ProbePort);
   }
   // The answer of the second probe does not matter: when neither answered,
   // the open still goes out with 04h.
@@ -62,7 +53,7 @@ bool InitFossil() {
 void DeinitFossil() {
   if (!Session.LocalMode) {
     fossil::Registers regs;
-    regs.set_ah(static_cast<std::uint8_t>((Session.FossilInitFunction & 0xFF) + 1));
+    regs.set_ah(fossil::ReleaseFunctionOf(static_cast<std::uint8_t>(Session.FossilInitFunction & 0xFF)));
     regs.dx = Session.ComPort;
     fossil::Interrupt14(regs);
   }
@@ -85,16 +76,16 @@ void SendChar(char c) {
   }
 
   fossil::Registers regs{};
-  regs.set_ah(FunctionTransmit);
+  regs.set_ah(fossil::FunctionTransmit);
   regs.set_al(static_cast<std::uint8_t>(c));
   regs.dx = Session.ComPort;
   fossil::Interrupt14(regs);
-  if ((regs.ah() & 0x80) != 0) proc::EndProcess(7);
+  if ((regs.ax & fossil::StatusTimeout) != 0) proc::EndProcess(7);
 }
 
 char ReceiveChar() {
   fossil::Registers regs{};
-  regs.set_ah(FunctionReceive);
+  regs.set_ah(fossil::FunctionReceive);
   regs.dx = Session.ComPort;
   fossil::Interrupt14(regs);
   return static_cast<char>(regs.al());
@@ -111,8 +102,8 @@ bool TransmitReady() {
 
 void SetFlowControl() {
   fossil::Registers regs{};
-  regs.set_ah(FunctionFlowControl);
-  regs.set_al(FlowCtsRts);
+  regs.set_ah(fossil::FunctionFlowControl);
+  regs.set_al(fossil::FlowCtsRts);
   regs.dx = Session.ComPort;
   fossil::Interrupt14(regs);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr std::size_t kReadBuffer = 4096;
 constexpr std::size_t kWriteGather = 64 * 1024;
 constexpr std::size_t kReadAhead = 64 * 1024;
-constexpr char kEndOfFile = 0x1A;
 constexpr std::uint64_t kEofSearch = 128;
 
 // The automatic I/O check on behalf of a checked form: the error address
@@ -100,7 +100,7 @@ int CutAtEndMark(int fd) {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  const void* mark = std::memchr(tail, kEndOfFile, got);
+  const void* mark = std::memchr(tail, control::CtrlZ, got);
   if (mark == nullptr) return NoError;
   const auto at = from + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
   if (ftruncate(fd, static_cast<off_t>(at)) != 0) return FromErrno(errno);
@@ -202,7 +202,7 @@ int TextFile::TryReadLine(std::string& line, std::size_t capacity) {
       if (at_end_) return NoError;
     }
     const char c = buffer_[pos_];
-    if (c == kEndOfFile) {
+    if (c == control::CtrlZ) {
       at_end_ = true;  // the mark stays where it is: Eof keeps seeing it
       return NoError;
     }
@@ -225,7 +225,7 @@ bool TextFile::Eof() {
   if (at_end_) return true;
   if (pos_ == fill_ && FillBuffer() != 0) return true;
   if (at_end_) return true;
-  if (buffer_[pos_] == kEndOfFile) at_end_ = true;
+  if (buffer_[pos_] == control::CtrlZ) at_end_ = true;
   return at_end_;
 }
 

@@ -21,7 +21,6 @@ namespace fossil {
 namespace {
 
 constexpr int PortCount = 4;
-constexpr std::uint16_t ProbePort = 0x00FF;
 constexpr std::uint16_t StatusAlways = 0x0008;
 constexpr std::size_t ReceiveCapacity = 4096;
 constexpr int ReceivePollMs = 100;
@@ -207,26 +206,26 @@ void Interrupt14(Registers& regs) {
   std::uint8_t function = regs.ah();
   // An older driver without the extended functions leaves their calls
   // unanswered.
-  if (TheDriver().only_basic_functions && (function == 0x1C || function == 0x1D)) return;
-  if (function == 0x1C || function == 0x04) {
+  if (TheDriver().only_basic_functions && (function == FunctionInit || function == FunctionRelease)) return;
+  if (function == FunctionInit || function == FunctionInitBasic) {
     Init(regs);
     return;
   }
   Port* port = PortAt(regs.dx);
   switch (function) {
-    case 0x1D:
-    case 0x05:
+    case FunctionRelease:
+    case FunctionReleaseBasic:
       if (port) ClosePort(*port, true);
       return;
-    case 0x0F:
+    case FunctionFlowControl:
       if (port) {
-        port->hardware_flow = (regs.al() & 0x02) != 0;
+        port->hardware_flow = (regs.al() & FlowCtsRts) != 0;
         if (port->Open()) port->line->SetHardwareFlow(*port->hardware_flow);
       }
       return;
-    case 0x01:
-    case 0x02:
-    case 0x03:
+    case FunctionTransmit:
+    case FunctionReceive:
+    case FunctionStatus:
       break;
     default:
       return;
@@ -236,13 +235,13 @@ void Interrupt14(Registers& regs) {
     return;
   }
   switch (function) {
-    case 0x01:
+    case FunctionTransmit:
       Transmit(regs, *port);
       break;
-    case 0x02:
+    case FunctionReceive:
       Receive(regs, *port);
       break;
-    case 0x03:
+    case FunctionStatus:
       TakeInput(*port);
       regs.ax = Status(*port, true);
       break;

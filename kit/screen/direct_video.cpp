@@ -34,6 +34,32 @@ void AwaitRetrace() {
   }
 }
 
+// Touches `count` cells, touch(i) for each: at once, or on a screen that
+// snows, each cell within a retrace and with interrupts off.
+template <typename Touch>
+void TouchCells(std::size_t count, Touch touch) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Session.SnowCheck) AwaitRetrace();
+    touch(i);
+    if (Session.SnowCheck) video::EnableInterrupts();
+  }
+}
+
+// Moves cells between the screen buffer and memory: in one move, or a
+// cell at a time where the screen snows.
+void MoveCells(const std::uint8_t* from, std::uint8_t* to, std::size_t cells) {
+  if (!Session.SnowCheck) {
+    std::memmove(to, from, cells * 2);
+    return;
+  }
+  TouchCells(cells, [from, to](std::size_t i) {
+    const std::uint8_t low = from[2 * i];
+    const std::uint8_t high = from[2 * i + 1];
+    to[2 * i] = low;
+    to[2 * i + 1] = high;
+  });
+}
+
 }  // namespace
 
 std::uint8_t MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
@@ -53,20 +79,10 @@ void WriteCells(std::uint8_t column, std::uint8_t row, std::uint8_t attribute, s
   if (text.size() < count) count = text.size();
   if (count == 0) return;
 
-  if (!Session.SnowCheck) {
-    for (std::size_t i = 0; i < count; ++i) {
-      cell[2 * i] = static_cast<std::uint8_t>(text[i]);
-      cell[2 * i + 1] = attribute;
-    }
-  } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t ch = static_cast<std::uint8_t>(text[i]);
-      AwaitRetrace();
-      cell[2 * i] = ch;
-      cell[2 * i + 1] = attribute;
-      video::EnableInterrupts();
-    }
-  }
+  TouchCells(count, [cell, attribute, text](std::size_t i) {
+    cell[2 * i] = static_cast<std::uint8_t>(text[i]);
+    cell[2 * i + 1] = attribute;
+  });
   video::MarkChanged();
 }
 
@@ -78,16 +94,7 @@ void WriteChars(std::uint8_t column, std::uint8_t row, std::string_view text) {
   if (text.size() < count) count = text.size();
   if (count == 0) return;
 
-  if (!Session.SnowCheck) {
-    for (std::size_t i = 0; i < count; ++i) cell[2 * i] = static_cast<std::uint8_t>(text[i]);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t ch = static_cast<std::uint8_t>(text[i]);
-      AwaitRetrace();
-      cell[2 * i] = ch;
-      video::EnableInterrupts();
-    }
-  }
+  TouchCells(count, [cell, text](std::size_t i) { cell[2 * i] = static_cast<std::uint8_t>(text[i]); });
   video::MarkChanged();
 }
 
@@ -96,19 +103,7 @@ void CopyFromVideo(const std::uint8_t* source, std::uint8_t* destination, std::u
   std::size_t cells = RoomFrom(source) / 2;
   if (count < cells) cells = count;
   if (cells == 0) return;
-
-  if (!Session.SnowCheck) {
-    std::memmove(destination, source, cells * 2);
-  } else {
-    for (std::size_t i = 0; i < cells; ++i) {
-      AwaitRetrace();
-      const std::uint8_t low = source[2 * i];
-      const std::uint8_t high = source[2 * i + 1];
-      video::EnableInterrupts();
-      destination[2 * i] = low;
-      destination[2 * i + 1] = high;
-    }
-  }
+  MoveCells(source, destination, cells);
 }
 
 void CopyToVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
@@ -116,18 +111,6 @@ void CopyToVideo(const std::uint8_t* source, std::uint8_t* destination, std::uin
   std::size_t cells = RoomFrom(destination) / 2;
   if (count < cells) cells = count;
   if (cells == 0) return;
-
-  if (!Session.SnowCheck) {
-    std::memmove(destination, source, cells * 2);
-  } else {
-    for (std::size_t i = 0; i < cells; ++i) {
-      const std::uint8_t low = source[2 * i];
-      const std::uint8_t high = source[2 * i + 1];
-      AwaitRetrace();
-      destination[2 * i] = low;
-      destination[2 * i + 1] = high;
-      video::EnableInterrupts();
-    }
-  }
+  MoveCells(source, destination, cells);
   video::MarkChanged();
 }

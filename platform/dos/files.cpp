@@ -15,8 +15,6 @@
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
 
-extern "C" char __executable_start;  // the first byte of the program image
-
 namespace dos {
 namespace {
 
@@ -28,11 +26,7 @@ constexpr std::uint64_t kEofSearch = 128;
 // The automatic I/O check on behalf of a checked form: the error address
 // is the place that called the checked form.
 void CheckAt(int error, void* return_address) {
-  if (error == 0) return;
-  auto linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(return_address) -
-                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
-  proc::RunErrorAt(error, proc::ErrorAddress{static_cast<std::uint16_t>(linear >> 16),
-                                             static_cast<std::uint16_t>(linear & 0xFFFF)});
+  if (error != 0) proc::RunErrorAt(error, proc::AddressInProgram(return_address));
 }
 
 #define CALLER_ADDRESS __builtin_extract_return_addr(__builtin_return_address(0))

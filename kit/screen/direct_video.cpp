@@ -1,5 +1,6 @@
 #include "kit/screen/direct_video.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -18,6 +19,9 @@ std::size_t RoomFrom(const std::uint8_t* p) {
   const std::uint8_t* end = video::ScreenBuffer() + video::BufferBytes;
   return static_cast<std::size_t>(end - p);
 }
+
+// How many of `count` cells fit between p and the end of the screen buffer.
+std::size_t CellsFrom(const std::uint8_t* p, std::size_t count) { return std::min(RoomFrom(p) / 2, count); }
 
 // Interrupts off, then the status register watched until the screen may be
 // touched without snow: at once in a vertical retrace, otherwise at the
@@ -75,8 +79,7 @@ std::uint8_t* CellAddress(std::uint8_t column, std::uint8_t row) {
 void WriteCells(std::uint8_t column, std::uint8_t row, std::uint8_t attribute, std::string_view text) {
   if (text.empty()) return;
   std::uint8_t* cell = CellAddress(column, row);
-  std::size_t count = RoomFrom(cell) / 2;
-  if (text.size() < count) count = text.size();
+  const std::size_t count = CellsFrom(cell, text.size());
   if (count == 0) return;
 
   TouchCells(count, [cell, attribute, text](std::size_t i) {
@@ -99,17 +102,12 @@ void WriteChars(std::uint8_t column, std::uint8_t row, std::string_view text) {
 }
 
 void CopyFromVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
-  if (count == 0 || destination == nullptr) return;
-  std::size_t cells = RoomFrom(source) / 2;
-  if (count < cells) cells = count;
-  if (cells == 0) return;
-  MoveCells(source, destination, cells);
+  const std::size_t cells = destination == nullptr ? 0 : CellsFrom(source, count);
+  if (cells > 0) MoveCells(source, destination, cells);
 }
 
 void CopyToVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
-  if (count == 0 || source == nullptr) return;
-  std::size_t cells = RoomFrom(destination) / 2;
-  if (count < cells) cells = count;
+  const std::size_t cells = source == nullptr ? 0 : CellsFrom(destination, count);
   if (cells == 0) return;
   MoveCells(source, destination, cells);
   video::MarkChanged();

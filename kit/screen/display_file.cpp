@@ -17,7 +17,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/files.h"
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -199,14 +199,6 @@ const char* PromptNumberText(std::string_view digits) {
   if (digits == "496") return "on node";
   if (digits == "258") return "Press (RETURN) to continue:";
   return nullptr;
-}
-
-// The value of one hexadecimal digit of a colour code, or -1.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // The 17h pause; what went out before it is on the local screen during it.
@@ -395,8 +387,8 @@ Text255 AddBackslash(std::string_view text) {
 void SetColourCode(std::string_view code) {
   // A character that is no hexadecimal digit leaves that part of the
   // colour as it is.
-  int background = code.size() >= 1 ? HexDigit(code[0]) : -1;
-  const int foreground = code.size() >= 2 ? HexDigit(code[1]) : -1;
+  int background = code.size() >= 1 ? dos::HexDigitValue(code[0]) : -1;
+  const int foreground = code.size() >= 2 ? dos::HexDigitValue(code[1]) : -1;
   std::uint8_t blink = Session.CurrentBlink;
   if (background >= 0) {
     blink = 0;

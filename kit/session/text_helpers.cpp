@@ -1,6 +1,6 @@
 #include "kit/session/text_helpers.h"
 
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 
 Text255 NameCase(std::string_view text) {
   Text255 out = text;

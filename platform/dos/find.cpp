@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 
 namespace dos {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 
 namespace dos {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 
 namespace dos {
 namespace {

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <charconv>
 
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 
 namespace fossil {
 

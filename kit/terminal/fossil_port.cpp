@@ -7,25 +7,19 @@
 
 namespace {
 
-// An init call: AH = the function, BX = 0, DX = the port; the answer in AX.
-std::uint16_t CallInit(std::uint8_t function, std::uint16_t port) {
+// One call of the driver: AH = the function, AL = `al`, DX = the port,
+// every other register cleared; the answer in AX.
+std::uint16_t Call(std::uint8_t function, std::uint16_t port, std::uint8_t al = 0) {
   fossil::Registers regs;
   regs.set_ah(function);
-  regs.bx = 0;
+  regs.set_al(al);
   regs.dx = port;
   fossil::Interrupt14(regs);
   return regs.ax;
 }
 
-// The line status word (function 03h) for the session's port, every other
-// register cleared.
-std::uint16_t LineStatus() {
-  fossil::Registers regs{};
-  regs.set_ah(fossil::FunctionStatus);
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-  return regs.ax;
-}
+// The line status word (function 03h) for the session's port.
+std::uint16_t LineStatus() { return Call(fossil::FunctionStatus, Session.ComPort); }
 
 }  // namespace
 
@@ -37,14 +31,14 @@ bool InitFossil() {
   }
 
   Session.FossilInitFunction = fossil::FunctionInit;
-  if (CallInit(fossil::FunctionInit, fossil::ProbePort) != fossil::Signature) {
+  if (Call(fossil::FunctionInit, fossil::ProbePort) != fossil::Signature) {
     Session.FossilInitFunction = fossil::FunctionInitBasic;
-    CallInit(fossil::FunctionInitBasic, fossil::ProbePort);
+    Call(fossil::FunctionInitBasic, fossil::ProbePort);
   }
   // The answer of the second probe does not matter: when neither answered,
   // the open still goes out with 04h.
   const auto function = static_cast<std::uint8_t>(Session.FossilInitFunction);
-  Session.FossilPresent = CallInit(function, Session.ComPort) == fossil::Signature;
+  Session.FossilPresent = Call(function, Session.ComPort) == fossil::Signature;
 
   console::LineKnown(!Session.LocalMode && fossil::PortUsesStdio(Session.ComPort));
   return Session.FossilPresent;
@@ -52,10 +46,7 @@ bool InitFossil() {
 
 void DeinitFossil() {
   if (!Session.LocalMode) {
-    fossil::Registers regs;
-    regs.set_ah(fossil::ReleaseFunctionOf(static_cast<std::uint8_t>(Session.FossilInitFunction & 0xFF)));
-    regs.dx = Session.ComPort;
-    fossil::Interrupt14(regs);
+    Call(fossil::ReleaseFunctionOf(static_cast<std::uint8_t>(Session.FossilInitFunction & 0xFF)), Session.ComPort);
   }
   Session.FossilPresent = false;
 }
@@ -75,21 +66,11 @@ void SendChar(char c) {
     }
   }
 
-  fossil::Registers regs{};
-  regs.set_ah(fossil::FunctionTransmit);
-  regs.set_al(static_cast<std::uint8_t>(c));
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-  if ((regs.ax & fossil::StatusTimeout) != 0) proc::EndProcess(7);
+  const std::uint16_t status = Call(fossil::FunctionTransmit, Session.ComPort, static_cast<std::uint8_t>(c));
+  if ((status & fossil::StatusTimeout) != 0) proc::EndProcess(7);
 }
 
-char ReceiveChar() {
-  fossil::Registers regs{};
-  regs.set_ah(fossil::FunctionReceive);
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-  return static_cast<char>(regs.al());
-}
+char ReceiveChar() { return static_cast<char>(Call(fossil::FunctionReceive, Session.ComPort) & 0xFF); }
 
 bool DataReady() { return (LineStatus() & fossil::StatusDataReady) != 0; }
 
@@ -100,10 +81,4 @@ bool TransmitReady() {
   return (LineStatus() & fossil::StatusRoom) != 0;
 }
 
-void SetFlowControl() {
-  fossil::Registers regs{};
-  regs.set_ah(fossil::FunctionFlowControl);
-  regs.set_al(fossil::FlowCtsRts);
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-}
+void SetFlowControl() { Call(fossil::FunctionFlowControl, Session.ComPort, fossil::FlowCtsRts); }

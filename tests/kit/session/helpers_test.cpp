@@ -12,7 +12,7 @@
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
 #include "platform/console/console.h"
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
 #include "tests/support/fake_clock.h"

@@ -10,7 +10,7 @@
 #include "kit/terminal/output.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
-#include "platform/dos/letter_case.h"
+#include "platform/dos/ascii.h"
 #include "platform/process/termination.h"
 
 NewUserData NewUser;

@@ -10,6 +10,7 @@
 #include "kit/terminal/output.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/ascii.h"
 #include "platform/process/termination.h"
 
 NewUserData NewUser;
@@ -51,11 +52,7 @@ bool FieldMatches(const unsigned char* bytes, std::size_t offset, std::size_t ro
   for (std::size_t i = 0; i < length; ++i) {
     char c = static_cast<char>(chars[i]);
     const bool word_start = i == 0 || chars[i - 1] == ' ' || chars[i - 1] == '-';
-    if (word_start) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-    } else {
-      c = LowerLetter(c);
-    }
+    c = word_start ? dos::UpCase(c) : dos::LowCase(c);
     if (c != key[i]) return false;
   }
   return true;

@@ -51,21 +51,21 @@ void BM_ScreenToSocket(benchmark::State& state) {
   });
   fossil::ResetDriverForTest();
   fossil::BindPortForTest(0, "fd:" + std::to_string(fds[0]));
-  Call(0x1C);
+  Call(fossil::FunctionInit);
   const std::string screen = Screen();
   std::size_t screens = 0;
   std::size_t writes_before = fossil::LineWritesForTest(0);
   for (auto _ : state) {
-    for (char c : screen) Call(0x01, static_cast<std::uint8_t>(c));
+    for (char c : screen) Call(fossil::FunctionTransmit, static_cast<std::uint8_t>(c));
     state.PauseTiming();
-    while (!(Call(0x03).ax & fossil::StatusEmpty)) {
+    while (!(Call(fossil::FunctionStatus).ax & fossil::StatusEmpty)) {
     }
     state.ResumeTiming();
     ++screens;
   }
   state.counters["writes_per_screen"] =
       static_cast<double>(fossil::LineWritesForTest(0) - writes_before) / static_cast<double>(screens);
-  Call(0x1D);
+  Call(fossil::FunctionRelease);
   fossil::ResetDriverForTest();
   stop = true;
   reader.join();

@@ -58,6 +58,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fossil/telnet_bytes.h"
+
 extern char** environ;
 
 namespace {
@@ -245,8 +247,12 @@ int FreeNode(const std::map<pid_t, Node>& running) {
 
 // In the child: the connection becomes the door's line, then the door runs.
 [[noreturn]] void StartDoor(const Options& options, int connection, int node) {
-  static const unsigned char negotiation[] = {255, 251, 1,  255, 251, 3,  255, 253, 3,
-                                              255, 251, 0,  255, 253, 0};
+  using namespace fossil::telnet;
+  static const unsigned char negotiation[] = {
+      Iac, Will, OptEcho,                                            //
+      Iac, Will, OptSuppressGoAhead, Iac, Do, OptSuppressGoAhead,  //
+      Iac, Will, OptBinary,          Iac, Do, OptBinary,           //
+  };
   [[maybe_unused]] ssize_t sent = send(connection, negotiation, sizeof negotiation, MSG_NOSIGNAL);
   // The board's screen is cleared and the cursor put home before a door
   // starts, so the door's rows are the caller's rows on any terminal.

@@ -48,6 +48,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/ascii.h"
+
 namespace {
 
 constexpr std::size_t RecordSize = 585;
@@ -118,13 +120,6 @@ std::string Escape(std::string_view bytes) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -164,8 +159,9 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::s
       char next = r[++i];
       if (next == '\\' || next == '|') {
         value += next;
-      } else if (next == 'x' && i + 2 < r.size() && HexValue(r[i + 1]) >= 0 && HexValue(r[i + 2]) >= 0) {
-        value += static_cast<char>(HexValue(r[i + 1]) * 16 + HexValue(r[i + 2]));
+      } else if (next == 'x' && i + 2 < r.size() && dos::HexDigitValue(r[i + 1]) >= 0 &&
+                 dos::HexDigitValue(r[i + 2]) >= 0) {
+        value += static_cast<char>(dos::HexDigitValue(r[i + 1]) * 16 + dos::HexDigitValue(r[i + 2]));
         i += 2;
       } else {
         error = "unknown escape \\" + std::string(1, next) + " (use \\\\, \\| or \\xNN)";

@@ -1,5 +1,6 @@
 #include "kit/screen/direct_video.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -19,6 +20,9 @@ std::size_t RoomFrom(const std::uint8_t* p) {
   return static_cast<std::size_t>(end - p);
 }
 
+// How many of `count` cells fit between p and the end of the screen buffer.
+std::size_t CellsFrom(const std::uint8_t* p, std::size_t count) { return std::min(RoomFrom(p) / 2, count); }
+
 // Interrupts off, then the status register watched until the screen may be
 // touched without snow: at once in a vertical retrace, otherwise at the
 // start of the next horizontal retrace (one already under way is let pass).
@@ -32,6 +36,32 @@ void AwaitRetrace() {
   }
   while (!(video::InPort(StatusPort) & HorizontalRetrace)) {
   }
+}
+
+// Touches `count` cells, touch(i) for each: at once, or on a screen that
+// snows, each cell within a retrace and with interrupts off.
+template <typename Touch>
+void TouchCells(std::size_t count, Touch touch) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Session.SnowCheck) AwaitRetrace();
+    touch(i);
+    if (Session.SnowCheck) video::EnableInterrupts();
+  }
+}
+
+// Moves cells between the screen buffer and memory: in one move, or a
+// cell at a time where the screen snows.
+void MoveCells(const std::uint8_t* from, std::uint8_t* to, std::size_t cells) {
+  if (!Session.SnowCheck) {
+    std::memmove(to, from, cells * 2);
+    return;
+  }
+  TouchCells(cells, [from, to](std::size_t i) {
+    const std::uint8_t low = from[2 * i];
+    const std::uint8_t high = from[2 * i + 1];
+    to[2 * i] = low;
+    to[2 * i + 1] = high;
+  });
 }
 
 }  // namespace
@@ -49,24 +79,13 @@ std::uint8_t* CellAddress(std::uint8_t column, std::uint8_t row) {
 void WriteCells(std::uint8_t column, std::uint8_t row, std::uint8_t attribute, std::string_view text) {
   if (text.empty()) return;
   std::uint8_t* cell = CellAddress(column, row);
-  std::size_t count = RoomFrom(cell) / 2;
-  if (text.size() < count) count = text.size();
+  const std::size_t count = CellsFrom(cell, text.size());
   if (count == 0) return;
 
-  if (!Session.SnowCheck) {
-    for (std::size_t i = 0; i < count; ++i) {
-      cell[2 * i] = static_cast<std::uint8_t>(text[i]);
-      cell[2 * i + 1] = attribute;
-    }
-  } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t ch = static_cast<std::uint8_t>(text[i]);
-      AwaitRetrace();
-      cell[2 * i] = ch;
-      cell[2 * i + 1] = attribute;
-      video::EnableInterrupts();
-    }
-  }
+  TouchCells(count, [cell, attribute, text](std::size_t i) {
+    cell[2 * i] = static_cast<std::uint8_t>(text[i]);
+    cell[2 * i + 1] = attribute;
+  });
   video::MarkChanged();
 }
 
@@ -78,56 +97,18 @@ void WriteChars(std::uint8_t column, std::uint8_t row, std::string_view text) {
   if (text.size() < count) count = text.size();
   if (count == 0) return;
 
-  if (!Session.SnowCheck) {
-    for (std::size_t i = 0; i < count; ++i) cell[2 * i] = static_cast<std::uint8_t>(text[i]);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t ch = static_cast<std::uint8_t>(text[i]);
-      AwaitRetrace();
-      cell[2 * i] = ch;
-      video::EnableInterrupts();
-    }
-  }
+  TouchCells(count, [cell, text](std::size_t i) { cell[2 * i] = static_cast<std::uint8_t>(text[i]); });
   video::MarkChanged();
 }
 
 void CopyFromVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
-  if (count == 0 || destination == nullptr) return;
-  std::size_t cells = RoomFrom(source) / 2;
-  if (count < cells) cells = count;
-  if (cells == 0) return;
-
-  if (!Session.SnowCheck) {
-    std::memmove(destination, source, cells * 2);
-  } else {
-    for (std::size_t i = 0; i < cells; ++i) {
-      AwaitRetrace();
-      const std::uint8_t low = source[2 * i];
-      const std::uint8_t high = source[2 * i + 1];
-      video::EnableInterrupts();
-      destination[2 * i] = low;
-      destination[2 * i + 1] = high;
-    }
-  }
+  const std::size_t cells = destination == nullptr ? 0 : CellsFrom(source, count);
+  if (cells > 0) MoveCells(source, destination, cells);
 }
 
 void CopyToVideo(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count) {
-  if (count == 0 || source == nullptr) return;
-  std::size_t cells = RoomFrom(destination) / 2;
-  if (count < cells) cells = count;
+  const std::size_t cells = source == nullptr ? 0 : CellsFrom(destination, count);
   if (cells == 0) return;
-
-  if (!Session.SnowCheck) {
-    std::memmove(destination, source, cells * 2);
-  } else {
-    for (std::size_t i = 0; i < cells; ++i) {
-      const std::uint8_t low = source[2 * i];
-      const std::uint8_t high = source[2 * i + 1];
-      AwaitRetrace();
-      destination[2 * i] = low;
-      destination[2 * i + 1] = high;
-      video::EnableInterrupts();
-    }
-  }
+  MoveCells(source, destination, cells);
   video::MarkChanged();
 }

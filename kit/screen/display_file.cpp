@@ -15,21 +15,20 @@
 #include "kit/terminal/status_line.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/control_bytes.h"
 #include "platform/dos/files.h"
+#include "platform/dos/ascii.h"
 #include "platform/process/termination.h"
 
 namespace {
 
-constexpr char WaitForReturn = '\x01';
 constexpr char Ignored1 = '\x02';
 constexpr char Ignored2 = '\x03';
 constexpr char NonStopOff = '\x04';
 constexpr char NonStopOn = '\x05';
 constexpr char UserCode = '\x06';
 constexpr char SystemCode = '\x0B';
-constexpr char FormFeed = '\x0C';
 constexpr char Pause = '\x17';
-constexpr char Escape = '\x1B';
 
 constexpr int PauseMs = 1000;
 
@@ -202,21 +201,11 @@ const char* PromptNumberText(std::string_view digits) {
   return nullptr;
 }
 
-// The value of one hexadecimal digit of a colour code, or -1.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The 17h pause; what went out before it is on the local screen during it.
 void PauseASecond() {
   console::FlushBeforeWait();
   dos::Delay(PauseMs);
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Puts one piece out to the caller and the local screen.
 void PutPiece(std::string_view piece) {
@@ -264,7 +253,7 @@ struct Viewer {
       PutText(0, prompt_colour, 0, "More? (Y,n) ");
       char answer;
       do {
-        answer = Upper(GetKey());
+        answer = dos::UpCase(GetKey());
         if (answer == '\r') answer = 'Y';
       } while (answer != 'Y' && answer != 'N');
       for (int i = 0; i < 12; ++i) EraseBack(' ');
@@ -285,7 +274,7 @@ struct Viewer {
     std::size_t p = 1;
     for (;;) {
       std::string piece(1, at(p));
-      if (at(p) == WaitForReturn) {
+      if (at(p) == control::WaitForReturn) {
         piece.clear();
         while (GetKey() != '\r') {
         }
@@ -299,7 +288,7 @@ struct Viewer {
         piece.clear();
         non_stop = true;
       }
-      if (at(p) == FormFeed) {
+      if (at(p) == control::FormFeed) {
         piece.clear();
         ClearScreen();
       }
@@ -325,14 +314,15 @@ struct Viewer {
           SystemCodeAt(line, p, piece);
         }
       }
-      if (at(p) == Escape) {
-        if (p + 3 <= last && Upper(at(p + 1)) == '[' && Upper(at(p + 2)) == '2' && Upper(at(p + 3)) == 'J') {
+      if (at(p) == control::Escape) {
+        if (p + 3 <= last && dos::UpCase(at(p + 1)) == '[' && dos::UpCase(at(p + 2)) == '2' &&
+            dos::UpCase(at(p + 3)) == 'J') {
           p += 3;
           piece.clear();
           ClearScreen();
         } else {
           // Also after 06h or 0Bh: the ESC goes out, not what the code gave.
-          piece.assign(1, Escape);
+          piece.assign(1, control::Escape);
         }
       }
       if (at(p) == Pause) {
@@ -397,8 +387,8 @@ Text255 AddBackslash(std::string_view text) {
 void SetColourCode(std::string_view code) {
   // A character that is no hexadecimal digit leaves that part of the
   // colour as it is.
-  int background = code.size() >= 1 ? HexDigit(code[0]) : -1;
-  const int foreground = code.size() >= 2 ? HexDigit(code[1]) : -1;
+  int background = code.size() >= 1 ? dos::HexDigitValue(code[0]) : -1;
+  const int foreground = code.size() >= 2 ? dos::HexDigitValue(code[1]) : -1;
   std::uint8_t blink = Session.CurrentBlink;
   if (background >= 0) {
     blink = 0;

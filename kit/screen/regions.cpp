@@ -1,6 +1,7 @@
 #include "kit/screen/regions.h"
 
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -52,18 +53,21 @@ struct FrameChars {
   char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
 
+// Styles 1 to 4: single, double, double sides with single tops, single
+// sides with double tops. Style 0 is blanks; any other style draws the
+// whole frame with its low byte.
+constexpr FrameChars FrameStyles[] = {
+    {' ', ' ', ' ', ' ', ' ', ' '},
+    {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'},
+    {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'},
+    {'\xD6', '\xB7', '\xD3', '\xBD', '\xC4', '\xBA'},
+    {'\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3'},
+};
+
 FrameChars FrameStyle(std::uint16_t style) {
-  switch (style) {
-    case 0: return {' ', ' ', ' ', ' ', ' ', ' '};
-    case 1: return {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
-    case 2: return {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
-    case 3: return {'\xD6', '\xB7', '\xD3', '\xBD', '\xC4', '\xBA'};
-    case 4: return {'\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3'};
-    default: {
-      const char c = static_cast<char>(style & 0xFF);
-      return {c, c, c, c, c, c};
-    }
-  }
+  if (style < std::size(FrameStyles)) return FrameStyles[style];
+  const char c = static_cast<char>(style & 0xFF);
+  return {c, c, c, c, c, c};
 }
 
 // The pause between two frames of an exploding box. The delay factor was
@@ -78,22 +82,27 @@ void ExplodePause() {
   dos::Delay(ms);
 }
 
+// The window errors' texts by number; 12 has no text of its own.
+constexpr const char* WindowErrorTexts[] = {
+    nullptr,
+    "Max screens exceeded",
+    "Max Windows Exceeded",
+    "Insufficient memory to create screen",
+    "Screen not saved cannot activate.",
+    "Screen has not been created - cannot activate",
+    "Screen has not been created - cannot dispose",
+    "Screen has not been created - cannot restore",
+    "Screen does not exist cannot clear",
+    "Insufficient memory for Screen Copy/Move",
+    "Visible screen must be active for Window operations",
+    "Visible screen must be active for Message operations",
+    nullptr,
+    "Can only save 25 screen lines - check CONST SavedLines",
+};
+
 const char* WindowErrorText(std::uint8_t code) {
-  switch (code) {
-    case 1: return "Max screens exceeded";
-    case 2: return "Max Windows Exceeded";
-    case 3: return "Insufficient memory to create screen";
-    case 4: return "Screen not saved cannot activate.";
-    case 5: return "Screen has not been created - cannot activate";
-    case 6: return "Screen has not been created - cannot dispose";
-    case 7: return "Screen has not been created - cannot restore";
-    case 8: return "Screen does not exist cannot clear";
-    case 9: return "Insufficient memory for Screen Copy/Move";
-    case 10: return "Visible screen must be active for Window operations";
-    case 11: return "Visible screen must be active for Message operations";
-    case 13: return "Can only save 25 screen lines - check CONST SavedLines";
-    default: return "?) -- Utterly confused";  // 12 has no text of its own
-  }
+  const char* text = code < std::size(WindowErrorTexts) ? WindowErrorTexts[code] : nullptr;
+  return text != nullptr ? text : "?) -- Utterly confused";
 }
 
 }  // namespace

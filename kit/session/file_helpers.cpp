@@ -6,6 +6,7 @@
 
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
 #include "platform/dos/paths.h"
@@ -34,8 +35,7 @@ namespace {
 bool CanEnter(std::string_view name) {
   if (name.empty()) return true;
   if (name.size() >= 2 && name[1] == ':') {
-    char letter = name[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 0x20);
+    const char letter = dos::UpCase(name[0]);
     if (letter < 'A' || letter > 'Z' || !dos::DriveExists(letter - 'A')) return false;
     if (name.size() == 2) return true;
   }

@@ -1,21 +1,14 @@
 #include "kit/session/text_helpers.h"
 
-namespace {
-
-bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
-
-}  // namespace
-
-char LowerLetter(char c) { return IsCapital(c) ? static_cast<char>(c + 0x20) : c; }
+#include "platform/dos/ascii.h"
 
 Text255 NameCase(std::string_view text) {
   Text255 out = text;
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (i == 0 || out[i - 1] == ' ' || out[i - 1] == '-') {
-      out[i] = Upper(out[i]);
+      out[i] = dos::UpCase(out[i]);
     } else {
-      out[i] = LowerLetter(out[i]);
+      out[i] = dos::LowCase(out[i]);
     }
   }
   return out;
@@ -23,7 +16,7 @@ Text255 NameCase(std::string_view text) {
 
 Text255 UpperText(std::string_view text) {
   Text255 out = text;
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Upper(out[i]);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = dos::UpCase(out[i]);
   return out;
 }
 

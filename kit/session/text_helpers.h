@@ -9,7 +9,6 @@
 
 Text255 NameCase(std::string_view text);
 Text255 UpperText(std::string_view text);
-char LowerLetter(char c);
 Text255 TrimLeading(std::string_view text);
 Text255 TrimTrailing(std::string_view text);
 Text255 NumberText(std::int32_t value);

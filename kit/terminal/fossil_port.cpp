@@ -7,34 +7,19 @@
 
 namespace {
 
-constexpr std::uint8_t FunctionTransmit = 0x01;
-constexpr std::uint8_t FunctionReceive = 0x02;
-constexpr std::uint8_t FunctionStatus = 0x03;
-constexpr std::uint8_t FunctionInit = 0x1C;
-constexpr std::uint8_t FunctionInitOld = 0x04;
-constexpr std::uint8_t FunctionFlowControl = 0x0F;
-constexpr std::uint8_t FlowCtsRts = 0x02;
-constexpr std::uint16_t ProbePort = 0x00FF;
-
-// An init call: AH = the function, BX = 0, DX = the port; the answer in AX.
-std::uint16_t CallInit(std::uint8_t function, std::uint16_t port) {
+// One call of the driver: AH = the function, AL = `al`, DX = the port,
+// every other register cleared; the answer in AX.
+std::uint16_t Call(std::uint8_t function, std::uint16_t port, std::uint8_t al = 0) {
   fossil::Registers regs;
   regs.set_ah(function);
-  regs.bx = 0;
+  regs.set_al(al);
   regs.dx = port;
   fossil::Interrupt14(regs);
   return regs.ax;
 }
 
-// The line status word (function 03h) for the session's port, every other
-// register cleared.
-std::uint16_t LineStatus() {
-  fossil::Registers regs{};
-  regs.set_ah(FunctionStatus);
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-  return regs.ax;
-}
+// The line status word (function 03h) for the session's port.
+std::uint16_t LineStatus() { return Call(fossil::FunctionStatus, Session.ComPort); }
 
 }  // namespace
 
@@ -45,15 +30,15 @@ bool InitFossil() {
     return Session.FossilPresent;
   }
 
-  Session.FossilInitFunction = FunctionInit;
-  if (CallInit(FunctionInit, ProbePort) != fossil::Signature) {
-    Session.FossilInitFunction = FunctionInitOld;
-    CallInit(FunctionInitOld, ProbePort);
+  Session.FossilInitFunction = fossil::FunctionInit;
+  if (Call(fossil::FunctionInit, fossil::ProbePort) != fossil::Signature) {
+    Session.FossilInitFunction = fossil::FunctionInitBasic;
+    Call(fossil::FunctionInitBasic, fossil::ProbePort);
   }
   // The answer of the second probe does not matter: when neither answered,
   // the open still goes out with 04h.
   const auto function = static_cast<std::uint8_t>(Session.FossilInitFunction);
-  Session.FossilPresent = CallInit(function, Session.ComPort) == fossil::Signature;
+  Session.FossilPresent = Call(function, Session.ComPort) == fossil::Signature;
 
   console::LineKnown(!Session.LocalMode && fossil::PortUsesStdio(Session.ComPort));
   return Session.FossilPresent;
@@ -61,10 +46,7 @@ bool InitFossil() {
 
 void DeinitFossil() {
   if (!Session.LocalMode) {
-    fossil::Registers regs;
-    regs.set_ah(static_cast<std::uint8_t>((Session.FossilInitFunction & 0xFF) + 1));
-    regs.dx = Session.ComPort;
-    fossil::Interrupt14(regs);
+    Call(fossil::ReleaseFunctionOf(static_cast<std::uint8_t>(Session.FossilInitFunction & 0xFF)), Session.ComPort);
   }
   Session.FossilPresent = false;
 }
@@ -84,21 +66,11 @@ void SendChar(char c) {
     }
   }
 
-  fossil::Registers regs{};
-  regs.set_ah(FunctionTransmit);
-  regs.set_al(static_cast<std::uint8_t>(c));
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-  if ((regs.ah() & 0x80) != 0) proc::EndProcess(7);
+  const std::uint16_t status = Call(fossil::FunctionTransmit, Session.ComPort, static_cast<std::uint8_t>(c));
+  if ((status & fossil::StatusTimeout) != 0) proc::EndProcess(7);
 }
 
-char ReceiveChar() {
-  fossil::Registers regs{};
-  regs.set_ah(FunctionReceive);
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-  return static_cast<char>(regs.al());
-}
+char ReceiveChar() { return static_cast<char>(Call(fossil::FunctionReceive, Session.ComPort) & 0xFF); }
 
 bool DataReady() { return (LineStatus() & fossil::StatusDataReady) != 0; }
 
@@ -109,10 +81,4 @@ bool TransmitReady() {
   return (LineStatus() & fossil::StatusRoom) != 0;
 }
 
-void SetFlowControl() {
-  fossil::Registers regs{};
-  regs.set_ah(FunctionFlowControl);
-  regs.set_al(FlowCtsRts);
-  regs.dx = Session.ComPort;
-  fossil::Interrupt14(regs);
-}
+void SetFlowControl() { Call(fossil::FunctionFlowControl, Session.ComPort, fossil::FlowCtsRts); }

@@ -7,18 +7,13 @@
 #include "kit/terminal/output.h"
 #include "kit/terminal/status_line.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/control_bytes.h"
 #include "platform/idle/idle.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/keyboard/scan_codes.h"
 #include "platform/process/termination.h"
 
 namespace {
-
-constexpr char Bell = 0x07;
-
-constexpr std::uint8_t ScanF1 = 0x3B;
-constexpr std::uint8_t ScanF9 = 0x43;
-constexpr std::uint8_t ScanF10 = 0x44;
-constexpr std::uint8_t ScanAltD = 0x20;
 
 bool LineDataWaiting() { return !Session.LocalMode && DataReady(); }
 
@@ -31,11 +26,11 @@ char ReadLocalKey() {
 
 // The sysop's keys, given by their scan codes.
 void HandleSysopKey(std::uint8_t scan) {
-  if (scan >= ScanF1 && scan <= ScanF9) {
-    SetStatusPage(static_cast<std::uint8_t>(scan - ScanF1 + 1));
-  } else if (scan == ScanF10) {
+  if (scan >= keyboard::scan::F1 && scan <= keyboard::scan::F9) {
+    SetStatusPage(static_cast<std::uint8_t>(scan - keyboard::scan::F1 + 1));
+  } else if (scan == keyboard::scan::F10) {
     SetStatusPage(10);
-  } else if (scan == ScanAltD) {
+  } else if (scan == keyboard::scan::AltD) {
     Session.SnoopOn = Session.LocalMode ? true : !Session.SnoopOn;
     // Drawn even while the status line is off: the sysop sees the new echo
     // state at once, and the next output simply writes over it.
@@ -72,11 +67,11 @@ void CountMinute() {
 
   if (!Session.WaitingForKey) return;
   --Session.InactivityCountdown;
-  if (Session.InactivityCountdown == 1) SendChar(Bell);
+  if (Session.InactivityCountdown == 1) SendChar(control::Bell);
   if (Session.InactivityCountdown == 0) {
-    SendChar(Bell);
-    SendChar(Bell);
-    SendChar(Bell);
+    SendChar(control::Bell);
+    SendChar(control::Bell);
+    SendChar(control::Bell);
     dos::Delay(1000);
     proc::EndProcess(3);
   }

@@ -8,6 +8,7 @@
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "platform/console/console.h"
+#include "platform/dos/control_bytes.h"
 #include "platform/process/termination.h"
 
 // IBM text colour number 0-7 to the ANSI colour digit: blue and red, cyan
@@ -16,10 +17,6 @@ const std::array<std::uint8_t, 8> AnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7};
 
 namespace {
 
-constexpr char Bell = 0x07;
-constexpr char Backspace = 0x08;
-constexpr char FormFeed = 0x0C;
-constexpr char Escape = 0x1B;
 constexpr std::uint8_t LightGreyOnBlack = 0x07;
 constexpr int LastTextRow = 23;
 
@@ -46,7 +43,7 @@ void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t b
   const std::string f = std::to_string(AnsiColourMap[foreground & 7]);
   const std::string b = std::to_string(AnsiColourMap[background & 7]);
 
-  std::string sequence(1, Escape);
+  std::string sequence(1, control::Escape);
   sequence += '[';
   if (blink != 1) {
     sequence += "0;";
@@ -81,7 +78,7 @@ void PutString(std::string_view text, std::string_view line_end_mode, std::uint8
   for (char c : line.View()) {
     if (!Session.LocalMode) {
       SendChar(c);
-      if (Session.SnoopOn && c != Bell) WriteLocalChar(c);
+      if (Session.SnoopOn && c != control::Bell) WriteLocalChar(c);
     } else {
       WriteLocalChar(c);
     }
@@ -113,13 +110,13 @@ void NewLine() {
 void EraseBack(char c) {
   if (!Session.LocalMode) {
     WatchSession();
-    SendChar(Backspace);
+    SendChar(control::Backspace);
     SendChar(c);
-    SendChar(Backspace);
+    SendChar(control::Backspace);
   }
-  WriteLocalChar(Backspace);
+  WriteLocalChar(control::Backspace);
   WriteLocalChar(c);
-  WriteLocalChar(Backspace);
+  WriteLocalChar(control::Backspace);
 }
 
 void ClearScreen() {
@@ -131,14 +128,14 @@ void ClearScreen() {
       PutText(0, 15, 0, ansi_clear);
     } else {
       console::ClearScreen();
-      SendChar(FormFeed);
+      SendChar(control::FormFeed);
     }
     return;
   }
 
   // The status line keeps rows 24 and 25: the caller gets a form feed, the
   // local screen loses rows 1 to 23 only.
-  if (!Session.LocalMode) SendChar(FormFeed);
+  if (!Session.LocalMode) SendChar(control::FormFeed);
   if (Session.SnoopOn) {
     for (int row = 1; row <= LastTextRow; ++row) {
       console::GotoXY(1, row);
@@ -164,7 +161,7 @@ void LocalLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t bl
 
 void CursorTo(int row, int column) {
   if (row > 25 || column > 80 || !Session.AnsiMode) return;
-  std::string sequence(1, Escape);
+  std::string sequence(1, control::Escape);
   sequence += '[' + std::to_string(row) + ';' + std::to_string(column) + 'H';
   PutText(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink, sequence);
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/control_bytes.h"
 #include "platform/video/video.h"
 
 namespace console {
 namespace {
 
 constexpr int Cells = video::Columns * video::Rows;
-constexpr std::uint8_t Esc = 0x1B;
 
 // ANSI colour digit to IBM colour number (and back: the map is its own
 // inverse): red and blue, yellow and cyan swap places.
@@ -91,28 +91,28 @@ void AnsiDriver::PutCell(std::uint8_t byte) {
 
 void AnsiDriver::Control(std::uint8_t byte) {
   switch (byte) {
-    case 0x07:
+    case control::Bell:
       ++bells_;
       break;
-    case 0x08:
+    case control::Backspace:
       if (column_ > 0) --column_;
       break;
-    case 0x09:
+    case control::Tab:
       do {
         PutCell(0x20);
       } while (column_ % 8 != 0);
       break;
-    case 0x0A:
+    case control::LineFeed:
       LineFeed();
       break;
-    case 0x0C:
+    case control::FormFeed:
       ClearScreen(Attribute());
       column_ = row_ = 0;
       break;
-    case 0x0D:
+    case control::CarriageReturn:
       column_ = 0;
       break;
-    case Esc:
+    case control::Escape:
       state_ = State::Escape;
       break;
     default:
@@ -155,7 +155,7 @@ void AnsiDriver::Escape(std::uint8_t byte) {
     string_bytes_ = 0;
   } else if (byte >= 0x20 && byte <= 0x2F) {
     state_ = State::EscapeIntermediate;
-  } else if (byte == Esc) {
+  } else if (byte == control::Escape) {
     // A second ESC starts the sequence afresh.
   } else if (byte >= 0x30 && byte <= 0x7E) {
     state_ = State::Normal;  // a two-byte escape: swallowed
@@ -195,9 +195,9 @@ void AnsiDriver::StringByte(std::uint8_t byte) {
     }
     return;
   }
-  if (byte == 0x07 || byte == 0x18 || byte == 0x1A) {
+  if (byte == control::Bell || byte == control::Cancel || byte == control::CtrlZ) {
     state_ = State::Normal;  // BEL ends it; CAN and SUB cancel it
-  } else if (byte == Esc) {
+  } else if (byte == control::Escape) {
     state_ = State::StringEscape;
   } else if (++string_bytes_ > MaxStringBytes) {
     state_ = State::Normal;  // never terminated: stop swallowing output

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/console/cp437.h"
+#include "platform/dos/ascii.h"
 #include "platform/video/video.h"
 
 namespace console {
@@ -52,9 +53,6 @@ inline bool ParseScreenDump(std::string_view text, ScreenDump& out) {
     text.remove_prefix(lf + 1);
     return true;
   };
-  auto hex = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
   std::string_view line;
   for (auto& row : out.rows) {
     if (!next_line(line)) return false;
@@ -65,8 +63,8 @@ inline bool ParseScreenDump(std::string_view text, ScreenDump& out) {
   for (auto& row : out.attributes) {
     if (!next_line(line) || line.size() != video::Columns * 2) return false;
     for (int i = 0; i < video::Columns; ++i) {
-      const int high = hex(line[static_cast<std::size_t>(2 * i)]);
-      const int low = hex(line[static_cast<std::size_t>(2 * i + 1)]);
+      const int high = dos::HexDigitValue(line[static_cast<std::size_t>(2 * i)]);
+      const int low = dos::HexDigitValue(line[static_cast<std::size_t>(2 * i + 1)]);
       if (high < 0 || low < 0) return false;
       row[i] = static_cast<std::uint8_t>(high * 16 + low);
     }

@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
-
-extern "C" char __executable_start;  // the first byte of the program image
 
 namespace dos {
 namespace {
@@ -22,17 +21,12 @@ namespace {
 constexpr std::size_t kReadBuffer = 4096;
 constexpr std::size_t kWriteGather = 64 * 1024;
 constexpr std::size_t kReadAhead = 64 * 1024;
-constexpr char kEndOfFile = 0x1A;
 constexpr std::uint64_t kEofSearch = 128;
 
 // The automatic I/O check on behalf of a checked form: the error address
 // is the place that called the checked form.
 void CheckAt(int error, void* return_address) {
-  if (error == 0) return;
-  auto linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(return_address) -
-                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
-  proc::RunErrorAt(error, proc::ErrorAddress{static_cast<std::uint16_t>(linear >> 16),
-                                             static_cast<std::uint16_t>(linear & 0xFFFF)});
+  if (error != 0) proc::RunErrorAt(error, proc::AddressInProgram(return_address));
 }
 
 #define CALLER_ADDRESS __builtin_extract_return_addr(__builtin_return_address(0))
@@ -100,7 +94,7 @@ int CutAtEndMark(int fd) {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  const void* mark = std::memchr(tail, kEndOfFile, got);
+  const void* mark = std::memchr(tail, control::CtrlZ, got);
   if (mark == nullptr) return NoError;
   const auto at = from + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
   if (ftruncate(fd, static_cast<off_t>(at)) != 0) return FromErrno(errno);
@@ -202,7 +196,7 @@ int TextFile::TryReadLine(std::string& line, std::size_t capacity) {
       if (at_end_) return NoError;
     }
     const char c = buffer_[pos_];
-    if (c == kEndOfFile) {
+    if (c == control::CtrlZ) {
       at_end_ = true;  // the mark stays where it is: Eof keeps seeing it
       return NoError;
     }
@@ -225,7 +219,7 @@ bool TextFile::Eof() {
   if (at_end_) return true;
   if (pos_ == fill_ && FillBuffer() != 0) return true;
   if (at_end_) return true;
-  if (buffer_[pos_] == kEndOfFile) at_end_ = true;
+  if (buffer_[pos_] == control::CtrlZ) at_end_ = true;
   return at_end_;
 }
 

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 
 namespace dos {
 namespace {
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -33,7 +32,7 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
     if (name.empty()) return pattern.find_first_not_of("?*") == std::string_view::npos;
     return MatchPart(pattern.substr(1), name.substr(1));
   }
-  if (name.empty() || FoldCase(p) != FoldCase(name[0])) return false;
+  if (name.empty() || UpCase(p) != UpCase(name[0])) return false;
   return MatchPart(pattern.substr(1), name.substr(1));
 }
 

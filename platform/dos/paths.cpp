@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/ascii.h"
 
 namespace dos {
 namespace {
@@ -33,8 +34,6 @@ struct DriveMap {
 };
 
 DriveMap& Map();
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -209,7 +208,7 @@ Resolution ResolveParts(std::string_view name) {
   Resolution r;
   r.drive = map.current;
   if (name.size() >= 2 && name[1] == ':') {
-    char letter = FoldCase(name[0]);
+    char letter = UpCase(name[0]);
     if (letter < 'A' || letter > 'Z') {
       r.error = InvalidDrive;
       return r;
@@ -272,7 +271,7 @@ Resolution ResolveParts(std::string_view name) {
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
   }
   return true;
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/dos/ascii.h"
+
 namespace dos {
 namespace {
 
@@ -26,9 +28,7 @@ std::uint16_t MultitaskerCheck(std::uint16_t cx, std::uint16_t dx) {
   bool on = false;
   if (const char* value = std::getenv("QU_DESQVIEW")) {
     std::string upper(value);
-    for (char& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : upper) c = UpCase(c);
     on = upper == "ON";
   }
   if (on && cx == 0x4445 && dx == 0x5351) return 0x0200;

@@ -21,14 +21,13 @@ namespace fossil {
 namespace {
 
 constexpr int PortCount = 4;
-constexpr std::uint16_t ProbePort = 0x00FF;
 constexpr std::uint16_t StatusAlways = 0x0008;
 constexpr std::size_t ReceiveCapacity = 4096;
 constexpr int ReceivePollMs = 100;
 
 struct Port {
   bool bound = false;     // the binding has been read (or given by a test)
-  std::string binding;
+  std::string binding_text;
   std::optional<bool> hardware_flow;  // asked for with function 0Fh
   std::unique_ptr<Line> line;         // set while the port is open
   std::unique_ptr<TransmitBuffer> output;
@@ -57,14 +56,14 @@ Port* PortAt(std::uint16_t number) {
   return &TheDriver().ports[number];
 }
 
-std::string BindingOf(Port& port, int number) {
+std::string BindingTextOf(Port& port, int number) {
   if (!port.bound) {
     std::string name = "QU_COM" + std::to_string(number + 1);
     const char* value = std::getenv(name.c_str());
-    port.binding = value ? value : "stdio";
+    port.binding_text = value ? value : "stdio";
     port.bound = true;
   }
-  return port.binding;
+  return port.binding_text;
 }
 
 void ClosePort(Port& port, bool drain) {
@@ -154,12 +153,12 @@ void Init(Registers& regs) {
     return;
   }
   regs.ax = 0;
-  std::optional<LineSpec> line_spec = ParseLineSpec(BindingOf(*port, regs.dx));
-  if (!line_spec || line_spec->kind == LineKind::None) return;
+  std::optional<LineBinding> binding = ParseLineBinding(BindingTextOf(*port, regs.dx));
+  if (!binding || binding->kind == LineKind::None) return;
   auto line = std::make_unique<Line>();
-  if (!line->Open(*line_spec)) return;
+  if (!line->Open(*binding)) return;
   if (port->hardware_flow) line->SetHardwareFlow(*port->hardware_flow);
-  if (line_spec->telnet.value_or(line->IsSocket())) port->telnet.emplace();
+  if (binding->telnet.value_or(line->IsSocket())) port->telnet.emplace();
   port->line = std::move(line);
   port->output = std::make_unique<TransmitBuffer>(*port->line);
   port->output->Start();
@@ -207,26 +206,26 @@ void Interrupt14(Registers& regs) {
   std::uint8_t function = regs.ah();
   // An older driver without the extended functions leaves their calls
   // unanswered.
-  if (TheDriver().only_basic_functions && (function == 0x1C || function == 0x1D)) return;
-  if (function == 0x1C || function == 0x04) {
+  if (TheDriver().only_basic_functions && (function == FunctionInit || function == FunctionRelease)) return;
+  if (function == FunctionInit || function == FunctionInitBasic) {
     Init(regs);
     return;
   }
   Port* port = PortAt(regs.dx);
   switch (function) {
-    case 0x1D:
-    case 0x05:
+    case FunctionRelease:
+    case FunctionReleaseBasic:
       if (port) ClosePort(*port, true);
       return;
-    case 0x0F:
+    case FunctionFlowControl:
       if (port) {
-        port->hardware_flow = (regs.al() & 0x02) != 0;
+        port->hardware_flow = (regs.al() & FlowCtsRts) != 0;
         if (port->Open()) port->line->SetHardwareFlow(*port->hardware_flow);
       }
       return;
-    case 0x01:
-    case 0x02:
-    case 0x03:
+    case FunctionTransmit:
+    case FunctionReceive:
+    case FunctionStatus:
       break;
     default:
       return;
@@ -236,13 +235,13 @@ void Interrupt14(Registers& regs) {
     return;
   }
   switch (function) {
-    case 0x01:
+    case FunctionTransmit:
       Transmit(regs, *port);
       break;
-    case 0x02:
+    case FunctionReceive:
       Receive(regs, *port);
       break;
-    case 0x03:
+    case FunctionStatus:
       TakeInput(*port);
       regs.ax = Status(*port, true);
       break;
@@ -252,13 +251,13 @@ void Interrupt14(Registers& regs) {
 bool PortUsesStdio(int port) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
   if (p == nullptr) return false;
-  std::optional<LineSpec> line_spec = ParseLineSpec(BindingOf(*p, port));
-  if (!line_spec) return false;
-  if (line_spec->kind == LineKind::Stdio) return true;
+  std::optional<LineBinding> binding = ParseLineBinding(BindingTextOf(*p, port));
+  if (!binding) return false;
+  if (binding->kind == LineKind::Stdio) return true;
   // A board that hands the call over on standard input and output, as
   // inetd does, may name the descriptor instead.
-  return line_spec->kind == LineKind::Descriptor &&
-         (SameFile(line_spec->fd, STDIN_FILENO) || SameFile(line_spec->fd, STDOUT_FILENO));
+  return binding->kind == LineKind::Descriptor &&
+         (SameFile(binding->fd, STDIN_FILENO) || SameFile(binding->fd, STDOUT_FILENO));
 }
 
 std::vector<int> InputDescriptors() {
@@ -276,7 +275,7 @@ void ShutdownDriver() {
 void BindPortForTest(int port, const std::string& binding_text) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
   if (p == nullptr) return;
-  p->binding = binding_text;
+  p->binding_text = binding_text;
   p->bound = true;
 }
 

@@ -42,6 +42,26 @@ struct Registers {
   void set_bl(std::uint8_t v) { bx = static_cast<std::uint16_t>((bx & 0xFF00) | v); }
 };
 
+// The functions (AH). A driver from before 1Ch and 1Dh knows only the
+// basic init and release; each release is the number after its init.
+enum Function : std::uint8_t {
+  FunctionTransmit = 0x01,
+  FunctionReceive = 0x02,
+  FunctionStatus = 0x03,
+  FunctionInitBasic = 0x04,
+  FunctionReleaseBasic = 0x05,
+  FunctionFlowControl = 0x0F,
+  FunctionInit = 0x1C,
+  FunctionRelease = 0x1D,
+};
+constexpr std::uint8_t ReleaseFunctionOf(std::uint8_t init) { return static_cast<std::uint8_t>(init + 1); }
+
+// Flow control (function 0Fh): AL bit 1.
+constexpr std::uint8_t FlowCtsRts = 0x02;
+
+// The port an init may name to ask only whether the driver is there.
+constexpr std::uint16_t ProbePort = 0x00FF;
+// What init answers in AX when the driver is there.
 constexpr std::uint16_t Signature = 0x1954;
 
 // Status bits.

@@ -10,18 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
+
+#include "platform/dos/ascii.h"
 
 namespace fossil {
 
 namespace {
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : text) c = dos::LowCase(c);
   return text;
 }
 
@@ -52,8 +51,8 @@ bool Passing(int error) {
 
 }  // namespace
 
-std::optional<LineSpec> ParseLineSpec(const std::string& text) {
-  LineSpec line_spec;
+std::optional<LineBinding> ParseLineBinding(const std::string& text) {
+  LineBinding binding;
   std::string rest = text;
   std::string head;
   auto comma = rest.find(',');
@@ -63,59 +62,59 @@ std::optional<LineSpec> ParseLineSpec(const std::string& text) {
     comma = rest.find(',');
     std::string option = Lower(Trim(rest.substr(0, comma)));
     if (option == "telnet") {
-      line_spec.telnet = true;
+      binding.telnet = true;
     } else if (option == "raw") {
-      line_spec.telnet = false;
+      binding.telnet = false;
     } else if (!option.empty()) {
       return std::nullopt;
     }
   }
   std::string lower = Lower(head);
   if (lower.empty() || lower == "stdio") {
-    line_spec.kind = LineKind::Stdio;
+    binding.kind = LineKind::Stdio;
   } else if (lower == "none") {
-    line_spec.kind = LineKind::None;
+    binding.kind = LineKind::None;
   } else if (lower.rfind("fd:", 0) == 0) {
     std::string number = head.substr(3);
     int fd = -1;
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
     if (error != std::errc() || end != number.data() + number.size() || fd < 0) return std::nullopt;
-    line_spec.kind = LineKind::Descriptor;
-    line_spec.fd = fd;
+    binding.kind = LineKind::Descriptor;
+    binding.fd = fd;
   } else if (lower.rfind("tcp:", 0) == 0) {
     std::string address = head.substr(4);
     auto colon = address.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) return std::nullopt;
-    line_spec.kind = LineKind::Tcp;
-    line_spec.host = address.substr(0, colon);
-    line_spec.service = address.substr(colon + 1);
-    if (line_spec.host.size() > 2 && line_spec.host.front() == '[' && line_spec.host.back() == ']') {
-      line_spec.host = line_spec.host.substr(1, line_spec.host.size() - 2);
+    binding.kind = LineKind::Tcp;
+    binding.host = address.substr(0, colon);
+    binding.service = address.substr(colon + 1);
+    if (binding.host.size() > 2 && binding.host.front() == '[' && binding.host.back() == ']') {
+      binding.host = binding.host.substr(1, binding.host.size() - 2);
     }
   } else if (head.front() == '/') {
-    line_spec.kind = LineKind::Device;
-    line_spec.path = head;
+    binding.kind = LineKind::Device;
+    binding.path = head;
   } else {
     return std::nullopt;
   }
-  return line_spec;
+  return binding;
 }
 
-bool Line::Open(const LineSpec& line_spec) {
+bool Line::Open(const LineBinding& binding) {
   Close();
   bool ok = false;
-  switch (line_spec.kind) {
+  switch (binding.kind) {
     case LineKind::Stdio:
       ok = OpenStdio();
       break;
     case LineKind::Descriptor:
-      ok = OpenDescriptor(line_spec.fd);
+      ok = OpenDescriptor(binding.fd);
       break;
     case LineKind::Device:
-      ok = OpenDevice(line_spec.path);
+      ok = OpenDevice(binding.path);
       break;
     case LineKind::Tcp:
-      ok = OpenTcp(line_spec.host, line_spec.service);
+      ok = OpenTcp(binding.host, binding.service);
       break;
     case LineKind::None:
       break;

@@ -13,7 +13,8 @@ namespace fossil {
 
 enum class LineKind { Stdio, Descriptor, Device, Tcp, None };
 
-struct LineSpec {
+// What a port is bound to: the kind of line and where to find it.
+struct LineBinding {
   LineKind kind = LineKind::Stdio;
   int fd = -1;           // Descriptor
   std::string path;      // Device
@@ -25,7 +26,7 @@ struct LineSpec {
 // Reads a binding ("stdio", "fd:N", "/dev/...", "tcp:HOST:PORT", "none",
 // each optionally followed by ",telnet" or ",raw"); an empty text is
 // stdio. Nothing for a binding that makes no sense.
-std::optional<LineSpec> ParseLineSpec(const std::string& text);
+std::optional<LineBinding> ParseLineBinding(const std::string& text);
 
 enum class IoResult { Done, WouldBlock, Dead };
 
@@ -37,7 +38,7 @@ class Line {
   ~Line() { Close(); }
 
   // Opens the line; false when it cannot be used.
-  bool Open(const LineSpec& line_spec);
+  bool Open(const LineBinding& binding);
   // Puts the terminal settings back and closes what this line opened;
   // descriptors the door was given stay open.
   void Close();

@@ -18,6 +18,19 @@ void Reply(std::string& replies, std::uint8_t verb, std::uint8_t option) {
   replies.push_back(static_cast<char>(option));
 }
 
+// One side's state of an option after a request to turn it on or off: a
+// request to turn on what this side does not allow is refused; otherwise
+// the request is answered only when it changes the state.
+void Settle(bool& state, bool on, bool allowed, std::uint8_t yes, std::uint8_t no, std::uint8_t option,
+            std::string& replies) {
+  if (on && !allowed) {
+    Reply(replies, no, option);
+  } else if (state != on) {
+    state = on;
+    Reply(replies, on ? yes : no, option);
+  }
+}
+
 }  // namespace
 
 void TelnetFilter::Receive(std::span<const std::uint8_t> input, std::string& data, std::string& replies) {
@@ -78,32 +91,12 @@ void TelnetFilter::Command(std::uint8_t c) {
 void TelnetFilter::Negotiate(std::uint8_t verb, std::uint8_t option, std::string& replies) {
   switch (verb) {
     case telnet::Do:
-      if (!WeOffer(option)) {
-        Reply(replies, telnet::Wont, option);
-      } else if (!local_[option]) {
-        local_[option] = true;
-        Reply(replies, telnet::Will, option);
-      }
-      break;
     case telnet::Dont:
-      if (local_[option]) {
-        local_[option] = false;
-        Reply(replies, telnet::Wont, option);
-      }
+      Settle(local_[option], verb == telnet::Do, WeOffer(option), telnet::Will, telnet::Wont, option, replies);
       break;
     case telnet::Will:
-      if (!WeAccept(option)) {
-        Reply(replies, telnet::Dont, option);
-      } else if (!remote_[option]) {
-        remote_[option] = true;
-        Reply(replies, telnet::Do, option);
-      }
-      break;
     case telnet::Wont:
-      if (remote_[option]) {
-        remote_[option] = false;
-        Reply(replies, telnet::Dont, option);
-      }
+      Settle(remote_[option], verb == telnet::Will, WeAccept(option), telnet::Do, telnet::Dont, option, replies);
       break;
     default:
       break;

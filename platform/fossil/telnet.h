@@ -13,13 +13,9 @@
 #include <span>
 #include <string>
 
-namespace fossil {
+#include "platform/fossil/telnet_bytes.h"
 
-namespace telnet {
-constexpr std::uint8_t Se = 240, Nop = 241, Sb = 250, Will = 251, Wont = 252, Do = 253, Dont = 254,
-                       Iac = 255;
-constexpr std::uint8_t OptBinary = 0, OptEcho = 1, OptSuppressGoAhead = 3;
-}  // namespace telnet
+namespace fossil {
 
 class TelnetFilter {
  public:

@@ -1,68 +1,89 @@
-// The terminal's key sequences as BIOS keys.
-//
-//   F1-F4        ESC O P..S, ESC [ 11~..14~, ESC [ 1;m P..S, ESC [ [ A..D
-//   F5           ESC [ 15~, ESC [ [ E
-//   F6-F10       ESC [ 17~..21~            (F11, F12: ESC [ 23~, 24~)
-//   arrows       ESC [ A..D, ESC O A..D    (up, down, right, left)
-//   Home, End    ESC [ H / F, ESC O H / F, ESC [ 1~ / 4~, ESC [ 7~ / 8~
-//   Insert       ESC [ 2~       Delete     ESC [ 3~
-//   Page Up      ESC [ 5~       Page Down  ESC [ 6~
-//   Shift-Tab    ESC [ Z
-//   Alt-letter   ESC and the letter
+// The terminal's key sequences as BIOS keys: xterm, VT220 and the Linux
+// console. Every sequence that is a key stands once in the table below;
+// a complete sequence is looked up there after its modifiers are taken out
+// (ESC [ 1;5A is ESC [ A), and ESC with a letter is Alt with the letter.
 #include <cstddef>
+#include <string>
+#include <string_view>
 
+#include "platform/dos/control_bytes.h"
+#include "platform/dos/ascii.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/keyboard/scan_codes.h"
 #include "platform/process/termination.h"
 
 namespace keyboard {
 namespace {
 
-constexpr std::uint8_t Esc = 0x1B;
-constexpr std::uint8_t CtrlC = 0x03;
-
-enum Scan : std::uint8_t {
-  BackTab = 0x0F,
-  F1 = 0x3B,  // F2-F10 follow: 3Ch-44h
-  Home = 0x47,
-  Up = 0x48,
-  PageUp = 0x49,
-  Left = 0x4B,
-  Right = 0x4D,
-  End = 0x4F,
-  Down = 0x50,
-  PageDown = 0x51,
-  Insert = 0x52,
-  Delete = 0x53,
-  F11 = 0x85,
-  F12 = 0x86,
+struct KeySequence {
+  std::string_view bytes;
+  std::uint8_t scan;
 };
 
-// Alt with a letter: the scan code of the letter's key.
-constexpr std::uint8_t AltLetter[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A-M
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N-Z
+constexpr KeySequence Sequences[] = {
+    // Cursor keys, Home and End: normal (CSI) and application (SS3) mode.
+    {"\x1b[A", scan::Up},
+    {"\x1b[B", scan::Down},
+    {"\x1b[C", scan::Right},
+    {"\x1b[D", scan::Left},
+    {"\x1b[H", scan::Home},
+    {"\x1b[F", scan::End},
+    {"\x1bOA", scan::Up},
+    {"\x1bOB", scan::Down},
+    {"\x1bOC", scan::Right},
+    {"\x1bOD", scan::Left},
+    {"\x1bOH", scan::Home},
+    {"\x1bOF", scan::End},
+    // F1-F4: SS3 P..S, and CSI 1;m P..S with modifiers.
+    {"\x1bOP", scan::F1},
+    {"\x1bOQ", scan::F2},
+    {"\x1bOR", scan::F3},
+    {"\x1bOS", scan::F4},
+    {"\x1b[P", scan::F1},
+    {"\x1b[Q", scan::F2},
+    {"\x1b[R", scan::F3},
+    {"\x1b[S", scan::F4},
+    {"\x1b[Z", scan::BackTab},
+    // VT220 editing keys; Home and End as the Linux console (1, 4) and rxvt (7, 8) send them.
+    {"\x1b[1~", scan::Home},
+    {"\x1b[2~", scan::Insert},
+    {"\x1b[3~", scan::Delete},
+    {"\x1b[4~", scan::End},
+    {"\x1b[5~", scan::PageUp},
+    {"\x1b[6~", scan::PageDown},
+    {"\x1b[7~", scan::Home},
+    {"\x1b[8~", scan::End},
+    // VT220 function keys.
+    {"\x1b[11~", scan::F1},
+    {"\x1b[12~", scan::F2},
+    {"\x1b[13~", scan::F3},
+    {"\x1b[14~", scan::F4},
+    {"\x1b[15~", scan::F5},
+    {"\x1b[17~", scan::F6},
+    {"\x1b[18~", scan::F7},
+    {"\x1b[19~", scan::F8},
+    {"\x1b[20~", scan::F9},
+    {"\x1b[21~", scan::F10},
+    {"\x1b[23~", scan::F11},
+    {"\x1b[24~", scan::F12},
+    // The Linux console's F1-F5.
+    {"\x1b[[A", scan::F1},
+    {"\x1b[[B", scan::F2},
+    {"\x1b[[C", scan::F3},
+    {"\x1b[[D", scan::F4},
+    {"\x1b[[E", scan::F5},
 };
-constexpr std::uint8_t AltBracket = 0x1A;  // Alt-[
+
+// The scan code of a sequence as it stands in the table; 0 when it is no key.
+std::uint8_t ScanOf(std::string_view sequence) {
+  for (const KeySequence& key : Sequences) {
+    if (key.bytes == sequence) return key.scan;
+  }
+  return 0;
+}
 
 bool IsLetter(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-std::uint8_t LetterScan(std::uint8_t b) { return AltLetter[(b | 0x20) - 'a']; }
-
-// The key of "ESC [ n ~".
-std::uint8_t TildeKey(int n) {
-  switch (n) {
-    case 1: case 7: return Home;
-    case 2: return Insert;
-    case 3: return Delete;
-    case 4: case 8: return End;
-    case 5: return PageUp;
-    case 6: return PageDown;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(F1 + n - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(F1 + 5 + n - 17);
-    case 23: return F11;
-    case 24: return F12;
-    default: return 0;
-  }
-}
+std::uint8_t LetterScan(std::uint8_t b) { return scan::Alt(dos::UpCase(static_cast<char>(b))); }
 
 }  // namespace
 
@@ -73,7 +94,7 @@ void Decoder::Feed(std::string_view bytes) {
 void Decoder::FeedPlain(std::string_view bytes) {
   for (char c : bytes) {
     const auto b = static_cast<std::uint8_t>(c);
-    if (b == CtrlC) {
+    if (b == control::CtrlC) {
       proc::RequestBreak();
     } else {
       Push(b, 0);
@@ -84,11 +105,11 @@ void Decoder::FeedPlain(std::string_view bytes) {
 void Decoder::TimeOut() {
   skipping_ = false;
   if (seq_len_ == 1) {
-    Push(Esc, 0);  // a lone ESC
+    Push(control::Escape, 0);  // a lone ESC
   } else if (seq_len_ == 2 && seq_[1] == 'O') {
-    Push(0, LetterScan('O'));  // Alt-O, not the start of a sequence after all
+    Push(0, scan::Alt('O'));  // Alt-O, not the start of a sequence after all
   } else if (seq_len_ == 2 && seq_[1] == '[') {
-    Push(0, AltBracket);
+    Push(0, scan::AltBracket);
   }
   Drop();
 }
@@ -110,7 +131,7 @@ void Decoder::Push(std::uint8_t ascii, std::uint8_t scan) {
 }
 
 void Decoder::Byte(std::uint8_t byte) {
-  if (byte == CtrlC) {
+  if (byte == control::CtrlC) {
     proc::RequestBreak();
     Drop();
     skipping_ = false;
@@ -125,13 +146,13 @@ void Decoder::Byte(std::uint8_t byte) {
   }
   if (seq_len_ > 0) {
     Sequence(byte);
-  } else if (byte == Esc) {
-    seq_[0] = static_cast<char>(Esc);
+  } else if (byte == control::Escape) {
+    seq_[0] = control::Escape;
     seq_len_ = 1;
-  } else if (byte == 0x7F) {
-    Push(0x08, 0);
+  } else if (byte == control::Delete) {
+    Push(control::Backspace, 0);
   } else if (byte == 0x00) {
-    Push(0, 0x03);
+    Push(0, scan::CtrlAt);
   } else {
     Push(byte, 0);
   }
@@ -149,8 +170,8 @@ void Decoder::Sequence(std::uint8_t byte) {
   if (seq_len_ == 1) {
     if (byte == '[' || byte == 'O') {
       append();
-    } else if (byte == Esc) {
-      Push(Esc, 0);  // the first ESC stood alone; the second may begin a sequence
+    } else if (byte == control::Escape) {
+      Push(control::Escape, 0);  // the first ESC stood alone; the second may begin a sequence
     } else if (IsLetter(byte)) {
       Push(0, LetterScan(byte));
       Drop();
@@ -164,7 +185,9 @@ void Decoder::Sequence(std::uint8_t byte) {
     return;
   }
   if (seq_len_ == 3 && seq_[2] == '[') {
-    if (byte >= 'A' && byte <= 'E') Push(0, static_cast<std::uint8_t>(F1 + byte - 'A'));
+    std::string sequence(seq_, 3);
+    sequence += static_cast<char>(byte);
+    if (const std::uint8_t code = ScanOf(sequence)) Push(0, code);
     Drop();
     return;
   }
@@ -180,7 +203,6 @@ void Decoder::Sequence(std::uint8_t byte) {
 }
 
 void Decoder::Finish(std::uint8_t final_byte) {
-  const bool csi = seq_[1] == '[';
   int first = -1;
   bool in_first = true;
   for (int i = 2; i < seq_len_; ++i) {
@@ -194,27 +216,11 @@ void Decoder::Finish(std::uint8_t final_byte) {
       return;  // a private marker or intermediate: not a key
     }
   }
-  std::uint8_t scan = 0;
-  switch (final_byte) {
-    case 'A': scan = Up; break;
-    case 'B': scan = Down; break;
-    case 'C': scan = Right; break;
-    case 'D': scan = Left; break;
-    case 'H': scan = Home; break;
-    case 'F': scan = End; break;
-    case 'P': case 'Q': case 'R': case 'S':
-      scan = static_cast<std::uint8_t>(F1 + final_byte - 'P');
-      break;
-    case 'Z':
-      if (csi) scan = BackTab;
-      break;
-    case '~':
-      if (csi) scan = TildeKey(first);
-      break;
-    default:
-      break;
-  }
-  if (scan != 0) Push(0, scan);
+  // The key without its modifiers; "ESC [ n ~" by its first number.
+  std::string sequence{control::Escape, seq_[1]};
+  if (final_byte == '~' && first >= 0) sequence += std::to_string(first);
+  sequence += static_cast<char>(final_byte);
+  if (const std::uint8_t code = ScanOf(sequence)) Push(0, code);
 }
 
 }  // namespace keyboard

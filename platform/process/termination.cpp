@@ -27,12 +27,6 @@ volatile std::sig_atomic_t hangup_signal = 0;
 extern "C" void OnBreakSignal(int) { break_signal = 1; }
 extern "C" void OnHangupSignal(int) { hangup_signal = 1; }
 
-ErrorAddress AddressOf(const void* place) {
-  auto linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(place) -
-                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
-  return ErrorAddress{static_cast<std::uint16_t>(linear >> 16), static_cast<std::uint16_t>(linear & 0xFFFF)};
-}
-
 void InstallSignals() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
@@ -60,12 +54,18 @@ void RunErrorAt(int number, ErrorAddress address) {
   throw ProcessEnd{number};
 }
 
+ErrorAddress AddressInProgram(const void* place) {
+  auto linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(place) -
+                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
+  return ErrorAddress{static_cast<std::uint16_t>(linear >> 16), static_cast<std::uint16_t>(linear & 0xFFFF)};
+}
+
 void RunError(int number) {
-  RunErrorAt(number, AddressOf(__builtin_extract_return_addr(__builtin_return_address(0))));
+  RunErrorAt(number, AddressInProgram(__builtin_extract_return_addr(__builtin_return_address(0))));
 }
 
 void IoCheck(int error) {
-  if (error != 0) RunErrorAt(error, AddressOf(__builtin_extract_return_addr(__builtin_return_address(0))));
+  if (error != 0) RunErrorAt(error, AddressInProgram(__builtin_extract_return_addr(__builtin_return_address(0))));
 }
 
 int ExitCode() { return exit_code; }

@@ -39,6 +39,8 @@ using ExitProcedure = void (*)();
 // the error address is the caller's place in the program.
 [[noreturn]] __attribute__((noinline)) void RunError(int number);
 [[noreturn]] void RunErrorAt(int number, ErrorAddress address);
+// The error address of a place in the program (a return address).
+ErrorAddress AddressInProgram(const void* place);
 // The automatic I/O check: a non-zero DOS or I/O error number becomes a
 // run-time error at the caller's place.
 __attribute__((noinline)) void IoCheck(int error);

@@ -375,6 +375,10 @@ TEST_F(WindowErrorTest, FatalReportsWaitsAndEnds) {
       {9, "Insufficient memory for Screen Copy/Move"},
       {13, "Can only save 25 screen lines - check CONST SavedLines"},
       {42, "?) -- Utterly confused"},
+      {1, "Max screens exceeded"},
+      {11, "Visible screen must be active for Message operations"},
+      {12, "?) -- Utterly confused"},
+      {0, "?) -- Utterly confused"},
   };
   std::string expected;
   Session.WindowErrorsFatal = true;

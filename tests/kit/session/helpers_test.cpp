@@ -12,6 +12,7 @@
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
 #include "platform/console/console.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
 #include "tests/support/fake_clock.h"
@@ -43,8 +44,8 @@ TEST(NameCase, CapitalisesWordsAfterBlanksAndHyphens) {
 
 TEST(UpperText, ChangesOnlyAToZ) {
   EXPECT_EQ(UpperText("on \x84z").View(), "ON \x84Z");
-  EXPECT_EQ(LowerLetter('Q'), 'q');
-  EXPECT_EQ(LowerLetter('\x8E'), '\x8E');
+  EXPECT_EQ(dos::LowCase('Q'), 'q');
+  EXPECT_EQ(dos::LowCase('\x8E'), '\x8E');
 }
 
 TEST(Trim, RemovesSpacesOnly) {

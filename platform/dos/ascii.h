@@ -1,0 +1,19 @@
+// Letters and digits as the DOS runtime knows them: only "a" to "z" and
+// "A" to "Z" have a case (every other byte, the code page's accented
+// letters too, stays as it is), and hexadecimal digits are 0-9, A-F, a-f.
+#pragma once
+
+namespace dos {
+
+constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char LowCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The value of a hexadecimal digit, or -1.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace dos

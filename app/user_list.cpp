@@ -16,38 +16,22 @@ NewUserData NewUser;
 
 namespace {
 
-// Where each field lies in a record, and how much room it has.
-constexpr std::size_t NameOffset = 0;
-constexpr std::size_t NameRoom = 37;
-constexpr std::size_t RealNameOffset = 37;
-constexpr std::size_t RealNameRoom = 37;
-constexpr std::size_t AddressOffset = 74;
-constexpr std::size_t AddressRoom = 145;
-constexpr std::size_t PhoneOffset = 219;
-constexpr std::size_t PhoneRoom = 245;
-constexpr std::size_t UserNumberOffset = 464;
+namespace field = user_record;
 
 using RecordBytes = std::array<unsigned char, UserRecordSize>;
 
-// The length of a text field; a length that runs past the field's room is
-// taken as the room, so nothing beyond the field is read.
-std::size_t FieldLength(const unsigned char* bytes, std::size_t offset, std::size_t room) {
-  const std::size_t length = bytes[offset];
-  return length > room - 1 ? room - 1 : length;
-}
-
-Text255 FieldText(const unsigned char* bytes, std::size_t offset, std::size_t room) {
-  return Text255(std::string_view(reinterpret_cast<const char*>(bytes + offset + 1), FieldLength(bytes, offset, room)));
+Text255 FieldText(const unsigned char* bytes, const UserRecordField& f) {
+  return Text255(field::FieldText(bytes, f));
 }
 
 // True when NameCase of the field equals `key`, which is already passed
 // through NameCase: the comparison of names, made in place, character by
 // character, without copying the field. NameCase keeps a text's length, so
 // fields of another length never match.
-bool FieldMatches(const unsigned char* bytes, std::size_t offset, std::size_t room, std::string_view key) {
-  const std::size_t length = FieldLength(bytes, offset, room);
+bool FieldMatches(const unsigned char* bytes, const UserRecordField& f, std::string_view key) {
+  const std::size_t length = field::FieldLength(bytes, f);
   if (length != key.size()) return false;
-  const unsigned char* chars = bytes + offset + 1;
+  const unsigned char* chars = bytes + f.Offset + 1;
   for (std::size_t i = 0; i < length; ++i) {
     char c = static_cast<char>(chars[i]);
     const bool word_start = i == 0 || chars[i - 1] == ' ' || chars[i - 1] == '-';
@@ -59,11 +43,6 @@ bool FieldMatches(const unsigned char* bytes, std::size_t offset, std::size_t ro
     if (c != key[i]) return false;
   }
   return true;
-}
-
-std::int16_t FieldNumber(const unsigned char* bytes, std::size_t offset) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[offset]) |
-                                   static_cast<std::uint16_t>(bytes[offset + 1] << 8));
 }
 
 // The user list as a file of records; false when it cannot be opened, which
@@ -117,11 +96,11 @@ void ReportIllegalCharacter() {
 
 UserListRecord DecodeUserRecord(const unsigned char* bytes) {
   UserListRecord record;
-  record.Name = FieldText(bytes, NameOffset, NameRoom);
-  record.RealName = FieldText(bytes, RealNameOffset, RealNameRoom);
-  record.Address = FieldText(bytes, AddressOffset, AddressRoom);
-  record.Phone = FieldText(bytes, PhoneOffset, PhoneRoom);
-  record.UserNumber = FieldNumber(bytes, UserNumberOffset);
+  record.Name = FieldText(bytes, field::Name);
+  record.RealName = FieldText(bytes, field::RealName);
+  record.Address = FieldText(bytes, field::Address);
+  record.Phone = FieldText(bytes, field::Phone);
+  record.UserNumber = field::FieldNumber(bytes, field::UserNumber);
   return record;
 }
 
@@ -135,7 +114,7 @@ void FindNewUser() {
   RecordBytes bytes;
   while (!list.Eof()) {
     list.Read(bytes.data());
-    if (FieldMatches(bytes.data(), NameOffset, NameRoom, key)) {
+    if (FieldMatches(bytes.data(), field::Name, key)) {
       const UserListRecord record = DecodeUserRecord(bytes.data());
       NewUser.NewRealName = record.RealName;
       NewUser.NewAddress = record.Address;
@@ -164,10 +143,10 @@ void CheckDuplicates() {
   while (!list.Eof()) {
     list.Read(bytes.data());
     // The user-number test keeps the new user's own record out.
-    if (FieldNumber(bytes.data(), UserNumberOffset) == NewUser.NewUserNumber) continue;
-    const bool same_real_name = FieldMatches(bytes.data(), RealNameOffset, RealNameRoom, real_name);
-    const bool same_phone = FieldMatches(bytes.data(), PhoneOffset, PhoneRoom, phone);
-    const bool same_address = FieldMatches(bytes.data(), AddressOffset, AddressRoom, address);
+    if (field::FieldNumber(bytes.data(), field::UserNumber) == NewUser.NewUserNumber) continue;
+    const bool same_real_name = FieldMatches(bytes.data(), field::RealName, real_name);
+    const bool same_phone = FieldMatches(bytes.data(), field::Phone, phone);
+    const bool same_address = FieldMatches(bytes.data(), field::Address, address);
     if (!same_real_name && !same_phone && !same_address) continue;
     const UserListRecord record = DecodeUserRecord(bytes.data());
     if (same_real_name) ReportDuplicate(RealNameDuplicate, record);

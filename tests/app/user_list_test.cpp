@@ -49,10 +49,10 @@ TEST(DecodeUserRecord, FieldsAtTheirOffsets) {
 
 TEST(DecodeUserRecord, ALengthRunningPastTheRoomStopsAtTheRoom) {
   std::string bytes(UserRecordSize, 'z');
-  bytes[0] = static_cast<char>(255);
-  bytes[37] = static_cast<char>(37);
-  bytes[74] = static_cast<char>(200);
-  bytes[219] = static_cast<char>(255);
+  bytes[user_record::Name.Offset] = static_cast<char>(255);
+  bytes[user_record::RealName.Offset] = static_cast<char>(37);
+  bytes[user_record::Address.Offset] = static_cast<char>(200);
+  bytes[user_record::Phone.Offset] = static_cast<char>(255);
   const UserListRecord r = DecodeUserRecord(reinterpret_cast<const unsigned char*>(bytes.data()));
   EXPECT_EQ(r.Name.size(), 36u);
   EXPECT_EQ(r.RealName.size(), 36u);

@@ -4,6 +4,7 @@
 #include "app/user_list.h"
 #include "kit/session/clock_helpers.h"
 #include "kit/session/drop_files.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
@@ -100,7 +101,7 @@ Text255 UserListName() { return Cat({Run.UserListDir, "user.lst"}); }
 
 void ReadConfiguration() {
   dos::TextFile config(ConfigFileName);
-  if (config.TryReset() != 0) proc::EndProcess(8);
+  if (config.TryReset() != 0) proc::EndProcess(exit_code::ConfigurationMissing);
   Run.ConfigDir = WithTrailingBackslash(config.ReadLine(255));
   Run.UserListDir = WithTrailingBackslash(config.ReadLine(255));
   Run.MessageDir = WithTrailingBackslash(config.ReadLine(255));
@@ -127,7 +128,7 @@ void BackToBoard() {
   EraseBack(' ');
   ReleaseInUse();
   DeinitFossil();
-  proc::EndProcess(0);
+  proc::EndProcess(exit_code::Normal);
 }
 
 void CheckRun(int argc, char** argv) {
@@ -163,7 +164,7 @@ void CheckRun(int argc, char** argv) {
   if (in_use) {
     // The file is the other node's: a remote caller goes back to the board,
     // a local run goes on without holding the door and leaves the file be.
-    if (!Session.LocalMode) proc::EndProcess(0);
+    if (!Session.LocalMode) proc::EndProcess(exit_code::Normal);
     Session.InUseFileName.Clear();
   }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/check_run.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
@@ -128,7 +129,7 @@ void FindNewUser() {
   ColourLine(12, "Um.. you're not in the userfile");
   // The run ends here, so the door is given free again.
   ReleaseInUse();
-  proc::EndProcess(0);
+  proc::EndProcess(exit_code::Normal);
 }
 
 void CheckDuplicates() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/screen/display_file.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
@@ -93,7 +94,7 @@ void CheckRaxit() {
     pattern += node.View();
   }
   pattern += ".*";
-  if (FileExists(pattern)) proc::EndProcess(8);
+  if (FileExists(pattern)) proc::EndProcess(exit_code::ConfigurationMissing);
 }
 
 bool CheckInUse() {

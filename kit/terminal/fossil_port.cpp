@@ -1,5 +1,6 @@
 #include "kit/terminal/fossil_port.h"
 
+#include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/fossil/driver.h"
@@ -89,7 +90,7 @@ void SendChar(char c) {
   regs.set_al(static_cast<std::uint8_t>(c));
   regs.dx = Session.ComPort;
   fossil::Interrupt14(regs);
-  if ((regs.ah() & 0x80) != 0) proc::EndProcess(7);
+  if ((regs.ah() & 0x80) != 0) proc::EndProcess(exit_code::TransmitError);
 }
 
 char ReceiveChar() {

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/check_run.h"
 #include "kit/session/clock_helpers.h"
 #include "kit/session/exit_codes.h"
 #include "kit/session/file_helpers.h"
@@ -151,8 +150,6 @@ void ShowExitReason(std::uint8_t code) {
 }
 
 void ExitReport() {
-  // An end while the door was shown as in use leaves the other node's file.
-  if (Run.CheckingInUse) Session.InUseFileName.Clear();
   const std::optional<proc::ErrorAddress> address = proc::ErrorAddr();
   const int code = proc::ExitCode();
   if (!address) {

@@ -50,7 +50,7 @@ bool FieldMatches(const unsigned char* bytes, const UserRecordField& f, std::str
 // the run notes so the sysop learns the new user was not checked.
 bool OpenList(dos::RecordFile& list) {
   if (list.TryOpen() == 0) return true;
-  Run.UserListUnreadable = true;
+  Check.UserListUnreadable = true;
   return false;
 }
 
@@ -66,7 +66,7 @@ constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#",
 constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#", 15};
 
 void ReportDuplicate(const DuplicateKind& kind, const UserListRecord& record) {
-  dos::TextFile message(Run.MessageFileName);
+  dos::TextFile message(Check.MessageFileName);
   message.Append();
   message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(record.UserNumber), " & User#",
                          NumberText(NewUser.NewUserNumber)}));
@@ -74,7 +74,7 @@ void ReportDuplicate(const DuplicateKind& kind, const UserListRecord& record) {
   ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
   message.Close();
-  Run.FindingReported = true;
+  Check.FindingReported = true;
 }
 
 bool AllowedNameCharacter(unsigned char c) {
@@ -84,13 +84,13 @@ bool AllowedNameCharacter(unsigned char c) {
 void ReportIllegalCharacter() {
   ColourLine(13, "You used illegal charactors in your User Name!");
   ColourLine(13, "Only the letters A through Z and numbers 0 to 9 are allowed");
-  dos::TextFile message(Run.MessageFileName);
+  dos::TextFile message(Check.MessageFileName);
   message.Append();
   message.WriteLine(Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
   NewLine();
   message.Close();
-  Run.FindingReported = true;
-  Run.IllegalNameFound = true;
+  Check.FindingReported = true;
+  Check.IllegalNameFound = true;
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ UserListRecord DecodeUserRecord(const unsigned char* bytes) {
 
 void FindNewUser() {
   NewUser = NewUserData{};
-  Run.UserListUnreadable = false;
+  Check.UserListUnreadable = false;
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;
 
@@ -133,7 +133,7 @@ void FindNewUser() {
 }
 
 void CheckDuplicates() {
-  Run.FindingReported = false;
+  Check.FindingReported = false;
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;
 
@@ -158,7 +158,7 @@ void CheckDuplicates() {
 }
 
 void CheckNameCharacters() {
-  Run.IllegalNameFound = false;
+  Check.IllegalNameFound = false;
   ColourLine(13, "Checking for Illegal ASCII charactors in your name.");
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;

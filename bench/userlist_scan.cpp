@@ -90,9 +90,9 @@ void SetUpSession(const ListFile& list) {
   Session.UserFirstName = "New";
   Session.UserLastName = "Caller";
   Session.SysopName = "Sysop";
-  Run = CheckRunState{};
-  Run.UserListDir = list.Dir() + "/";
-  Run.MessageFileName = list.Dir() + "/user1.msg";
+  Check = CheckRunState{};
+  Check.UserListDir = list.Dir() + "/";
+  Check.MessageFileName = list.Dir() + "/user1.msg";
 }
 
 std::uint64_t PlainRead(const std::string& path) {
@@ -137,7 +137,7 @@ void BM_UserListScan(benchmark::State& state) {
     read_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(check);
   }
-  if (NewUser.NewUserNumber != 32767 || Run.FindingReported)
+  if (NewUser.NewUserNumber != 32767 || Check.FindingReported)
     state.SkipWithError("the scan did not find the new user alone");
 
   const double passes = static_cast<double>(state.iterations());

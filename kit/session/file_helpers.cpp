@@ -53,7 +53,7 @@ bool CanEnter(std::string_view name) {
 // session that has not begun, with no time left and no line known, and end
 // the process for that instead; the line then goes to the local screen only.
 void DirectoryMessage(std::uint8_t foreground, std::string_view text) {
-  if (SessionHasDefaults()) {
+  if (Session.DefaultsSet) {
     PutLine(0, foreground, 0, text);
   } else {
     LocalLine(0, foreground, 0, text);

@@ -111,9 +111,12 @@ bool CheckInUse() {
     return true;
   }
   proc::IoCheck(error);
+  Session.InUseHeld = true;
   return false;
 }
 
 void ReleaseInUse() {
+  if (!Session.InUseHeld) return;
   if (!Session.InUseFileName.empty() && FileExists(Session.InUseFileName)) dos::Erase(Session.InUseFileName);
+  Session.InUseHeld = false;
 }

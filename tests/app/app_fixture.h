@@ -33,7 +33,7 @@ class AppTest : public ::testing::Test {
     keyboard::ResetKeyboardForTest();
     SetSessionDefaults();
     Session.LocalMode = true;
-    ::Run = CheckRunState{};
+    Check = CheckRunState{};
     NewUser = NewUserData{};
   }
 

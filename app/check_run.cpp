@@ -4,6 +4,7 @@
 #include "app/user_list.h"
 #include "kit/session/clock_helpers.h"
 #include "kit/session/drop_files.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
@@ -16,7 +17,7 @@
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
 
-CheckRunState Run;
+CheckRunState Check;
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr std::string_view InUseName = "MIRABEX.ON";
 // created. (A file that exists but cannot be read is appended to, never
 // emptied: it holds the sysop's earlier lines.)
 void OpenMessageFile(dos::TextFile& file) {
-  file.Assign(Run.MessageFileName);
+  file.Assign(Check.MessageFileName);
   if (file.TryReset() == dos::FileNotFound) {
     file.Rewrite();
     return;
@@ -55,7 +56,7 @@ void WriteNoMatches() {
   dos::TextFile file;
   OpenMessageFile(file);
   file.WriteLine("");
-  if (Run.UserListUnreadable) {
+  if (Check.UserListUnreadable) {
     const Text255 line =
         Cat({"User list ", UserListName(), " could not be read: new user ", name, " not checked", Stamp()});
     file.WriteLine(line);
@@ -96,17 +97,17 @@ Text255 WithTrailingBackslash(std::string_view line) {
   return dir;
 }
 
-Text255 UserListName() { return Cat({Run.UserListDir, "user.lst"}); }
+Text255 UserListName() { return Cat({Check.UserListDir, "user.lst"}); }
 
 void ReadConfiguration() {
   dos::TextFile config(ConfigFileName);
-  if (config.TryReset() != 0) proc::EndProcess(8);
-  Run.ConfigDir = WithTrailingBackslash(config.ReadLine(255));
-  Run.UserListDir = WithTrailingBackslash(config.ReadLine(255));
-  Run.MessageDir = WithTrailingBackslash(config.ReadLine(255));
-  Run.MessageTag = config.ReadLine(255);
+  if (config.TryReset() != 0) proc::EndProcess(exit_code::ConfigurationMissing);
+  Check.ConfigDir = WithTrailingBackslash(config.ReadLine(255));
+  Check.UserListDir = WithTrailingBackslash(config.ReadLine(255));
+  Check.MessageDir = WithTrailingBackslash(config.ReadLine(255));
+  Check.MessageTag = config.ReadLine(255);
   config.Close();
-  Run.MessageFileName = Cat({Run.MessageDir, "user", Run.MessageTag, ".msg"});
+  Check.MessageFileName = Cat({Check.MessageDir, "user", Check.MessageTag, ".msg"});
 }
 
 void ReturnPrompt() {
@@ -127,7 +128,7 @@ void BackToBoard() {
   EraseBack(' ');
   ReleaseInUse();
   DeinitFossil();
-  proc::EndProcess(0);
+  proc::EndProcess(exit_code::Normal);
 }
 
 void CheckRun(int argc, char** argv) {
@@ -157,15 +158,10 @@ void CheckRun(int argc, char** argv) {
   ClearScreen();
 
   Session.InUseFileName = InUseName;
-  Run.CheckingInUse = true;
-  const bool in_use = CheckInUse();
-  Run.CheckingInUse = false;
-  if (in_use) {
-    // The file is the other node's: a remote caller goes back to the board,
-    // a local run goes on without holding the door and leaves the file be.
-    if (!Session.LocalMode) proc::EndProcess(0);
-    Session.InUseFileName.Clear();
-  }
+  // A file found in place is the other node's: a remote caller goes back to
+  // the board, a local run goes on without holding the door, and neither
+  // end deletes the file (this process does not hold it).
+  if (CheckInUse() && !Session.LocalMode) proc::EndProcess(exit_code::Normal);
 
   ColourText(13, "Checking for duplicate information, please wait");
   PutLine(0, 13, 1, "......");
@@ -178,7 +174,7 @@ void CheckRun(int argc, char** argv) {
   CheckDuplicates();
   CheckNameCharacters();
 
-  if (Run.FindingReported || Run.IllegalNameFound) {
+  if (Check.FindingReported || Check.IllegalNameFound) {
     ColourLine(13, "All done");
   } else {
     WriteNoMatches();

@@ -18,11 +18,8 @@ struct CheckRunState {
   // A check could not open the user list, so the new user was not checked
   // in full; the run then says so in place of its no-matches line.
   bool UserListUnreadable = false;
-  // The in-use check is under way: a file found now is another node's, so
-  // an end on its screen (a hang-up, a break) must not delete it.
-  bool CheckingInUse = false;
 };
-extern CheckRunState Run;
+extern CheckRunState Check;
 
 void ColourLine(std::uint8_t colour, std::string_view text);
 void ColourText(std::uint8_t colour, std::string_view text);

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/check_run.h"
 #include "kit/session/clock_helpers.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
@@ -17,19 +17,25 @@ namespace {
 
 constexpr std::string_view ErrorLogName = "PROG_ERR.LOG";
 
-// Why the door ended, by exit code 0 to 9.
-constexpr std::array<std::string_view, 10> ExitReasons = {
-    " \xFE Normal Exit",
-    " \xFE Carrier Lost!",
-    " \xFE Time Limit Exceeded",
-    " \xFE User inactivity timeout",
-    " \xFE Dorinfo1.Def not found",
-    " \xFE Dorinfo1.Def not found",
-    " \xFE Directory read/change error",
-    " \xFE Status.dat not found",
-    " \xFE Parvish.cfg not found",
-    " \xFE File not found",
+// Why the door ended, for the exit codes 0 to 9; codes 4 and 5 share their
+// text, and the texts of 7 and 8 are the door's own words for them.
+struct ExitReason {
+  exit_code::Code Code;
+  std::string_view Text;
 };
+
+constexpr std::array<ExitReason, 10> ExitReasons = {{
+    {exit_code::Normal, " \xFE Normal Exit"},
+    {exit_code::CarrierLost, " \xFE Carrier Lost!"},
+    {exit_code::TimeLimit, " \xFE Time Limit Exceeded"},
+    {exit_code::Inactivity, " \xFE User inactivity timeout"},
+    {exit_code::DorinfoMissing, " \xFE Dorinfo1.Def not found"},
+    {exit_code::DropFileMissing, " \xFE Dorinfo1.Def not found"},
+    {exit_code::DirectoryError, " \xFE Directory read/change error"},
+    {exit_code::TransmitError, " \xFE Status.dat not found"},
+    {exit_code::ConfigurationMissing, " \xFE Parvish.cfg not found"},
+    {exit_code::FileNotFound, " \xFE File not found"},
+}};
 
 struct ErrorText {
   int Number;
@@ -135,16 +141,15 @@ Text255 ErrorClassText(std::int16_t number) {
 }
 
 void ShowExitReason(std::uint8_t code) {
-  if (code < ExitReasons.size()) {
-    WriteLocal(ExitReasons[code]);
+  for (const ExitReason& reason : ExitReasons) {
+    if (reason.Code != code) continue;
+    WriteLocal(reason.Text);
     WriteLocal("\r\n");
   }
-  if (code != 0) ReleaseInUse();
+  if (code != exit_code::Normal) ReleaseInUse();
 }
 
 void ExitReport() {
-  // An end while the door was shown as in use leaves the other node's file.
-  if (Run.CheckingInUse) Session.InUseFileName.Clear();
   const std::optional<proc::ErrorAddress> address = proc::ErrorAddr();
   const int code = proc::ExitCode();
   if (!address) {

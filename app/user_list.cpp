@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/check_run.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
@@ -17,38 +18,22 @@ NewUserData NewUser;
 
 namespace {
 
-// Where each field lies in a record, and how much room it has.
-constexpr std::size_t NameOffset = 0;
-constexpr std::size_t NameRoom = 37;
-constexpr std::size_t RealNameOffset = 37;
-constexpr std::size_t RealNameRoom = 37;
-constexpr std::size_t AddressOffset = 74;
-constexpr std::size_t AddressRoom = 145;
-constexpr std::size_t PhoneOffset = 219;
-constexpr std::size_t PhoneRoom = 245;
-constexpr std::size_t UserNumberOffset = 464;
+namespace field = user_record;
 
 using RecordBytes = std::array<unsigned char, UserRecordSize>;
 
-// The length of a text field; a length that runs past the field's room is
-// taken as the room, so nothing beyond the field is read.
-std::size_t FieldLength(const unsigned char* bytes, std::size_t offset, std::size_t room) {
-  const std::size_t length = bytes[offset];
-  return length > room - 1 ? room - 1 : length;
-}
-
-Text255 FieldText(const unsigned char* bytes, std::size_t offset, std::size_t room) {
-  return Text255(std::string_view(reinterpret_cast<const char*>(bytes + offset + 1), FieldLength(bytes, offset, room)));
+Text255 FieldText(const unsigned char* bytes, const UserRecordField& f) {
+  return Text255(field::FieldText(bytes, f));
 }
 
 // True when NameCase of the field equals `key`, which is already passed
 // through NameCase: the comparison of names, made in place, character by
 // character, without copying the field. NameCase keeps a text's length, so
 // fields of another length never match.
-bool FieldMatches(const unsigned char* bytes, std::size_t offset, std::size_t room, std::string_view key) {
-  const std::size_t length = FieldLength(bytes, offset, room);
+bool FieldMatches(const unsigned char* bytes, const UserRecordField& f, std::string_view key) {
+  const std::size_t length = field::FieldLength(bytes, f);
   if (length != key.size()) return false;
-  const unsigned char* chars = bytes + offset + 1;
+  const unsigned char* chars = bytes + f.Offset + 1;
   for (std::size_t i = 0; i < length; ++i) {
     char c = static_cast<char>(chars[i]);
     const bool word_start = i == 0 || chars[i - 1] == ' ' || chars[i - 1] == '-';
@@ -58,16 +43,11 @@ bool FieldMatches(const unsigned char* bytes, std::size_t offset, std::size_t ro
   return true;
 }
 
-std::int16_t FieldNumber(const unsigned char* bytes, std::size_t offset) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[offset]) |
-                                   static_cast<std::uint16_t>(bytes[offset + 1] << 8));
-}
-
 // The user list as a file of records; false when it cannot be opened, which
 // the run notes so the sysop learns the new user was not checked.
 bool OpenList(dos::RecordFile& list) {
   if (list.TryOpen() == 0) return true;
-  Run.UserListUnreadable = true;
+  Check.UserListUnreadable = true;
   return false;
 }
 
@@ -83,7 +63,7 @@ constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#",
 constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#", 15};
 
 void ReportDuplicate(const DuplicateKind& kind, const UserListRecord& record) {
-  dos::TextFile message(Run.MessageFileName);
+  dos::TextFile message(Check.MessageFileName);
   message.Append();
   message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(record.UserNumber), " & User#",
                          NumberText(NewUser.NewUserNumber)}));
@@ -91,7 +71,7 @@ void ReportDuplicate(const DuplicateKind& kind, const UserListRecord& record) {
   ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
   message.Close();
-  Run.FindingReported = true;
+  Check.FindingReported = true;
 }
 
 bool AllowedNameCharacter(unsigned char c) {
@@ -101,30 +81,30 @@ bool AllowedNameCharacter(unsigned char c) {
 void ReportIllegalCharacter() {
   ColourLine(13, "You used illegal charactors in your User Name!");
   ColourLine(13, "Only the letters A through Z and numbers 0 to 9 are allowed");
-  dos::TextFile message(Run.MessageFileName);
+  dos::TextFile message(Check.MessageFileName);
   message.Append();
   message.WriteLine(Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
   NewLine();
   message.Close();
-  Run.FindingReported = true;
-  Run.IllegalNameFound = true;
+  Check.FindingReported = true;
+  Check.IllegalNameFound = true;
 }
 
 }  // namespace
 
 UserListRecord DecodeUserRecord(const unsigned char* bytes) {
   UserListRecord record;
-  record.Name = FieldText(bytes, NameOffset, NameRoom);
-  record.RealName = FieldText(bytes, RealNameOffset, RealNameRoom);
-  record.Address = FieldText(bytes, AddressOffset, AddressRoom);
-  record.Phone = FieldText(bytes, PhoneOffset, PhoneRoom);
-  record.UserNumber = FieldNumber(bytes, UserNumberOffset);
+  record.Name = FieldText(bytes, field::Name);
+  record.RealName = FieldText(bytes, field::RealName);
+  record.Address = FieldText(bytes, field::Address);
+  record.Phone = FieldText(bytes, field::Phone);
+  record.UserNumber = field::FieldNumber(bytes, field::UserNumber);
   return record;
 }
 
 void FindNewUser() {
   NewUser = NewUserData{};
-  Run.UserListUnreadable = false;
+  Check.UserListUnreadable = false;
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;
 
@@ -132,7 +112,7 @@ void FindNewUser() {
   RecordBytes bytes;
   while (!list.Eof()) {
     list.Read(bytes.data());
-    if (FieldMatches(bytes.data(), NameOffset, NameRoom, key)) {
+    if (FieldMatches(bytes.data(), field::Name, key)) {
       const UserListRecord record = DecodeUserRecord(bytes.data());
       NewUser.NewRealName = record.RealName;
       NewUser.NewAddress = record.Address;
@@ -146,11 +126,11 @@ void FindNewUser() {
   ColourLine(12, "Um.. you're not in the userfile");
   // The run ends here, so the door is given free again.
   ReleaseInUse();
-  proc::EndProcess(0);
+  proc::EndProcess(exit_code::Normal);
 }
 
 void CheckDuplicates() {
-  Run.FindingReported = false;
+  Check.FindingReported = false;
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;
 
@@ -161,10 +141,10 @@ void CheckDuplicates() {
   while (!list.Eof()) {
     list.Read(bytes.data());
     // The user-number test keeps the new user's own record out.
-    if (FieldNumber(bytes.data(), UserNumberOffset) == NewUser.NewUserNumber) continue;
-    const bool same_real_name = FieldMatches(bytes.data(), RealNameOffset, RealNameRoom, real_name);
-    const bool same_phone = FieldMatches(bytes.data(), PhoneOffset, PhoneRoom, phone);
-    const bool same_address = FieldMatches(bytes.data(), AddressOffset, AddressRoom, address);
+    if (field::FieldNumber(bytes.data(), field::UserNumber) == NewUser.NewUserNumber) continue;
+    const bool same_real_name = FieldMatches(bytes.data(), field::RealName, real_name);
+    const bool same_phone = FieldMatches(bytes.data(), field::Phone, phone);
+    const bool same_address = FieldMatches(bytes.data(), field::Address, address);
     if (!same_real_name && !same_phone && !same_address) continue;
     const UserListRecord record = DecodeUserRecord(bytes.data());
     if (same_real_name) ReportDuplicate(RealNameDuplicate, record);
@@ -175,7 +155,7 @@ void CheckDuplicates() {
 }
 
 void CheckNameCharacters() {
-  Run.IllegalNameFound = false;
+  Check.IllegalNameFound = false;
   ColourLine(13, "Checking for Illegal ASCII charactors in your name.");
   dos::RecordFile list(UserListName(), UserRecordSize);
   if (!OpenList(list)) return;

@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/user_record.h"
 #include "kit/session/fixed_text.h"
-
-constexpr std::size_t UserRecordSize = 585;
 
 struct UserListRecord {
   Text255 Name;
@@ -16,7 +15,7 @@ struct UserListRecord {
   std::int16_t UserNumber = 0;
 };
 
-// The fields of one 585-byte record.
+// The fields of one record of the user list.
 UserListRecord DecodeUserRecord(const unsigned char* bytes);
 
 struct NewUserData {

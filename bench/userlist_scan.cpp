@@ -25,6 +25,7 @@
 
 #include "app/check_run.h"
 #include "app/user_list.h"
+#include "app/user_record.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 
@@ -32,25 +33,19 @@ namespace {
 
 constexpr std::size_t ReadBufferSize = 64 * 1024;
 
-void PutText(unsigned char* record, std::size_t offset, const std::string& text) {
-  record[offset] = static_cast<unsigned char>(text.size());
-  std::memcpy(record + offset + 1, text.data(), text.size());
-}
-
 // Record k (from 0) of the list; the last one is the new user's.
 void FillRecord(unsigned char* record, std::size_t k, std::size_t count) {
   std::memset(record, 0, UserRecordSize);
   const bool new_user = k + 1 == count;
   const std::string id = std::to_string(k + 1);
-  PutText(record, 0, new_user ? "New Caller" : "Member " + id);
-  PutText(record, 37, new_user ? "Newton Caller" : "Real Person " + id);
-  PutText(record, 74, new_user ? "1 Fresh Lane, Newtown" : id + " Long Road, Bigtown");
-  PutText(record, 219, new_user ? "555-NEW-0000" : "555-" + id);
+  using namespace user_record;
+  PutFieldText(record, Name, new_user ? "New Caller" : "Member " + id);
+  PutFieldText(record, RealName, new_user ? "Newton Caller" : "Real Person " + id);
+  PutFieldText(record, Address, new_user ? "1 Fresh Lane, Newtown" : id + " Long Road, Bigtown");
+  PutFieldText(record, Phone, new_user ? "555-NEW-0000" : "555-" + id);
   // User numbers are 16 bits; the list's numbers repeat beyond 32767, which
   // the scan does not mind: only the new user's own number must be unique.
-  auto number = static_cast<std::uint16_t>(new_user ? 32767 : (k % 32000) + 1);
-  record[464] = static_cast<unsigned char>(number & 0xFF);
-  record[465] = static_cast<unsigned char>(number >> 8);
+  PutFieldNumber(record, static_cast<std::int16_t>(new_user ? 32767 : (k % 32000) + 1));
 }
 
 // A user list in a fresh temporary directory, written in blocks so that
@@ -95,9 +90,9 @@ void SetUpSession(const ListFile& list) {
   Session.UserFirstName = "New";
   Session.UserLastName = "Caller";
   Session.SysopName = "Sysop";
-  Run = CheckRunState{};
-  Run.UserListDir = list.Dir() + "/";
-  Run.MessageFileName = list.Dir() + "/user1.msg";
+  Check = CheckRunState{};
+  Check.UserListDir = list.Dir() + "/";
+  Check.MessageFileName = list.Dir() + "/user1.msg";
 }
 
 std::uint64_t PlainRead(const std::string& path) {
@@ -142,7 +137,7 @@ void BM_UserListScan(benchmark::State& state) {
     read_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(check);
   }
-  if (NewUser.NewUserNumber != 32767 || Run.FindingReported)
+  if (NewUser.NewUserNumber != 32767 || Check.FindingReported)
     state.SkipWithError("the scan did not find the new user alone");
 
   const double passes = static_cast<double>(state.iterations());

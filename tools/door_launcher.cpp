@@ -58,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/session/exit_codes.h"
 #include "platform/fossil/telnet_bytes.h"
 
 extern char** environ;
@@ -120,19 +121,9 @@ void Log(const std::string& line) {
 }
 
 std::string ExitMeaning(int code) {
-  switch (code) {
-    case 0: return "normal end";
-    case 1: return "carrier lost";
-    case 2: return "time limit";
-    case 3: return "inactivity";
-    case 4: return "DORINFO1.DEF missing";
-    case 5: return "DOOR.SYS or EXITINFO.BBS missing";
-    case 6: return "directory error";
-    case 7: return "transmit error";
-    case 8: return "mirabex.cfg missing";
-    case 255: return "break";
-    default: return "run-time error " + std::to_string(code) + ", see PROG_ERR.LOG";
-  }
+  const std::string_view words = exit_code::MeaningOf(code);
+  if (!words.empty()) return std::string(words);
+  return "run-time error " + std::to_string(code) + ", see PROG_ERR.LOG";
 }
 
 std::string DefaultDoor() {

@@ -1,14 +1,8 @@
 // userlist: builds and inspects a board's user list "user.lst".
 //
 // The user list is a file of 585-byte records, one per user, nothing before
-// the first and nothing after the last. Each record holds, at these offsets:
-//
-//     0  Name        length byte + up to 36 characters (room 37)
-//    37  RealName    length byte + up to 36 characters (room 37)
-//    74  Address     length byte + up to 144 characters (room 145)
-//   219  Phone       length byte + up to 244 characters (room 245)
-//   464  UserNumber  16-bit signed, low byte first
-//   466  (119 bytes the door does not read; written as zeros)
+// the first and nothing after the last; the fields of a record are those of
+// app/user_record.h (the bytes after the user number are written as zeros).
 //
 // Commands:
 //
@@ -44,29 +38,20 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/user_record.h"
 #include "platform/dos/ascii.h"
 
 namespace {
 
-constexpr std::size_t RecordSize = 585;
+constexpr std::size_t RecordSize = UserRecordSize;
 
-struct Field {
-  const char* label;
-  std::size_t offset;
-  std::size_t room;  // the length byte included
-};
-
-constexpr Field NameField{"name", 0, 37};
-constexpr Field RealNameField{"real name", 37, 37};
-constexpr Field AddressField{"address", 74, 145};
-constexpr Field PhoneField{"phone", 219, 245};
-constexpr Field TextFields[] = {NameField, RealNameField, AddressField, PhoneField};
-constexpr std::size_t UserNumberOffset = 464;
-constexpr std::size_t UnusedOffset = 466;
+using Field = UserRecordField;
+constexpr std::size_t UnusedOffset = user_record::UnusedOffset;
 
 constexpr int ExitOk = 0;
 constexpr int ExitUsage = 1;
@@ -74,7 +59,7 @@ constexpr int ExitIo = 2;
 
 using Record = std::vector<unsigned char>;
 
-const char Usage[] =
+const char UsageHead[] =
     "usage: userlist make SOURCE OUTPUT   build a user.lst from a text source\n"
     "       userlist list FILE            print every record of a user.lst\n"
     "       userlist show FILE N          print record N (the first is 1) in detail\n"
@@ -85,13 +70,25 @@ const char Usage[] =
     "are comments. In a field, \\| is a bar, \\\\ a backslash and \\xNN the byte NN\n"
     "(code page 437). Records are written in the order of the lines; user n\n"
     "belongs in record n.\n"
-    "\n"
-    "Room per field: name 36, real name 36, address 144, phone 244 characters.\n"
-    "Exit codes: 0 done, 1 usage, 2 a file could not be read or written, a bad\n"
-    "source line, or a list that is not a whole number of 585-byte records.\n";
+    "\n";
+
+// The help text; the rooms come from the record's layout.
+std::string Usage() {
+  std::string text = UsageHead;
+  text += "Room per field:";
+  for (const Field& field : user_record::TextFields) {
+    text += &field == &user_record::TextFields[0] ? " " : ", ";
+    text += std::string(field.Label) + " " + std::to_string(field.MaxLength());
+  }
+  text += " characters.\n";
+  text += "Exit codes: 0 done, 1 usage, 2 a file could not be read or written, a bad\n"
+          "source line, or a list that is not a whole number of " +
+          std::to_string(RecordSize) + "-byte records.\n";
+  return text;
+}
 
 int UsageError(const char* what) {
-  std::cerr << "userlist: " << what << "\n\n" << Usage;
+  std::cerr << "userlist: " << what << "\n\n" << Usage();
   return ExitUsage;
 }
 
@@ -185,30 +182,21 @@ bool ParseUserNumber(const std::string& text, std::int16_t& number) {
 
 // --- Records ---------------------------------------------------------------
 
-void PutText(Record& record, const Field& field, const std::string& text) {
-  record[field.offset] = static_cast<unsigned char>(text.size());
-  std::memcpy(record.data() + field.offset + 1, text.data(), text.size());
+void PutText(Record& record, const Field& f, const std::string& text) {
+  user_record::PutFieldText(record.data(), f, text);
 }
 
 // The text of a field; `length_byte` receives the stored length, which a
 // damaged list may give larger than the room allows (the text is then cut
 // at the room).
-std::string GetText(const Record& record, const Field& field, unsigned* length_byte = nullptr) {
-  unsigned length = record[field.offset];
-  if (length_byte) *length_byte = length;
-  if (length > field.room - 1) length = static_cast<unsigned>(field.room - 1);
-  return std::string(reinterpret_cast<const char*>(record.data() + field.offset + 1), length);
+std::string GetText(const Record& record, const Field& f, unsigned* length_byte = nullptr) {
+  if (length_byte) *length_byte = record[f.Offset];
+  return std::string(user_record::FieldText(record.data(), f));
 }
 
-std::int16_t GetUserNumber(const Record& record) {
-  return static_cast<std::int16_t>(record[UserNumberOffset] | (record[UserNumberOffset + 1] << 8));
-}
+std::int16_t GetUserNumber(const Record& record) { return user_record::FieldNumber(record.data()); }
 
-void PutUserNumber(Record& record, std::int16_t number) {
-  auto value = static_cast<std::uint16_t>(number);
-  record[UserNumberOffset] = static_cast<unsigned char>(value & 0xFF);
-  record[UserNumberOffset + 1] = static_cast<unsigned char>(value >> 8);
-}
+void PutUserNumber(Record& record, std::int16_t number) { user_record::PutFieldNumber(record.data(), number); }
 
 enum class ListState { Whole, Unreadable, Partial };
 
@@ -269,12 +257,12 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
       return bad_line("the user number \"" + Escape(fields[0]) + "\" is not a number from -32768 to 32767");
 
     Record record(RecordSize, 0);
-    for (std::size_t i = 0; i < 4; ++i) {
-      const Field& field = TextFields[i];
+    for (std::size_t i = 0; i < std::size(user_record::TextFields); ++i) {
+      const Field& field = user_record::TextFields[i];
       const std::string& text = fields[i + 1];
-      if (text.size() > field.room - 1)
-        return bad_line(std::string("the ") + field.label + " has " + std::to_string(text.size()) +
-                        " characters; it holds at most " + std::to_string(field.room - 1));
+      if (text.size() > field.MaxLength())
+        return bad_line("the " + std::string(field.Label) + " has " + std::to_string(text.size()) +
+                        " characters; it holds at most " + std::to_string(field.MaxLength()));
       PutText(record, field, text);
     }
     PutUserNumber(record, number);
@@ -315,8 +303,8 @@ int ListRecords(const std::string& path) {
     const Record& r = records[i];
     char head[32];
     std::snprintf(head, sizeof head, "%6zu %6d  ", i + 1, GetUserNumber(r));
-    std::cout << head << Escape(GetText(r, NameField)) << " | " << Escape(GetText(r, RealNameField))
-              << " | " << Escape(GetText(r, AddressField)) << " | " << Escape(GetText(r, PhoneField))
+    std::cout << head << Escape(GetText(r, user_record::Name)) << " | " << Escape(GetText(r, user_record::RealName))
+              << " | " << Escape(GetText(r, user_record::Address)) << " | " << Escape(GetText(r, user_record::Phone))
               << "\n";
   }
   std::cout << records.size() << " records\n";
@@ -345,14 +333,14 @@ int ShowRecord(const std::string& path, const std::string& which) {
   std::cout << "  user number  " << GetUserNumber(r);
   if (GetUserNumber(r) != n) std::cout << "   (not " << n << ": the name test would read another record)";
   std::cout << "\n";
-  for (const Field& field : TextFields) {
+  for (const Field& field : user_record::TextFields) {
     unsigned length = 0;
     std::string text = GetText(r, field, &length);
     char head[48];
-    std::snprintf(head, sizeof head, "  %-11s  offset %3zu, %3u of %3zu: ", field.label, field.offset, length,
-                  field.room - 1);
+    std::snprintf(head, sizeof head, "  %-11s  offset %3zu, %3u of %3zu: ", std::string(field.Label).c_str(), field.Offset,
+                  length, field.MaxLength());
     std::cout << head << "\"" << Escape(text) << "\"";
-    if (length > field.room - 1) std::cout << "   (length byte beyond the room; cut)";
+    if (length > field.MaxLength()) std::cout << "   (length byte beyond the room; cut)";
     std::cout << "\n";
   }
   std::size_t unused_set = 0;
@@ -372,7 +360,7 @@ int main(int argc, char** argv) {
   if (command == "list" && args.size() == 2) return ListRecords(args[1]);
   if (command == "show" && args.size() == 3) return ShowRecord(args[1], args[2]);
   if (command == "-h" || command == "--help" || command == "help") {
-    std::cout << Usage;
+    std::cout << Usage();
     return ExitOk;
   }
   if (command == "make" || command == "list" || command == "show") return UsageError("wrong number of arguments");

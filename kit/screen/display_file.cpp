@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/session/clock_helpers.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
@@ -221,7 +222,7 @@ void PutPiece(std::string_view piece) {
 // The caller's EXITINFO record as it is on disk now.
 void RereadExitInfo() {
   const Text80 name = Cat({Session.ExitPath.View(), "exitinfo.bbs"});
-  if (!FileExists(name)) proc::EndProcess(5);
+  if (!FileExists(name)) proc::EndProcess(exit_code::DropFileMissing);
   dos::RecordFile file(name, ExitInfoSize);
   file.Open();
   file.Read(Session.ExitInfoRecord.data());

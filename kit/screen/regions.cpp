@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kit/screen/direct_video.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
@@ -255,5 +256,5 @@ void WindowError(std::uint8_t code) {
   proc::IoCheck(console::Write(message));
   proc::IoCheck(console::Flush());  // read by the sysop during the pause, not after it
   dos::Delay(5000);
-  proc::EndProcess(0);
+  proc::EndProcess(exit_code::Normal);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/screen/sysop_screen.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/node_use.h"
@@ -141,7 +142,7 @@ void ReadDoorSys(std::string_view path_param) {
   }
   if (!FileExists(name)) {
     DebugLog(Cat({"Could not find ", name}));
-    proc::EndProcess(5);
+    proc::EndProcess(exit_code::DropFileMissing);
   }
 
   dos::TextFile file(name);
@@ -162,7 +163,7 @@ void ReadExitInfo(std::string_view exit_info_name) {
   DebugLog(Cat({"Searching for ", exit_info_name}));
   if (!FileExists(exit_info_name)) {
     DebugLog(Cat({"Could not find ", exit_info_name}));
-    proc::EndProcess(5);
+    proc::EndProcess(exit_code::DropFileMissing);
   }
   if (FileSize(exit_info_name) == 476) ConvertRa004ExitInfo();
   if (FileSize(exit_info_name) == 644) ConvertQbbsExitInfo();
@@ -197,7 +198,7 @@ void ReadDorinfo(std::string_view node_param, std::string_view path_param) {
   Session.ExitInfoPath = exit_info_name;
   if (!FileExists(name)) {
     DebugLog(Cat({"Could not find ", name}));
-    proc::EndProcess(4);
+    proc::EndProcess(exit_code::DorinfoMissing);
   }
 
   std::array<Text255, 13> line;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/ascii.h"
@@ -52,7 +53,7 @@ bool CanEnter(std::string_view name) {
 // session that has not begun, with no time left and no line known, and end
 // the process for that instead; the line then goes to the local screen only.
 void DirectoryMessage(std::uint8_t foreground, std::string_view text) {
-  if (SessionHasDefaults()) {
+  if (Session.DefaultsSet) {
     PutLine(0, foreground, 0, text);
   } else {
     LocalLine(0, foreground, 0, text);
@@ -66,12 +67,12 @@ Text255 DirPrefix(std::string_view name) {
   if (!dir.empty() && dir.Back() == '\\') dir.Truncate(dir.size() - 1);
 
   std::string remembered;
-  if (dos::GetCurrentDir(0, remembered) != 0) proc::EndProcess(6);
+  if (dos::GetCurrentDir(0, remembered) != 0) proc::EndProcess(exit_code::DirectoryError);
 
   if (!CanEnter(dir)) {
     DirectoryMessage(15, "A Directory Change error has occured trying to locate");
     DirectoryMessage(10, dir);
-    proc::EndProcess(6);
+    proc::EndProcess(exit_code::DirectoryError);
   }
   Text255 result = dir;
   result += '\\';

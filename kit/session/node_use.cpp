@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/screen/display_file.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
@@ -93,7 +94,7 @@ void CheckRaxit() {
     pattern += node.View();
   }
   pattern += ".*";
-  if (FileExists(pattern)) proc::EndProcess(8);
+  if (FileExists(pattern)) proc::EndProcess(exit_code::ConfigurationMissing);
 }
 
 bool CheckInUse() {
@@ -110,9 +111,12 @@ bool CheckInUse() {
     return true;
   }
   proc::IoCheck(error);
+  Session.InUseHeld = true;
   return false;
 }
 
 void ReleaseInUse() {
+  if (!Session.InUseHeld) return;
   if (!Session.InUseFileName.empty() && FileExists(Session.InUseFileName)) dos::Erase(Session.InUseFileName);
+  Session.InUseHeld = false;
 }

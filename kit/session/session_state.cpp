@@ -6,8 +6,6 @@ SessionState Session;
 
 void DefaultExitHook() {}
 
-bool SessionHasDefaults() { return !Session.StartTime.empty(); }
-
 void SetSessionDefaults() {
   SessionState& s = Session;
   const Text45 semaphore_path = s.SemaphorePath;
@@ -48,4 +46,5 @@ void SetSessionDefaults() {
   s.InactivityCountdown = 5;
   s.ExplodeDelay = 100;
   s.InUseFileName.Clear();
+  s.DefaultsSet = true;
 }

@@ -43,6 +43,10 @@ struct SessionState {
   Text255 ExitInfoPath;
   Text45 SemaphorePath;
   Text45 InUseFileName;
+  // This process created the in-use file and has not deleted it yet: only
+  // then does ReleaseInUse delete it. A file found in place belongs to
+  // another node and is never deleted by this one.
+  bool InUseHeld = false;
   Text45 OnlineMessageName;
 
   // Switches.
@@ -64,7 +68,10 @@ struct SessionState {
   Text20 StartDate;
   Text10 StartTime;
 
-  // Start-up (video location, sharing, the exit hook).
+  // Start-up (video location, sharing, the exit hook). DefaultsSet is TRUE
+  // once the start-up has given the session its defaults (SetSessionDefaults):
+  // from then on the session watch has a session to watch.
+  bool DefaultsSet = false;
   bool OutputBuffering = false;
   std::uint16_t VideoSegment = 0;
   std::uint16_t VideoOffset = 0;
@@ -112,6 +119,3 @@ extern SessionState Session;
 void SetSessionDefaults();
 // The default exit hook.
 void DefaultExitHook();
-// TRUE once the start-up has given the session its defaults; before that
-// every member still holds its process-start value (the start time is empty).
-bool SessionHasDefaults();

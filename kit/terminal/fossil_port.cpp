@@ -1,5 +1,6 @@
 #include "kit/terminal/fossil_port.h"
 
+#include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/fossil/driver.h"
@@ -67,7 +68,7 @@ void SendChar(char c) {
   }
 
   const std::uint16_t status = Call(fossil::FunctionTransmit, Session.ComPort, static_cast<std::uint8_t>(c));
-  if ((status & fossil::StatusTimeout) != 0) proc::EndProcess(7);
+  if ((status & fossil::StatusTimeout) != 0) proc::EndProcess(exit_code::TransmitError);
 }
 
 char ReceiveChar() { return static_cast<char>(Call(fossil::FunctionReceive, Session.ComPort) & 0xFF); }

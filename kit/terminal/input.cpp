@@ -1,5 +1,6 @@
 #include "kit/terminal/input.h"
 
+#include "kit/session/exit_codes.h"
 #include "kit/session/fixed_text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
@@ -57,13 +58,13 @@ void WatchSession() {
     CountMinute();
   }
 
-  if (!Session.LocalMode && !CarrierPresent()) proc::EndProcess(1);
+  if (!Session.LocalMode && !CarrierPresent()) proc::EndProcess(exit_code::CarrierLost);
 }
 
 void CountMinute() {
   --Session.MinutesLeft;
   if (Session.StatusLineOn) DrawStatusLine();
-  if (Session.MinutesLeft < 1) proc::EndProcess(2);
+  if (Session.MinutesLeft < 1) proc::EndProcess(exit_code::TimeLimit);
 
   if (!Session.WaitingForKey) return;
   --Session.InactivityCountdown;
@@ -73,7 +74,7 @@ void CountMinute() {
     SendChar(control::Bell);
     SendChar(control::Bell);
     dos::Delay(1000);
-    proc::EndProcess(3);
+    proc::EndProcess(exit_code::Inactivity);
   }
 }
 

@@ -82,7 +82,7 @@ bool BreakPending() { return break_signal != 0; }
 void PollBreak() {
   if (break_signal) {
     break_signal = 0;
-    EndProcess(255);
+    EndProcess(BreakExitCode);
   }
 }
 bool HangupSeen() { return hangup_signal != 0; }

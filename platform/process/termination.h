@@ -33,6 +33,9 @@ struct ProcessEnd {
 
 using ExitProcedure = void (*)();
 
+// The exit code of an end by a break from the local keyboard.
+constexpr int BreakExitCode = 255;
+
 // Ends the process with an exit code and no error address.
 [[noreturn]] void EndProcess(int code);
 // Ends the process with a run-time error: the code is the error number and

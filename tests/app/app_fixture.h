@@ -13,6 +13,7 @@
 
 #include "app/check_run.h"
 #include "app/user_list.h"
+#include "app/user_record.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"
@@ -32,7 +33,7 @@ class AppTest : public ::testing::Test {
     keyboard::ResetKeyboardForTest();
     SetSessionDefaults();
     Session.LocalMode = true;
-    ::Run = CheckRunState{};
+    Check = CheckRunState{};
     NewUser = NewUserData{};
   }
 
@@ -61,20 +62,15 @@ class AppTest : public ::testing::Test {
   int screen_[2] = {-1, -1};
 };
 
-// One 585-byte record of the user list.
+// One record of the user list.
 inline std::string UserRecord(std::string_view name, std::string_view real_name, std::string_view address,
                               std::string_view phone, std::int16_t number) {
   std::string record(UserRecordSize, '\0');
-  auto put = [&](std::size_t offset, std::string_view text) {
-    record[offset] = static_cast<char>(text.size());
-    record.replace(offset + 1, text.size(), text);
-  };
-  put(0, name);
-  put(37, real_name);
-  put(74, address);
-  put(219, phone);
-  auto n = static_cast<std::uint16_t>(number);
-  record[464] = static_cast<char>(n & 0xFF);
-  record[465] = static_cast<char>(n >> 8);
+  auto* bytes = reinterpret_cast<unsigned char*>(record.data());
+  user_record::PutFieldText(bytes, user_record::Name, name);
+  user_record::PutFieldText(bytes, user_record::RealName, real_name);
+  user_record::PutFieldText(bytes, user_record::Address, address);
+  user_record::PutFieldText(bytes, user_record::Phone, phone);
+  user_record::PutFieldNumber(bytes, number);
   return record;
 }

@@ -17,7 +17,9 @@ class ExitReportTest : public AppTest {
     AppTest::SetUp();
     TempDir::Write("MIRABEX.ON", "in use\r\n");
     TempDir::Write("ORBELTA.ON", "");
+    // The in-use file is this run's own.
     Session.InUseFileName = "MIRABEX.ON";
+    Session.InUseHeld = true;
   }
 
   // The end as the termination protocol records it, then the report.
@@ -55,6 +57,7 @@ TEST_F(ExitReportTest, ShowsTheReasonForCodesZeroToNineAndNothingAbove) {
   for (const ExitReason& reason : reasons) {
     SCOPED_TRACE(reason.code);
     TempDir::Write("MIRABEX.ON", "in use\r\n");
+    Session.InUseHeld = true;
     TempDir::Write("ORBELTA.ON", "");
     ReportEnd(reason.code);
     EXPECT_EQ(Screen(), reason.text);

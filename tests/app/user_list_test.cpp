@@ -16,8 +16,8 @@ class UserListTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    ::Run.UserListDir = ".\\";
-    ::Run.MessageFileName = "user.msg";
+    Check.UserListDir = ".\\";
+    Check.MessageFileName = "user.msg";
     TempDir::Write("user.msg", "");
     Session.SysopName = "John Sysop";
   }
@@ -49,10 +49,10 @@ TEST(DecodeUserRecord, FieldsAtTheirOffsets) {
 
 TEST(DecodeUserRecord, ALengthRunningPastTheRoomStopsAtTheRoom) {
   std::string bytes(UserRecordSize, 'z');
-  bytes[0] = static_cast<char>(255);
-  bytes[37] = static_cast<char>(37);
-  bytes[74] = static_cast<char>(200);
-  bytes[219] = static_cast<char>(255);
+  bytes[user_record::Name.Offset] = static_cast<char>(255);
+  bytes[user_record::RealName.Offset] = static_cast<char>(37);
+  bytes[user_record::Address.Offset] = static_cast<char>(200);
+  bytes[user_record::Phone.Offset] = static_cast<char>(255);
   const UserListRecord r = DecodeUserRecord(reinterpret_cast<const unsigned char*>(bytes.data()));
   EXPECT_EQ(r.Name.size(), 36u);
   EXPECT_EQ(r.RealName.size(), 36u);
@@ -96,6 +96,7 @@ TEST_F(UserListTest, ACallerNotInTheListEndsTheRunAndFreesTheDoor) {
   WriteList({UserRecord("Jane  Doe", "", "", "", 1)});
   TempDir::Write("MIRABEX.ON", "in use\r\n");
   Session.InUseFileName = "MIRABEX.ON";
+  Session.InUseHeld = true;
   Caller("Jane Doe");
   EXPECT_EQ(EndOf([] { FindNewUser(); }), 0);
   EXPECT_FALSE(proc::ErrorAddr());
@@ -114,9 +115,9 @@ TEST_F(UserListTest, AListThatCannotBeOpenedIsSkippedWithoutAWord) {
   Caller("Jane Doe");
   for (bool read_only : {false, true}) {
     SCOPED_TRACE(read_only ? "read-only list" : "missing list");
-    ::Run = CheckRunState{};
-    ::Run.UserListDir = ".\\";
-    ::Run.MessageFileName = "user.msg";
+    Check = CheckRunState{};
+    Check.UserListDir = ".\\";
+    Check.MessageFileName = "user.msg";
     if (read_only) {
       WriteList({UserRecord("Jane Doe", "Jane", "", "", 3), UserRecord("X", "Jane", "", "", 4)});
       chmod("user.lst", 0444);
@@ -127,8 +128,8 @@ TEST_F(UserListTest, AListThatCannotBeOpenedIsSkippedWithoutAWord) {
               }),
               std::nullopt);
     EXPECT_EQ(NewUser.NewUserNumber, 0);
-    EXPECT_FALSE(::Run.FindingReported);
-    EXPECT_TRUE(::Run.UserListUnreadable);
+    EXPECT_FALSE(Check.FindingReported);
+    EXPECT_TRUE(Check.UserListUnreadable);
     EXPECT_EQ(Screen(), "");
     EXPECT_EQ(TempDir::Read("user.msg"), "");
   }
@@ -142,7 +143,7 @@ TEST_F(UserListTest, OneRecordCanGiveThreeFindingsInOrder) {
   Caller("pat newcomer");
   NewUserIs("Pat Newcomer", "1 Main St", "555-1234", 57);
   CheckDuplicates();
-  EXPECT_TRUE(::Run.FindingReported);
+  EXPECT_TRUE(Check.FindingReported);
   EXPECT_EQ(TempDir::Read("user.msg"),
             "Pat Newcomer - Duplicate REAL Name New User#12 & User#57\r\n"
             "Pat Newcomer - Duplicate Phone Number New User#12 & User#57\r\n"
@@ -189,9 +190,9 @@ TEST_F(UserListTest, TheOwnRecordAndItsNumberNeverGiveAFinding) {
              UserRecord("Bob", "Bob", "4 Ash", "666", 2)});
   Caller("Ann");
   NewUserIs("Ann Real", "3 Oak", "555", 1);
-  ::Run.FindingReported = true;  // cleared by the check
+  Check.FindingReported = true;  // cleared by the check
   CheckDuplicates();
-  EXPECT_FALSE(::Run.FindingReported);
+  EXPECT_FALSE(Check.FindingReported);
   EXPECT_EQ(TempDir::Read("user.msg"), "");
   EXPECT_EQ(Screen(), "");
 }
@@ -243,8 +244,8 @@ TEST_F(UserListTest, EachIllegalCharacterIsReportedOnItsOwn) {
     WriteList({UserRecord("Legal", "", "", "", 1), UserRecord(c.name, "", "", "", 2), UserRecord("Il.legal", "", "", "", 3)});
     TempDir::Write("user.msg", "");
     NewUser.NewUserNumber = 2;
-    ::Run.FindingReported = false;
-    ::Run.IllegalNameFound = true;  // cleared by the check
+    Check.FindingReported = false;
+    Check.IllegalNameFound = true;  // cleared by the check
     CheckNameCharacters();
     std::string screen = Heading, log;
     for (int i = 0; i < c.illegal; ++i) {
@@ -253,8 +254,8 @@ TEST_F(UserListTest, EachIllegalCharacterIsReportedOnItsOwn) {
     }
     EXPECT_EQ(Screen(), screen);
     EXPECT_EQ(TempDir::Read("user.msg"), log);
-    EXPECT_EQ(::Run.IllegalNameFound, c.illegal > 0);
-    EXPECT_EQ(::Run.FindingReported, c.illegal > 0);
+    EXPECT_EQ(Check.IllegalNameFound, c.illegal > 0);
+    EXPECT_EQ(Check.FindingReported, c.illegal > 0);
   }
 }
 
@@ -273,8 +274,8 @@ TEST_F(UserListTest, WithoutAListOnlyTheHeadingIsShown) {
   NewUser.NewUserNumber = 1;
   CheckNameCharacters();
   EXPECT_EQ(Screen(), Heading);
-  EXPECT_FALSE(::Run.IllegalNameFound);
-  EXPECT_TRUE(::Run.UserListUnreadable);
+  EXPECT_FALSE(Check.IllegalNameFound);
+  EXPECT_TRUE(Check.UserListUnreadable);
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/user_record.h"
+
 namespace {
 
-constexpr std::size_t RecordSize = 585;
-
-void PutText(std::string& record, std::size_t offset, std::size_t room, const std::string& text) {
-  if (text.size() > room - 1) throw std::invalid_argument("field too long for the record: " + text);
-  record[offset] = static_cast<char>(text.size());
-  record.replace(offset + 1, text.size(), text);
+void PutText(std::string& record, const UserRecordField& field, const std::string& text) {
+  if (text.size() > field.MaxLength()) throw std::invalid_argument("field too long for the record: " + text);
+  user_record::PutFieldText(reinterpret_cast<unsigned char*>(record.data()), field, text);
 }
 
 std::string CrLfLines(const std::vector<std::string>& lines) {
@@ -38,14 +37,12 @@ void Board::WriteConfig(const std::vector<std::string>& lines) { Write("mirabex.
 void Board::WriteUserList(const std::vector<ListedUser>& users) {
   std::string list;
   for (const ListedUser& user : users) {
-    std::string record(RecordSize, '\0');
-    PutText(record, 0, 37, user.name);
-    PutText(record, 37, 37, user.real_name);
-    PutText(record, 74, 145, user.address);
-    PutText(record, 219, 245, user.phone);
-    auto number = static_cast<std::uint16_t>(user.number);
-    record[464] = static_cast<char>(number & 0xFF);
-    record[465] = static_cast<char>(number >> 8);
+    std::string record(UserRecordSize, '\0');
+    PutText(record, user_record::Name, user.name);
+    PutText(record, user_record::RealName, user.real_name);
+    PutText(record, user_record::Address, user.address);
+    PutText(record, user_record::Phone, user.phone);
+    user_record::PutFieldNumber(reinterpret_cast<unsigned char*>(record.data()), user.number);
     list += record;
   }
   Write("user.lst", list);

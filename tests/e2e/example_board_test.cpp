@@ -97,8 +97,9 @@ TEST_F(ExampleBoardTest, TheToolWritesRecordsTheDoorReads) {
     EXPECT_EQ(record.Address.Str(), e.address);
     EXPECT_EQ(record.Phone.Str(), e.phone);
     // Nothing but zeros after the user number.
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + 466, UserRecordSize - 466),
-              std::string(UserRecordSize - 466, '\0'));
+    constexpr std::size_t unused = user_record::UnusedOffset;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + unused, UserRecordSize - unused),
+              std::string(UserRecordSize - unused, '\0'));
   }
 }
 

@@ -204,6 +204,32 @@ TEST_F(NodeUse, InUseOnAnotherNode) {
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"mirabex.on"});
 }
 
+// ReleaseInUse deletes only the file this process created: never the one
+// another node holds, whether it was there first or came after this run
+// gave the door free.
+TEST_F(NodeUse, ReleaseLeavesAFileThisProcessDidNotCreate) {
+  const std::string other = "Mirabex is currently being played by Jane Doe on another node.\r\n";
+  Session.InUseFileName = "MIRABEX.ON";
+
+  TempDir::Write("MIRABEX.ON", other);
+  keyboard::InjectForTest("\r\r");
+  EXPECT_TRUE(CheckInUse());
+  EXPECT_FALSE(Session.InUseHeld);
+  ReleaseInUse();
+  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), other);
+
+  std::filesystem::remove("MIRABEX.ON");
+  EXPECT_FALSE(CheckInUse());
+  EXPECT_TRUE(Session.InUseHeld);
+  ReleaseInUse();
+  EXPECT_FALSE(Session.InUseHeld);
+  EXPECT_FALSE(std::filesystem::exists("MIRABEX.ON"));
+  // Another node takes the door; a second release here leaves its file.
+  TempDir::Write("MIRABEX.ON", other);
+  ReleaseInUse();
+  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), other);
+}
+
 TEST_F(NodeUse, InUseFileErrors) {
   Session.InUseFileName = "NODIR\\MIRABEX.ON";
   EXPECT_EQ(EndOf([] { CheckInUse(); }), 3);
@@ -211,6 +237,7 @@ TEST_F(NodeUse, InUseFileErrors) {
 
   proc::ResetForTest();
   Session.InUseFileName = "MIRABEX.ON";
+  Session.InUseHeld = true;
   TempDir::Write("MIRABEX.ON", "");
   chmod("MIRABEX.ON", 0444);
   EXPECT_EQ(EndOf(ReleaseInUse), 5);

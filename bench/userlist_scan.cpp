@@ -26,7 +26,7 @@
 #include "app/check_run.h"
 #include "app/user_list.h"
 #include "kit/session/session_state.h"
-#include "platform/console/console.h"
+#include "platform/testing.h"
 
 namespace {
 

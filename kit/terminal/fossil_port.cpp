@@ -1,9 +1,9 @@
 #include "kit/terminal/fossil_port.h"
 
 #include "kit/session/session_state.h"
-#include "platform/console/console.h"
 #include "platform/fossil/driver.h"
 #include "platform/process/termination.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::uint16_t LineStatus() {
 bool InitFossil() {
   if (Session.LocalMode) {
     Session.FossilPresent = true;
-    console::LineKnown(false);
+    wiring::LocalCall();
     return Session.FossilPresent;
   }
 
@@ -55,7 +55,7 @@ bool InitFossil() {
   const auto function = static_cast<std::uint8_t>(Session.FossilInitFunction);
   Session.FossilPresent = CallInit(function, Session.ComPort) == fossil::Signature;
 
-  console::LineKnown(!Session.LocalMode && fossil::PortUsesStdio(Session.ComPort));
+  wiring::CallerLineOpened(Session.ComPort);
   return Session.FossilPresent;
 }
 

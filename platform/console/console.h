@@ -16,6 +16,8 @@
 // terminal the bytes written go there unchanged, as a redirected DOS door's
 // output did. QU_SCREEN names a file that receives the final screen at the
 // end of the process (see platform/console/screen_dump.h).
+//
+// Test resets are in platform/console/console_testing.h.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,11 @@ int Flush();
 // The same before a wait, where nobody takes an error: a failed write is
 // reported by the next Write.
 void FlushBeforeWait();
+// Writing ticks every ~30 ms (a drawn terminal is redrawn then): the count
+// of ticks so far. The platform's wiring looks at the keyboard at each one,
+// so that Ctrl-C is seen during long output too. Writing itself never
+// reads the keyboard and never ends the process.
+std::uint64_t Ticks();
 
 // BIOS console: cursor (columns and rows from 1), clear to end of line and
 // clear screen in the current text colour, the text colour itself.
@@ -63,12 +70,5 @@ bool IsDrawnTerminal();
 // plain stream gets what is buffered, a terminal its last redraw and then
 // its settings back; then the screen dump, when QU_SCREEN is set.
 void FinishConsole();
-
-// For tests: a console that keeps everything in the screen buffer and
-// sends the plain bytes to `fd` (-1: nowhere).
-void ResetConsoleForTest(int fd = -1);
-// For tests: the descriptors that stand for standard output and input
-// (1 and 0 unless set here), for OpenConsole and LineKnown.
-void SetStandardStreamsForTest(int output_fd, int input_fd);
 
 }  // namespace console

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace proc {
 
@@ -58,6 +59,10 @@ ExitProcedure GetExitProcedure();
 // Called in the reverse order of registration, after the exit procedure.
 void AtProcessEnd(void (*finisher)());
 
+// Where the line of a run-time error left by the exit procedure goes (the
+// platform's wiring sends it to the local console); nowhere until set.
+void SetErrorLineOutput(void (*output)(std::string_view line));
+
 // Runs the program body under the termination protocol and gives the exit
 // code for main to return. Installs the signal handlers: SIGINT and SIGTERM
 // are a break (exit code 255, noticed at the next poll of the platform),
@@ -72,9 +77,5 @@ void PollBreak();
 bool BreakPending();
 // SIGHUP seen: the caller hung up.
 bool HangupSeen();
-
-// For tests: forget every recorded end, the exit procedure and pending
-// signals, as at process start.
-void ResetForTest();
 
 }  // namespace proc

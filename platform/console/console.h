@@ -51,13 +51,13 @@ void ClearScreen();
 void SetTextAttribute(std::uint8_t attribute);
 std::uint8_t TextAttribute();
 
-// Opens the local console as the settings say; called once by the kit's
-// start-up, before anything is written.
+// Opens the local console as the settings say; called once by the
+// platform's start-up (wiring::Start), before anything is written.
 void OpenConsole();
 // Without QU_CONSOLE the sysop's screen goes to standard output unless the
-// caller's line is standard input and output; until the kit knows the line
-// (when it opens the caller's port, or learns the call is local) what is
-// written is kept in the screen buffer and held back. An end of the process
+// caller's line is standard input and output; until the line is known (the
+// wiring tells when the kit opens the caller's port, or learns the call is
+// local) what is written is kept in the screen buffer and held back. An end of the process
 // before that shows nothing outside (the caller may be on standard output).
 void LineKnown(bool caller_on_stdio);
 // The descriptor the local keyboard is read from, or -1.

@@ -1,5 +1,5 @@
-// The idle wait: the view first, then one wait on the clock for the line
-// and the keyboard, then the break.
+// The wait for input as the wiring makes it: the view first, then one idle
+// wait on the clock for the line and the keyboard, then the break.
 #include "platform/wiring/wiring.h"
 
 #include <gtest/gtest.h>

@@ -39,17 +39,18 @@ if [ ${#prefixes[@]} -eq 0 ]; then
   exit 1
 fi
 
-# The layer of a path below platform/ (e.g. console/console.h), or nothing.
+# The layer of a path below platform/ (e.g. console/console.h) into
+# $layer, or nothing.
 layer_of() {
-  local path=$1 best=-1 rank="" i
+  local path=$1 best=-1 i p
+  layer=""
   for i in "${!prefixes[@]}"; do
-    local p=${prefixes[$i]}
+    p=${prefixes[$i]}
     if [[ $path == "$p"* ]] && [ ${#p} -gt "$best" ]; then
       best=${#p}
-      rank=${ranks[$i]}
+      layer=${ranks[$i]}
     fi
   done
-  echo "$rank"
 }
 
 is_test_reset() { [[ $1 == platform/testing.h || $1 == platform/*_testing.h ]]; }
@@ -61,12 +62,13 @@ while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
   number=${rest%%:*}
-  target=$(sed -E 's/^[^"]*"([^"]*)".*/\1/' <<<"${rest#*:}")
+  target=""
+  [[ ${rest#*:} =~ \"([^\"]*)\" ]] && target=${BASH_REMATCH[1]}
   [[ $target == platform/* ]] || continue
-  from=${file#platform/}
-  to=${target#platform/}
-  from_rank=$(layer_of "$from")
-  to_rank=$(layer_of "$to")
+  layer_of "${file#platform/}"
+  from_rank=$layer
+  layer_of "${target#platform/}"
+  to_rank=$layer
   if [ -z "$from_rank" ]; then
     fault "$file:$number" "the file is in no layer of platform/README.md"
     continue
@@ -87,7 +89,8 @@ while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
   number=${rest%%:*}
-  target=$(sed -E 's/^[^"]*"([^"]*)".*/\1/' <<<"${rest#*:}")
+  target=""
+  [[ ${rest#*:} =~ \"([^\"]*)\" ]] && target=${BASH_REMATCH[1]}
   [[ $target == platform/* ]] || continue
   if is_test_reset "$target"; then
     fault "$file:$number" "includes the test resets $target"

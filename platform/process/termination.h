@@ -59,8 +59,10 @@ ExitProcedure GetExitProcedure();
 // Called in the reverse order of registration, after the exit procedure.
 void AtProcessEnd(void (*finisher)());
 
-// Where the line of a run-time error left by the exit procedure goes (the
-// platform's wiring sends it to the local console); nowhere until set.
+// Where the line "Runtime error N at SSSS:OOOO." goes when the process ends
+// with a run-time error the exit procedure did not clear: the platform's
+// wiring sends it to the local console (never raw onto the caller's line);
+// nowhere until set.
 void SetErrorLineOutput(void (*output)(std::string_view line));
 
 // Runs the program body under the termination protocol and gives the exit

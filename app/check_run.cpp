@@ -11,7 +11,6 @@
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
-#include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
@@ -69,7 +68,7 @@ void WriteNoMatches() {
   file.Close();
 }
 
-void MoveToCentre(std::size_t length) { CursorTo(console::WhereY(), CentreColumn(length)); }
+void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(length)); }
 
 }  // namespace
 

@@ -11,9 +11,9 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
-#include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/process/termination.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static
 int seconds = 60;
 
 void WaitAtThePrompt() {
-  console::OpenConsole();
+  wiring::Start();
   SetSessionDefaults();
   Session.LocalMode = true;
   Session.MinutesLeft = 60;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/fossil/driver.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "app/user_list.h"
 #include "app/user_record.h"
 #include "kit/session/session_state.h"
-#include "platform/console/console.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
 #include "kit/terminal/status_line.h"
-#include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/files.h"
@@ -204,7 +203,7 @@ const char* PromptNumberText(std::string_view digits) {
 
 // The 17h pause; what went out before it is on the local screen during it.
 void PauseASecond() {
-  console::FlushBeforeWait();
+  FlushLocalBeforeWait();
   dos::Delay(PauseMs);
 }
 
@@ -214,7 +213,7 @@ void PutPiece(std::string_view piece) {
     if (!Session.LocalMode) SendChar(c);
     if (Session.SnoopOn) {
       WriteLocalChar(c);
-      if (Session.StatusLineOn && console::WhereY() >= 24) KeepAboveStatusLine();
+      if (Session.StatusLineOn && LocalCursorRow() >= 24) KeepAboveStatusLine();
     }
   }
 }

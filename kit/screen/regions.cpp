@@ -10,7 +10,7 @@
 #include "kit/screen/direct_video.h"
 #include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
-#include "platform/console/console.h"
+#include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
 #include "platform/process/termination.h"
 
@@ -79,7 +79,7 @@ void ExplodePause() {
   if (delay < 1) return;
   const int ms = static_cast<int>(delay / 10);
   if (ms <= 0) return;
-  console::FlushBeforeWait();  // the frame is on the sysop's screen during the pause
+  FlushLocalBeforeWait();  // the frame is on the sysop's screen during the pause
   dos::Delay(ms);
 }
 
@@ -253,8 +253,8 @@ void WindowError(std::uint8_t code) {
   std::string message = "Fatal Error (Win -- ";
   message += WindowErrorText(code);
   message += "\r\n";
-  proc::IoCheck(console::Write(message));
-  proc::IoCheck(console::Flush());  // read by the sysop during the pause, not after it
+  WriteLocal(message);
+  FlushLocal();  // read by the sysop during the pause, not after it
   dos::Delay(5000);
   proc::EndProcess(exit_code::Normal);
 }

@@ -1,8 +1,6 @@
 #include "kit/session/file_helpers.h"
 
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
@@ -40,12 +38,7 @@ bool CanEnter(std::string_view name) {
     if (letter < 'A' || letter > 'Z' || !dos::DriveExists(letter - 'A')) return false;
     if (name.size() == 2) return true;
   }
-  const dos::HostPath resolved = dos::Resolve(name);
-  if (resolved.error != 0 || !resolved.exists) return false;
-  struct stat st {};
-  if (::stat(resolved.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  // Entering needs search permission for the user the door runs as.
-  return ::access(resolved.path.c_str(), X_OK) == 0;
+  return dos::MayEnterDirectory(name);
 }
 
 // One line of the directory change message. Before the session has its

@@ -9,12 +9,12 @@
 #include "kit/session/text_helpers.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/output.h"
-#include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"
 #include "platform/process/termination.h"
 #include "platform/video/video.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -33,8 +33,9 @@ void KitStartup() {
   // record files of the DOS layer always open that way, so there is nothing
   // to set here.
 
-  // Everything the kit writes locally goes through standard output.
-  console::OpenConsole();
+  // Everything the kit writes locally goes through standard output; the
+  // platform's services are connected first.
+  wiring::Start();
 
   DetectVideo();
   Session.DesqviewPresent = DetectDesqview();
@@ -129,7 +130,7 @@ void KitShutdown() {
   if (Session.IsRa004 && Session.UseExitInfo) RestoreRa004ExitInfo();
   if (Session.IsQbbs275 && Session.UseExitInfo) RestoreQbbsExitInfo();
   WriteLocal("\x1B[0m");
-  proc::IoCheck(console::Flush());
+  FlushLocal();
   if (Session.ExitHook != nullptr) Session.ExitHook();
 }
 

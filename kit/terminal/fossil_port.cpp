@@ -2,9 +2,9 @@
 
 #include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
-#include "platform/console/console.h"
 #include "platform/fossil/driver.h"
 #include "platform/process/termination.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::uint16_t LineStatus() { return Call(fossil::FunctionStatus, Session.ComPort
 bool InitFossil() {
   if (Session.LocalMode) {
     Session.FossilPresent = true;
-    console::LineKnown(false);
+    wiring::LocalCall();
     return Session.FossilPresent;
   }
 
@@ -41,7 +41,7 @@ bool InitFossil() {
   const auto function = static_cast<std::uint8_t>(Session.FossilInitFunction);
   Session.FossilPresent = Call(function, Session.ComPort) == fossil::Signature;
 
-  console::LineKnown(!Session.LocalMode && fossil::PortUsesStdio(Session.ComPort));
+  wiring::CallerLineOpened(Session.ComPort);
   return Session.FossilPresent;
 }
 

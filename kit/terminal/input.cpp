@@ -9,10 +9,10 @@
 #include "kit/terminal/status_line.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
-#include "platform/idle/idle.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/keyboard/scan_codes.h"
 #include "platform/process/termination.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ bool LineDataWaiting() { return !Session.LocalMode && DataReady(); }
 
 // A local key; an extended key gives its scan code.
 char ReadLocalKey() {
-  char key = keyboard::ReadKey();
-  if (key == 0) key = keyboard::ReadKey();
+  char key = wiring::ReadKey();
+  if (key == 0) key = wiring::ReadKey();
   return key;
 }
 
@@ -99,7 +99,7 @@ char ReadAnyKey() {
       local_key = true;
     }
     if (local_key || LineDataWaiting()) break;
-    idle::WaitForInput();
+    wiring::WaitForInput();
   }
   // The caller's character wins over a local key read in the same pass.
   if (LineDataWaiting()) result = ReceiveChar();
@@ -119,14 +119,14 @@ char GetKey() {
       WatchSession();
       Session.WaitingForKey = false;
       if (LineDataWaiting() || keyboard::KeyPressed()) break;
-      idle::WaitForInput();
+      wiring::WaitForInput();
     }
 
     if (!keyboard::KeyPressed()) return ReadAnyKey();
 
-    const char key = keyboard::ReadKey();
+    const char key = wiring::ReadKey();
     if (key != 0) return key;
-    HandleSysopKey(static_cast<std::uint8_t>(keyboard::ReadKey()));
+    HandleSysopKey(static_cast<std::uint8_t>(wiring::ReadKey()));
   }
 }
 

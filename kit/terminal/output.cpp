@@ -10,6 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/process/termination.h"
+#include "platform/wiring/wiring.h"
 
 // IBM text colour number 0-7 to the ANSI colour digit: blue and red, cyan
 // and brown change places.
@@ -28,9 +29,15 @@ void SendBoth(char c) {
 
 }  // namespace
 
-void WriteLocal(std::string_view bytes) { proc::IoCheck(console::Write(bytes)); }
+void WriteLocal(std::string_view bytes) { proc::IoCheck(wiring::WriteConsole(bytes)); }
 
-void WriteLocalChar(char c) { proc::IoCheck(console::WriteChar(c)); }
+void WriteLocalChar(char c) { proc::IoCheck(wiring::WriteConsole(std::string_view(&c, 1))); }
+
+void FlushLocal() { proc::IoCheck(console::Flush()); }
+
+void FlushLocalBeforeWait() { console::FlushBeforeWait(); }
+
+int LocalCursorRow() { return console::WhereY(); }
 
 void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink) {
   char bright = '0';

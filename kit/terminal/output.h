@@ -21,5 +21,13 @@ void CursorTo(int row, int column);
 void KeepAboveStatusLine();
 
 // The local screen through standard output, under the automatic I/O check.
+// This is the kit's one way to the local console.
 void WriteLocal(std::string_view bytes);
 void WriteLocalChar(char c);
+// Pushes out what the local screen was given, under the automatic I/O check.
+void FlushLocal();
+// The same before a pause, where nobody takes an error: a failed write is
+// told to the next one.
+void FlushLocalBeforeWait();
+// The row (1-25) of the local screen's cursor.
+int LocalCursorRow();

@@ -16,6 +16,8 @@
 // terminal the bytes written go there unchanged, as a redirected DOS door's
 // output did. QU_SCREEN names a file that receives the final screen at the
 // end of the process (see platform/console/screen_dump.h).
+//
+// Test resets are in platform/console/console_testing.h.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,11 @@ int Flush();
 // The same before a wait, where nobody takes an error: a failed write is
 // reported by the next Write.
 void FlushBeforeWait();
+// Writing ticks every ~30 ms (a drawn terminal is redrawn then): the count
+// of ticks so far. The platform's wiring looks at the keyboard at each one,
+// so that Ctrl-C is seen during long output too. Writing itself never
+// reads the keyboard and never ends the process.
+std::uint64_t Ticks();
 
 // BIOS console: cursor (columns and rows from 1), clear to end of line and
 // clear screen in the current text colour, the text colour itself.
@@ -44,13 +51,13 @@ void ClearScreen();
 void SetTextAttribute(std::uint8_t attribute);
 std::uint8_t TextAttribute();
 
-// Opens the local console as the settings say; called once by the kit's
-// start-up, before anything is written.
+// Opens the local console as the settings say; called once by the
+// platform's start-up (wiring::Start), before anything is written.
 void OpenConsole();
 // Without QU_CONSOLE the sysop's screen goes to standard output unless the
-// caller's line is standard input and output; until the kit knows the line
-// (when it opens the caller's port, or learns the call is local) what is
-// written is kept in the screen buffer and held back. An end of the process
+// caller's line is standard input and output; until the line is known (the
+// wiring tells when the kit opens the caller's port, or learns the call is
+// local) what is written is kept in the screen buffer and held back. An end of the process
 // before that shows nothing outside (the caller may be on standard output).
 void LineKnown(bool caller_on_stdio);
 // The descriptor the local keyboard is read from, or -1.
@@ -63,12 +70,5 @@ bool IsDrawnTerminal();
 // plain stream gets what is buffered, a terminal its last redraw and then
 // its settings back; then the screen dump, when QU_SCREEN is set.
 void FinishConsole();
-
-// For tests: a console that keeps everything in the screen buffer and
-// sends the plain bytes to `fd` (-1: nowhere).
-void ResetConsoleForTest(int fd = -1);
-// For tests: the descriptors that stand for standard output and input
-// (1 and 0 unless set here), for OpenConsole and LineKnown.
-void SetStandardStreamsForTest(int output_fd, int input_fd);
 
 }  // namespace console

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/console/console.h"
+#include "platform/console/console_state.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/full_write.h"
 
 namespace console {
 
@@ -37,19 +40,33 @@ int WriteScreenDump(const std::string& path) {
   const std::string dump = FormatScreenDump(video::ScreenBuffer(), WhereX(), WhereY());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return dos::FromErrno(errno);
-  std::size_t done = 0;
-  int error = 0;
-  while (done < dump.size()) {
-    const ssize_t n = ::write(fd, dump.data() + done, dump.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = dos::FromErrno(n < 0 ? errno : EIO);
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  int error = dos::WriteFully(fd, dump.data(), dump.size());
   if (::close(fd) != 0 && error == 0) error = dos::FromErrno(errno);
   return error;
 }
+
+namespace internal {
+
+void ChooseScreenDump() {
+  const char* screen = std::getenv("QU_SCREEN");
+  std::string& path = State().screen_path;
+  path.clear();
+  if (screen == nullptr || *screen == '\0') return;
+  // Taken now: the door may change its current directory before the end.
+  if (screen[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/";
+  }
+  path += screen;
+}
+
+void DumpScreenAtEnd() {
+  const std::string& path = State().screen_path;
+  if (path.empty()) return;
+  const int error = WriteScreenDump(path);
+  if (error != 0) std::fprintf(stderr, "Screen dump %s not written: error %d\n", path.c_str(), error);
+}
+
+}  // namespace internal
 
 }  // namespace console

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "platform/console/console.h"
 #include "platform/process/termination.h"
 
 namespace dos {
@@ -46,6 +45,7 @@ class RealClock : public Clock {
 
 RealClock real_clock;
 Clock* installed = nullptr;
+void (*before_pause)() = nullptr;
 
 }  // namespace
 
@@ -55,9 +55,10 @@ void InstallClock(Clock* clock) { installed = clock; }
 
 DateTime GetDateTime() { return CurrentClock().Now(); }
 
+void SetBeforePause(void (*action)()) { before_pause = action; }
+
 void Delay(int ms) {
-  // What was written before the pause is on the sysop's screen during it.
-  console::FlushBeforeWait();
+  if (before_pause != nullptr) before_pause();
   Clock& clock = CurrentClock();
   const std::int64_t start = clock.SteadyMs();
   for (;;) {

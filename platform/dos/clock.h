@@ -36,7 +36,10 @@ void InstallClock(Clock* clock);
 
 // Int 21h function 2Ah/2Ch: the local date and time.
 DateTime GetDateTime();
-// The pause in milliseconds.
+// The pause in milliseconds. It ends early at a break.
 void Delay(int ms);
+// What every pause does first (the platform's wiring puts what was written
+// on the sysop's screen); nothing until it is set.
+void SetBeforePause(void (*action)());
 
 }  // namespace dos

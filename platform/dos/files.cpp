@@ -12,6 +12,7 @@
 
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/full_write.h"
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
 
@@ -55,20 +56,6 @@ int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, Hos
   if (host.error != 0) return host.error;
   if (!host.exists) return must_exist ? FileNotFound : NoError;
   return CheckEntry(host.path, for_writing);
-}
-
-int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) {
-  written = 0;
-  while (written < size) {
-    ssize_t n = ::write(fd, data + written, size - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
-    if (n == 0) return DiskWriteError;
-    written += static_cast<std::size_t>(n);
-  }
-  return NoError;
 }
 
 int CloseFd(int fd) {
@@ -225,7 +212,7 @@ bool TextFile::Eof() {
 
 int TextFile::WriteOut() {
   std::size_t written = 0;
-  int error = WriteAll(fd_, pending_.data(), pending_.size(), written);
+  int error = WriteFully(fd_, pending_.data(), pending_.size(), -1, &written);
   pending_.erase(0, written);
   return error;
 }
@@ -239,7 +226,7 @@ int TextFile::TryWrite(std::string_view text) {
   const std::size_t end = pending_.rfind('\n');
   if (end == std::string::npos) return WriteOut();
   std::size_t written = 0;
-  int error = WriteAll(fd_, pending_.data(), end + 1, written);
+  int error = WriteFully(fd_, pending_.data(), end + 1, -1, &written);
   pending_.erase(0, written);
   return error;
 }
@@ -354,17 +341,8 @@ int RecordFile::TrySeek(std::uint32_t record_number) {
 int RecordFile::TryWrite(const void* record) {
   if (!IsOpen()) return FileNotOpen;
   DropReadAhead();
-  const auto* bytes = static_cast<const unsigned char*>(record);
-  std::size_t done = 0;
-  while (done < record_size_) {
-    ssize_t n = pwrite(fd_, bytes + done, record_size_ - done, static_cast<off_t>(position_ + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
-    if (n == 0) return DiskWriteError;
-    done += static_cast<std::size_t>(n);
-  }
+  const int error = WriteFully(fd_, record, record_size_, static_cast<std::int64_t>(position_));
+  if (error != 0) return error;
   position_ += record_size_;
   if (position_ > size_) size_ = position_;
   return NoError;
@@ -427,8 +405,7 @@ int TryCreateExclusive(std::string_view dos_name, std::string_view content) {
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  std::size_t written = 0;
-  int error = WriteAll(fd, content.data(), content.size(), written);
+  int error = WriteFully(fd, content.data(), content.size());
   int closed = CloseFd(fd);
   if (error == 0) error = closed;
   if (error == 0 && link(temp.c_str(), host.path.c_str()) != 0) {

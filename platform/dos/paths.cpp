@@ -339,6 +339,14 @@ int ChangeDir(std::string_view dos_name) {
   return NoError;
 }
 
+bool MayEnterDirectory(std::string_view dos_name) {
+  const HostPath resolved = Resolve(dos_name);
+  if (resolved.error != 0 || !resolved.exists) return false;
+  struct stat st {};
+  if (::stat(resolved.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ::access(resolved.path.c_str(), X_OK) == 0;
+}
+
 void ReloadDriveMap() {
   DriveMap& map = Map();
   LoadDrives(map);

@@ -35,6 +35,10 @@ bool DriveExists(int drive);
 int GetCurrentDir(int drive, std::string& out);
 // Function 3Bh.
 int ChangeDir(std::string_view dos_name);
+// Whether the name is an existing directory this process may make current
+// (search permission for the user the door runs as), tested without
+// changing the current directory.
+bool MayEnterDirectory(std::string_view dos_name);
 
 // Equal names without regard to the case of A-Z.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

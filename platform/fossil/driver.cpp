@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/fossil/driver_testing.h"
 #include "platform/fossil/line.h"
 #include "platform/fossil/telnet.h"
 #include "platform/fossil/transmit_buffer.h"

@@ -88,17 +88,4 @@ std::vector<int> InputDescriptors();
 // calls it at the end of the process.
 void ShutdownDriver();
 
-// For tests: bind a port to a line binding as if QU_COMn said it, before init.
-void BindPortForTest(int port, const std::string& binding_text);
-// For tests: forget every binding and close every line.
-void ResetDriverForTest();
-// For tests: how long a transmit waits for a caller who takes nothing
-// (60 s until ResetDriverForTest puts it back).
-void SetStallLimitForTest(int ms);
-// For tests: answer like an older driver that knows init 04h and release
-// 05h but not 1Ch and 1Dh (until ResetDriverForTest).
-void AnswerOnlyBasicInitForTest(bool on);
-// For tests and measurements: the write calls made so far on an open port's line.
-std::size_t LineWritesForTest(int port);
-
 }  // namespace fossil

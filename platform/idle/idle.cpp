@@ -2,16 +2,13 @@
 
 #include <vector>
 
-#include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/fossil/driver.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/process/termination.h"
 
 namespace idle {
 
 void WaitForInput(int max_ms) {
-  console::FlushBeforeWait();
   std::vector<int> fds = fossil::InputDescriptors();
   const int keyboard_fd = keyboard::InputDescriptor();
   if (keyboard_fd >= 0) fds.push_back(keyboard_fd);
@@ -19,7 +16,6 @@ void WaitForInput(int max_ms) {
   const int escape_left = keyboard::EscapeWaitLeftMs();
   if (escape_left >= 0 && escape_left < max_ms) max_ms = escape_left;
   dos::CurrentClock().Wait(max_ms, fds);
-  proc::PollBreak();
 }
 
 }  // namespace idle

@@ -8,7 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
-#include "platform/idle/idle.h"
+#include "platform/keyboard/keyboard_testing.h"
 
 namespace keyboard {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 struct Keyboard {
   Decoder decoder;
   std::optional<Key> next;       // a decoded key not read yet
-  bool scan_left = false;        // ReadKey gave 0: the scan code comes next
+  bool scan_left = false;        // TakeKey gave 0: the scan code comes next
   std::uint8_t scan = 0;
   int fd = -2;                   // the descriptor last read, -2 none yet
   bool terminal = false;         // it is a terminal: its sequences are decoded
@@ -77,13 +77,13 @@ bool KeyPressed() {
   return k.next.has_value();
 }
 
-char ReadKey() {
+char TakeKey() {
   Keyboard& k = K();
   if (k.scan_left) {
     k.scan_left = false;
     return static_cast<char>(k.scan);
   }
-  while (!KeyPressed()) idle::WaitForInput();
+  if (!KeyPressed()) return 0;
   const Key key = *k.next;
   k.next.reset();
   if (key.ascii == 0) {

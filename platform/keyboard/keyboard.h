@@ -7,6 +7,8 @@
 // lone ESC is a key of its own after a short wait. Ctrl-C is the break.
 // When the console is not a terminal, bytes read from it are keys as they
 // are.
+//
+// Test resets are in platform/keyboard/keyboard_testing.h.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,11 @@ namespace keyboard {
 
 // Function 01h: a key is waiting. Reads what the terminal has sent.
 bool KeyPressed();
-// Function 00h as Pascal's ReadKey: the character, or 0 and then the scan
-// code for an extended key. Waits (without burning the processor) when
-// nothing is waiting.
-char ReadKey();
+// Function 00h as Pascal's ReadKey, for a key that is waiting (KeyPressed
+// is true): the character, or 0 and then the scan code for an extended key.
+// Gives 0 when nothing is waiting; the wait for a key is the platform's
+// wiring's ReadKey (platform/wiring/wiring.h).
+char TakeKey();
 
 // A decoded key: ascii, or 0 with the scan code.
 struct Key {
@@ -66,9 +69,5 @@ class Decoder {
   Key keys_[64];
   int head_ = 0, tail_ = 0;
 };
-
-// For tests: keys as if typed (after decoding).
-void InjectForTest(std::string_view terminal_bytes);
-void ResetKeyboardForTest();
 
 }  // namespace keyboard

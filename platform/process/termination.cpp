@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/console/console.h"
+#include "platform/process/termination_testing.h"
 
 extern "C" char __executable_start;  // the first byte of the program image
 
@@ -16,6 +16,7 @@ namespace {
 int exit_code = 0;
 std::optional<ErrorAddress> error_address;
 ExitProcedure exit_procedure = nullptr;
+void (*error_line_output)(std::string_view) = nullptr;
 std::vector<void (*)()>& Finishers() {
   static std::vector<void (*)()> finishers;
   return finishers;
@@ -87,6 +88,8 @@ void PollBreak() {
 }
 bool HangupSeen() { return hangup_signal != 0; }
 
+void SetErrorLineOutput(void (*output)(std::string_view line)) { error_line_output = output; }
+
 int RunProgram(void (*body)()) {
   InstallSignals();
   try {
@@ -112,7 +115,7 @@ int RunProgram(void (*body)()) {
                           error_address->segment, error_address->offset);
     const int code = exit_code;
     try {
-      if (n > 0) console::Write(std::string_view(line, static_cast<std::size_t>(n)));
+      if (n > 0 && error_line_output != nullptr) error_line_output(std::string_view(line, static_cast<std::size_t>(n)));
     } catch (const ProcessEnd&) {
     }
     exit_code = code;

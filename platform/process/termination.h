@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace proc {
 
@@ -63,6 +64,12 @@ ExitProcedure GetExitProcedure();
 // Called in the reverse order of registration, after the exit procedure.
 void AtProcessEnd(void (*finisher)());
 
+// Where the line "Runtime error N at SSSS:OOOO." goes when the process ends
+// with a run-time error the exit procedure did not clear: the platform's
+// wiring sends it to the local console (never raw onto the caller's line);
+// nowhere until set.
+void SetErrorLineOutput(void (*output)(std::string_view line));
+
 // Runs the program body under the termination protocol and gives the exit
 // code for main to return. Installs the signal handlers: SIGINT and SIGTERM
 // are a break (exit code 255, noticed at the next poll of the platform),
@@ -77,9 +84,5 @@ void PollBreak();
 bool BreakPending();
 // SIGHUP seen: the caller hung up.
 bool HangupSeen();
-
-// For tests: forget every recorded end, the exit procedure and pending
-// signals, as at process start.
-void ResetForTest();
 
 }  // namespace proc

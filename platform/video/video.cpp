@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "platform/video/video_testing.h"
+
 namespace video {
 namespace {
 

@@ -42,8 +42,4 @@ void EnableInterrupts();
 void MarkChanged();
 bool TakeChanged();
 
-// For tests: the adapter as if QU_VIDEO said it (nullptr: QU_VIDEO is read
-// again), and a blank screen.
-void ResetVideoForTest(const char* adapter = "VGA");
-
 }  // namespace video

@@ -18,6 +18,8 @@
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
+#include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/process_end.h"
@@ -26,6 +28,7 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     proc::ResetForTest();
+    wiring::Connect();  // as at start-up
     clock_.Install();
     ASSERT_EQ(pipe(screen_), 0);
     fcntl(screen_[0], F_SETFL, O_NONBLOCK);

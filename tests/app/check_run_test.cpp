@@ -6,6 +6,7 @@
 
 #include "app/exit_report.h"
 #include "tests/app/app_fixture.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "platform/testing.h"
 
 namespace {
 

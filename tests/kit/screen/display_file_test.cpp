@@ -18,6 +18,7 @@
 #include "platform/fossil/driver.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"

@@ -14,6 +14,7 @@
 #include "kit/screen/direct_video.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "screen_fixture.h"
 #include "tests/platform/console/pty.h"
 #include "tests/support/fake_clock.h"

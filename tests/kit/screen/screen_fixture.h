@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/session/session_state.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 
 inline std::uint8_t CharAt(int column, int row) {

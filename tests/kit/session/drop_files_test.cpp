@@ -15,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/paths.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

@@ -17,6 +17,7 @@
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/process_end.h"
 

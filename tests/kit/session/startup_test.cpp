@@ -17,6 +17,7 @@
 #include "platform/dos/paths.h"
 #include "platform/dos/system.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"

@@ -10,6 +10,7 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/fossil/driver.h"
+#include "platform/testing.h"
 #include "tests/kit/terminal/terminal_fixture.h"
 
 namespace {

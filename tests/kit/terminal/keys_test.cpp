@@ -6,6 +6,7 @@
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/testing.h"
 #include "tests/kit/terminal/terminal_fixture.h"
 
 namespace {

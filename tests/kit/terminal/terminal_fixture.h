@@ -20,7 +20,9 @@
 #include "platform/fossil/driver.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
+#include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
 
 // A fake clock that can also act each time the time is read.
@@ -42,6 +44,7 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     proc::ResetForTest();
+    wiring::Connect();  // as at start-up
     clock.Install();
 
     fossil::ResetDriverForTest();

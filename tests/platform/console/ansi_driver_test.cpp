@@ -6,7 +6,9 @@
 
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
+#include "platform/wiring/wiring.h"
 #include "screen_helpers.h"
 
 namespace {
@@ -239,7 +241,7 @@ TEST_F(ConsoleDriver, AnUnterminatedStringStopsBeingSwallowed) {
 
 TEST_F(ConsoleDriver, WriteTakesAPendingBreak) {
   proc::RequestBreak();
-  EXPECT_THROW(console::Write("x"), proc::ProcessEnd);
+  EXPECT_THROW(wiring::WriteConsole("x"), proc::ProcessEnd);
   EXPECT_EQ(proc::ExitCode(), 255);
   EXPECT_EQ(RowText(1), "");
 }

@@ -3,6 +3,7 @@
 
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 #include "screen_helpers.h"
 

@@ -12,6 +12,7 @@
 #include "../../support/temp_dir.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 
 namespace {

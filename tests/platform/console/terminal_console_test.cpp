@@ -10,6 +10,7 @@
 #include "../../support/fake_clock.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 #include "pty.h"
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

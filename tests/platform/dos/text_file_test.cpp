@@ -7,6 +7,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "tests/platform/dos/drive_env.h"
 #include "tests/support/temp_dir.h"
 

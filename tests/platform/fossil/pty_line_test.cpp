@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/fossil/driver.h"
+#include "platform/testing.h"
 #include "tests/platform/fossil/line_peer.h"
 
 namespace {

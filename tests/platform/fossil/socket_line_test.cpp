@@ -10,6 +10,7 @@
 
 #include "platform/fossil/driver.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "tests/platform/fossil/line_peer.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -12,7 +12,9 @@
 #include "../console/pty.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -38,12 +40,12 @@ TEST_F(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
   EXPECT_FALSE(keyboard::KeyPressed());
   keyboard::InjectForTest("a\x1b[A\x1b" "d");
   ASSERT_TRUE(keyboard::KeyPressed());
-  EXPECT_EQ(keyboard::ReadKey(), 'a');
-  EXPECT_EQ(keyboard::ReadKey(), 0);
+  EXPECT_EQ(wiring::ReadKey(), 'a');
+  EXPECT_EQ(wiring::ReadKey(), 0);
   EXPECT_TRUE(keyboard::KeyPressed());  // the scan code is still waiting
-  EXPECT_EQ(keyboard::ReadKey(), 0x48);
-  EXPECT_EQ(keyboard::ReadKey(), 0);
-  EXPECT_EQ(keyboard::ReadKey(), 0x20);
+  EXPECT_EQ(wiring::ReadKey(), 0x48);
+  EXPECT_EQ(wiring::ReadKey(), 0);
+  EXPECT_EQ(wiring::ReadKey(), 0x20);
   EXPECT_FALSE(keyboard::KeyPressed());
   EXPECT_EQ(clock.waits, 0);
 }
@@ -57,7 +59,7 @@ TEST_F(Keyboard, ALoneEscWaitsItsShortWhile) {
   EXPECT_EQ(keyboard::EscapeWaitLeftMs(), 1);
   clock.Advance(1);
   ASSERT_TRUE(keyboard::KeyPressed());
-  EXPECT_EQ(keyboard::ReadKey(), 0x1B);
+  EXPECT_EQ(wiring::ReadKey(), 0x1B);
   EXPECT_EQ(keyboard::EscapeWaitLeftMs(), -1);
 }
 
@@ -65,7 +67,7 @@ TEST_F(Keyboard, ReadKeyWaitsNoLongerThanTheEscWait) {
   std::vector<int> waits;
   clock.on_wait = [&waits](int ms) { waits.push_back(ms); };
   keyboard::InjectForTest("\x1b");
-  EXPECT_EQ(keyboard::ReadKey(), 0x1B);
+  EXPECT_EQ(wiring::ReadKey(), 0x1B);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0], keyboard::EscapeWaitMs);
 }
@@ -76,13 +78,13 @@ TEST_F(Keyboard, ReadKeyGivesTheProcessorUpUntilAKeyComes) {
     waits.push_back(ms);
     if (waits.size() == 3) keyboard::InjectForTest("k");
   };
-  EXPECT_EQ(keyboard::ReadKey(), 'k');
+  EXPECT_EQ(wiring::ReadKey(), 'k');
   EXPECT_EQ(waits, (std::vector<int>{100, 100, 100}));
 }
 
 TEST_F(Keyboard, ABreakDuringTheWaitEndsTheProcess) {
   clock.on_wait = [](int) { keyboard::InjectForTest("\x03"); };
-  EXPECT_THROW(keyboard::ReadKey(), proc::ProcessEnd);
+  EXPECT_THROW(wiring::ReadKey(), proc::ProcessEnd);
   EXPECT_EQ(proc::ExitCode(), 255);
 }
 
@@ -94,7 +96,7 @@ TEST_F(Keyboard, AStreamGivesItsBytesAsKeysUntilItsEnd) {
   EXPECT_EQ(keyboard::InputDescriptor(), in.read_fd);
   in.Put("\x1bOPy");
   std::string keys;
-  while (keyboard::KeyPressed()) keys += keyboard::ReadKey();
+  while (keyboard::KeyPressed()) keys += wiring::ReadKey();
   EXPECT_EQ(keys, "\x1bOPy");
   in.CloseWrite();
   EXPECT_FALSE(keyboard::KeyPressed());
@@ -113,7 +115,7 @@ TEST_F(Keyboard, ATerminalIsDecodedAndCtrlCIsTheBreak) {
   std::string keys;
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(keyboard::KeyPressed());
-    keys += keyboard::ReadKey();
+    keys += wiring::ReadKey();
   }
   EXPECT_EQ(keys, std::string("\0\x3Bx\0\x4B", 5));
   EXPECT_FALSE(keyboard::KeyPressed());

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/console.h"
+#include "platform/testing.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -130,6 +132,7 @@ TEST_F(Termination, AnErrorLeftByTheExitProcedureIsToldOnTheLocalConsole) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   console::ResetConsoleForTest(fds[1]);
+  wiring::Connect();  // as the start-up does: the line goes to the local console
   proc::SetExitProcedure(ProcedureThatFails);
   EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(1); }), 101);
   console::Flush();

@@ -1,3 +1,4 @@
+#include "platform/testing.h"
 #include "platform/video/video.h"
 
 #include <gtest/gtest.h>

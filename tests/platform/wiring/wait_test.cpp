@@ -1,6 +1,6 @@
-// The idle wait: the view first, then one wait on the clock for the line
-// and the keyboard, then the break.
-#include "platform/idle/idle.h"
+// The wait for input as the wiring makes it: the view first, then one idle
+// wait on the clock for the line and the keyboard, then the break.
+#include "platform/wiring/wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "platform/video/video.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(IdleWait, FlushesThenWaitsOnTheKeyboard) {
   console::Write("prompt");
   std::string seen_at_wait;
   clock.on_wait = [&](int) { seen_at_wait = out.Drain(); };
-  idle::WaitForInput(250);
+  wiring::WaitForInput(250);
   EXPECT_EQ(seen_at_wait, "prompt");
   EXPECT_EQ(clock.waits, 1);
   EXPECT_EQ(clock.SteadyMs(), 250);
@@ -63,13 +64,13 @@ TEST_F(IdleWait, FlushesThenWaitsOnTheKeyboard) {
 TEST_F(IdleWait, AnEscUnderWayShortensTheWait) {
   keyboard::InjectForTest("\x1b");
   clock.Advance(20);
-  idle::WaitForInput();
+  wiring::WaitForInput();
   EXPECT_EQ(clock.SteadyMs(), keyboard::EscapeWaitMs);
 }
 
 TEST_F(IdleWait, ABreakDuringTheWaitEndsTheProcess) {
   clock.on_wait = [](int) { proc::RequestBreak(); };
-  EXPECT_THROW(idle::WaitForInput(), proc::ProcessEnd);
+  EXPECT_THROW(wiring::WaitForInput(), proc::ProcessEnd);
   EXPECT_EQ(proc::ExitCode(), 255);
 }
 
@@ -77,7 +78,7 @@ TEST_F(IdleWait, AFailedFlushIsToldToTheNextWrite) {
   std::signal(SIGPIPE, SIG_IGN);
   out.CloseRead();
   console::Write("lost");
-  idle::WaitForInput();
+  wiring::WaitForInput();
   EXPECT_NE(console::Write("x"), 0);
 }
 

@@ -1,0 +1,42 @@
+// The one place that connects the platform's services: at start-up, when
+// the caller's line is chosen, at every write to the local console and at
+// every wait. The services below never call each other upwards; what one
+// needs of a higher one is connected here (see platform/README.md).
+#pragma once
+
+#include <string_view>
+
+#include "platform/idle/idle.h"
+
+namespace wiring {
+
+// Connects the services: every pause (dos::Delay) first puts what was
+// written on the sysop's screen, and the line of a run-time error left at
+// the end of the process goes to the local console. Start does it; tests
+// that need it without a start-up call it.
+void Connect();
+// Start-up, once, before anything is written: connects the services and
+// opens the local console as QU_CONSOLE says.
+void Start();
+
+// The caller's line is chosen. The local console, when it holds its output
+// back until then, is released to standard output or, when the caller is
+// on standard input and output, dropped.
+void LocalCall();
+void CallerLineOpened(int port);
+
+// Writes to the local console as the kit does: a pending break ends the
+// process first, and at every tick of writing the keyboard is looked at (so
+// that Ctrl-C is seen during long output). Returns 0 or the DOS error of a
+// failed write.
+int WriteConsole(std::string_view bytes);
+
+// One pass of a wait for input: the sysop's view is brought up to date,
+// the processor given up (idle::WaitForInput), then a break is taken.
+void WaitForInput(int max_ms = idle::PassMs);
+// Function 00h as Pascal's ReadKey: the character, or 0 and then the scan
+// code of an extended key; waits (without burning the processor) until a
+// key comes.
+char ReadKey();
+
+}  // namespace wiring

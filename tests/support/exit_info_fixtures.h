@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // `size` bytes, each a different value, as a board that fills every field
 // would leave them; the length bytes of the texts the kit names are set to
@@ -17,13 +18,12 @@ inline std::string PatternedRecord(std::size_t size, std::uint8_t seed = 0x21) {
 }
 
 inline void SetText(std::string& record, std::size_t offset, std::string_view text) {
-  record[offset] = static_cast<char>(text.size());
-  record.replace(offset + 1, text.size(), text);
+  record.replace(offset, 1 + text.size(), std::string(1, static_cast<char>(text.size())) + std::string(text));
 }
 
 inline void SetWord(std::string& record, std::size_t offset, std::uint16_t value) {
-  record[offset] = static_cast<char>(value & 0xFF);
-  record[offset + 1] = static_cast<char>(value >> 8);
+  const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  record.replace(offset, 2, bytes, 2);
 }
 
 // The user texts of RA 0.04 and QuickBBS (the same offsets below 453).

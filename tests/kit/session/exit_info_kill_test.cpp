@@ -77,30 +77,37 @@ class ExitInfoKill : public ::testing::Test {
     Session.DebugLogOn = true;
   }
 
-  // Every limit up to past the largest file, in steps that fall between
-  // the debug log's lines, in both forms of stopping.
+  // Limits growing in steps shorter than the shortest debug-log line, so
+  // that every step of the conversion is stopped before and after, up to
+  // the first limit that lets it through; in both forms of stopping.
   static void Sweep(const Scenario& scenario) {
     SCOPED_TRACE(scenario.name);
     std::set<std::string> states;
     int stopped = 0;
     for (const bool kill : {true, false}) {
-      for (rlim_t limit = 0; limit <= ra1xx::Size + 100; limit += 5) {
+      bool through = false;
+      for (rlim_t limit = 0; !through && limit <= ra1xx::Size + LimitStep; limit += LimitStep) {
         for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         scenario.prepare();
-        if (RunLimited(scenario, limit, kill)) ++stopped;
+        through = !RunLimited(scenario, limit, kill);
+        if (!through) ++stopped;
         const std::string now = TempDir::Read("exitinfo.bbs");
         ASSERT_TRUE(now == scenario.old_file || now == scenario.new_file)
             << "limit " << limit << (kill ? " killed" : " failed") << ": " << now.size() << " bytes; files "
             << Files();
         states.insert(std::to_string(now == scenario.new_file) + Files());
       }
+      EXPECT_TRUE(through);
     }
-    // The limits stopped the step at several different points, and let it
-    // through at the end.
+    // The limits stopped the step at several different points.
     EXPECT_GE(stopped, 10);
     EXPECT_GE(states.size(), 3u);
     EXPECT_EQ(TempDir::Read("exitinfo.bbs"), scenario.new_file);
   }
+
+  // The shortest debug-log line, "MM-DD-YY  HH:MM:SS   Done!" and CR LF,
+  // is 28 bytes.
+  static constexpr rlim_t LimitStep = 20;
 
   TempDir dir_;
 };

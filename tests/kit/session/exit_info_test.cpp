@@ -324,3 +324,27 @@ TEST_F(ExitInfo, ReaderConvertsAndTheShutdownConvertsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExitInfo, NothingIsConvertedWithUseExitInfoOff) {
+  const std::string board = PatternedRecord(Ra004Size);
+  TempDir::Write("dorinfo1.def", "B\r\nS\r\nO\r\nCOM0\r\n2400 BAUD\r\n0\r\nJOHN\r\nSMITH\r\nX\r\n1\r\n10\r\n30\r\n");
+  TempDir::Write("exitinfo.bbs", board);
+  hook_ran = false;
+  int code = proc::RunProgram([] {
+    SetDefaults();
+    Session.ExitHook = Hook;
+    Session.UseExitInfo = false;
+    GetDorinfo("1", "");
+    // Even a session that says it converted leaves the file alone.
+    Session.IsRa004 = true;
+    proc::EndProcess(0);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(hook_ran);
+  EXPECT_EQ(TempDir::Read("exitinfo.bbs"), board);
+  EXPECT_FALSE(Exists("exitinfo.RA0"));
+}
+
+}  // namespace

@@ -111,4 +111,14 @@ inline constexpr ExitInfoField FirstCallDate{"FirstCallDate", 1046, 9, FieldKind
 inline constexpr ExitInfoField BirthDate{"BirthDate", 1080, 9, FieldKind::Text};
 inline constexpr ExitInfoField SubscriptionDate{"SubscriptionDate", 1089, 9, FieldKind::Text};
 inline constexpr ExitInfoField DateFormat{"DateFormat", 1102, 1, FieldKind::Byte};  // 0 to 3
+
+// The rows of the layout, one after the other from 0 to 1493; the fields
+// above that lie within a row (TotalCalls, the thirteen numbers, Attribute2
+// and those within Extension) are not rows of their own.
+inline constexpr ExitInfoField Rows[] = {
+    BaudRate,  SystemInfo, TimeLogInfo, Name,      Location,  Password,  DataPhone,  VoicePhone, LastTime,
+    LastDate,  Attribute,  Flags,       Counters,  Bytes391,  Byte399,   Bytes400,   Bytes406,   Bytes409,
+    Byte418,   Byte419,    Text420,     Text426,   Number435, Number437, Number441,  Number445,  Number447,
+    TimesPaged, Number451, Bytes453,    Byte475,   Extension,
+};
 }  // namespace ra1xx

@@ -170,6 +170,16 @@ TEST_F(ExitInfo, OverLongTextIsCutToItsWidth) {
   EXPECT_EQ(ra.substr(421, 5), board.substr(421, 5));
 }
 
+TEST_F(ExitInfo, RaRowsFillTheRecord) {
+  std::size_t end = 0;
+  for (const ExitInfoField& row : ra1xx::Rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.offset, end);
+    end = row.offset + row.width;
+  }
+  EXPECT_EQ(end, ra1xx::Size);
+}
+
 TEST_F(ExitInfo, EveryCarriedFieldLiesInBothRecords) {
   for (const ExitInfoLayout* layout : {&Ra004Layout, &QbbsLayout}) {
     SCOPED_TRACE(layout->name);
@@ -180,6 +190,15 @@ TEST_F(ExitInfo, EveryCarriedFieldLiesInBothRecords) {
       end = carried.field.offset + carried.field.width;
       EXPECT_LE(end, layout->size);
       EXPECT_LE(carried.ra_offset + carried.field.width, ra1xx::Size);
+      // A text lands on a text of the same capacity.
+      if (carried.field.kind == FieldKind::Text) {
+        bool found = false;
+        for (const ExitInfoField& row : ra1xx::Rows) {
+          found = found || (row.offset == carried.ra_offset && row.width == carried.field.width &&
+                            row.kind == FieldKind::Text);
+        }
+        EXPECT_TRUE(found);
+      }
       // Nothing lands on the bytes no conversion carries.
       EXPECT_TRUE(carried.ra_offset + carried.field.width <= ra1xx::Bytes453.offset ||
                   carried.ra_offset >= ra1xx::Byte475.offset);

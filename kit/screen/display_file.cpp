@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "kit/session/clock_helpers.h"
+#include "kit/session/display_codes.h"
 #include "kit/session/exit_codes.h"
+#include "kit/session/exit_info_layouts.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
@@ -26,173 +27,11 @@ constexpr char Ignored1 = '\x02';
 constexpr char Ignored2 = '\x03';
 constexpr char NonStopOff = '\x04';
 constexpr char NonStopOn = '\x05';
-constexpr char UserCode = '\x06';
-constexpr char SystemCode = '\x0B';
 constexpr char Pause = '\x17';
 
 constexpr int PauseMs = 1000;
 
-// Where the fields of the caller's EXITINFO record lie.
-namespace exit_field {
-constexpr std::size_t TotalCalls = 2;
-constexpr std::size_t DataPhone = 319;
-constexpr std::size_t VoicePhone = 332;
-constexpr std::size_t LastTime = 345;
-constexpr std::size_t LastDate = 351;
-constexpr std::size_t Attribute1 = 360;
-constexpr std::size_t Credit = 365;
-constexpr std::size_t MessagesPosted = 369;
-constexpr std::size_t LastRead = 371;
-constexpr std::size_t Security = 373;
-constexpr std::size_t Calls = 375;
-constexpr std::size_t Uploads = 377;
-constexpr std::size_t Downloads = 379;
-constexpr std::size_t UploadKb = 381;
-constexpr std::size_t DownloadKb = 383;
-constexpr std::size_t MinutesToday = 387;
-constexpr std::size_t ScreenLines = 389;
-constexpr std::size_t Attribute2 = 392;
-constexpr std::size_t TimesPaged = 449;
-constexpr std::size_t Alias = 929;
-constexpr std::size_t FirstCallDate = 1046;
-constexpr std::size_t BirthDate = 1080;
-constexpr std::size_t SubscriptionDate = 1089;
-constexpr std::size_t DateFormat = 1102;
-}  // namespace exit_field
-
 const char* const NotAvailable = "N/A";
-
-std::uint8_t RecordByte(std::size_t offset) { return Session.ExitInfoRecord[offset]; }
-
-std::uint16_t RecordWord(std::size_t offset) {
-  return static_cast<std::uint16_t>(RecordByte(offset) | (RecordByte(offset + 1) << 8));
-}
-
-std::string RecordUnsigned(std::size_t offset) { return std::to_string(RecordWord(offset)); }
-
-std::string RecordSigned(std::size_t offset) {
-  return std::to_string(static_cast<std::int16_t>(RecordWord(offset)));
-}
-
-std::string RecordLong(std::size_t offset) {
-  const std::uint32_t v = static_cast<std::uint32_t>(RecordWord(offset)) |
-                          (static_cast<std::uint32_t>(RecordWord(offset + 2)) << 16);
-  return std::to_string(static_cast<std::int32_t>(v));
-}
-
-// A text of the record: its length byte and as many characters, at most
-// `capacity` of them.
-std::string RecordText(std::size_t offset, std::size_t capacity) {
-  std::size_t length = RecordByte(offset);
-  if (length > capacity) length = capacity;
-  const char* chars = reinterpret_cast<const char*>(Session.ExitInfoRecord.data()) + offset + 1;
-  return std::string(chars, length);
-}
-
-std::string YesNo(bool on) { return on ? "YES" : "NO"; }
-
-std::string RecordBit(std::size_t offset, int bit) { return YesNo((RecordByte(offset) >> bit) & 1); }
-
-// The codes that 06h and 0Bh share.
-bool SharedSettingCode(char code, std::string& piece) {
-  if (code == 'X') {
-    piece = YesNo(Session.AnsiMode);
-    return true;
-  }
-  if (!Session.UseExitInfo) return false;
-  switch (code) {
-    case 'Y': piece = RecordBit(exit_field::Attribute1, 2); return true;
-    case 'Z': piece = RecordBit(exit_field::Attribute1, 1); return true;
-    case '0': piece = RecordBit(exit_field::Attribute1, 6); return true;
-    case '1': piece = RecordBit(exit_field::Attribute1, 7); return true;
-    case '2': piece = RecordBit(exit_field::Attribute2, 0); return true;
-    default: return false;
-  }
-}
-
-// What a character after 06h stands for; false leaves "N/A".
-bool UserCodeText(char code, std::string& piece) {
-  switch (code) {
-    case 'A': piece = NameCase(Session.UserName).Str(); return true;
-    case 'B': piece = NameCase(Session.UserLocation).Str(); return true;
-    case 'C': piece = "Hidden"; return true;
-    case 'W': piece = NameCase(Session.UserFirstName).Str(); return true;
-    default: break;
-  }
-  if (SharedSettingCode(code, piece)) return true;
-  if (!Session.UseExitInfo) return false;
-  switch (code) {
-    case 'D': piece = RecordText(exit_field::DataPhone, 12); return true;
-    case 'E': piece = RecordText(exit_field::VoicePhone, 12); return true;
-    case 'F': piece = RecordText(exit_field::LastDate, 8); return true;
-    case 'G': piece = RecordText(exit_field::LastTime, 5); return true;
-    case 'H': piece = Session.FlagText[0].Str(); return true;
-    case 'I': piece = Session.FlagText[1].Str(); return true;
-    case 'J': piece = Session.FlagText[2].Str(); return true;
-    case 'K': piece = Session.FlagText[3].Str(); return true;
-    case 'L': piece = RecordUnsigned(exit_field::Credit); return true;
-    case 'M': piece = RecordUnsigned(exit_field::MessagesPosted); return true;
-    case 'N': piece = RecordUnsigned(exit_field::LastRead); return true;
-    case 'O': piece = RecordUnsigned(exit_field::Security); return true;
-    case 'P': piece = RecordUnsigned(exit_field::Calls); return true;
-    case 'Q': piece = RecordUnsigned(exit_field::Uploads); return true;
-    case 'R': piece = RecordUnsigned(exit_field::UploadKb); return true;
-    case 'S': piece = RecordUnsigned(exit_field::Downloads); return true;
-    case 'T': piece = RecordUnsigned(exit_field::DownloadKb); return true;
-    case 'U': piece = RecordSigned(exit_field::MinutesToday); return true;
-    case 'V': piece = RecordUnsigned(exit_field::ScreenLines); return true;
-    case '3': piece = RecordText(exit_field::Alias, 255); return true;
-    case '4': piece = RecordText(exit_field::FirstCallDate, 8); return true;
-    case '5': piece = RecordText(exit_field::BirthDate, 8); return true;
-    case '6': piece = RecordText(exit_field::SubscriptionDate, 8); return true;
-    case '<':
-      switch (RecordByte(exit_field::DateFormat)) {
-        case 0: piece = "DD-MM-YY "; break;
-        case 1: piece = "MM-DD-YY "; break;
-        case 2: piece = "YY-MM-DD "; break;
-        case 3: piece = "DD-Mmm-YY"; break;
-        default: piece.clear(); break;
-      }
-      return true;
-    default: return false;
-  }
-}
-
-std::string BaudNumber() {
-  const std::string_view baud = Session.BaudText.View();
-  const std::size_t blank = baud.find(' ');
-  if (blank == std::string_view::npos) return std::string();
-  return std::string(baud.substr(0, blank));
-}
-
-// What a character after 0Bh stands for, "]" and "[" aside; false leaves
-// "N/A".
-bool SystemCodeText(char code, std::string& piece) {
-  switch (code) {
-    case 'B': case 'C': case 'D': case 'E': case 'G': case 'H': case 'K': case 'Q':
-      piece = NotAvailable;
-      return true;
-    case 'I': piece = TimeText().Str(); return true;
-    case 'J': piece = DateText().Str(); return true;
-    case 'L': case 'N': case 'P': piece = "0"; return true;
-    case 'O': piece = std::to_string(Session.MinutesLeft); return true;
-    case 'R': piece = BaudNumber(); return true;
-    case 'W': piece = Session.UserFirstName.Str(); return true;
-    default: break;
-  }
-  if (SharedSettingCode(code, piece)) return true;
-  if (!Session.UseExitInfo) return false;
-  switch (code) {
-    case 'A': piece = RecordLong(exit_field::TotalCalls); return true;
-    case 'F': piece = RecordUnsigned(exit_field::TimesPaged); return true;
-    case 'M': piece = RecordSigned(exit_field::MinutesToday); return true;
-    case 'S': piece = RecordUnsigned(exit_field::Downloads); return true;
-    case 'T': piece = RecordUnsigned(exit_field::DownloadKb); return true;
-    case 'U': piece = RecordSigned(exit_field::MinutesToday); return true;
-    case 'V': piece = RecordUnsigned(exit_field::ScreenLines); return true;
-    default: return false;
-  }
-}
 
 const char* PromptNumberText(std::string_view digits) {
   if (digits == "497") return "***MESSAGE*** from";
@@ -222,7 +61,7 @@ void PutPiece(std::string_view piece) {
 void RereadExitInfo() {
   const Text80 name = Cat({Session.ExitPath.View(), "exitinfo.bbs"});
   if (!FileExists(name)) proc::EndProcess(exit_code::DropFileMissing);
-  dos::RecordFile file(name, ExitInfoSize);
+  dos::RecordFile file(name, ra1xx::Size);
   file.Open();
   file.Read(Session.ExitInfoRecord.data());
   file.Close();
@@ -296,16 +135,16 @@ struct Viewer {
         piece.clear();
         PauseASecond();
       }
-      if (at(p) == UserCode) {
+      if (at(p) == UserCodeMark) {
         if (p == last) {
           piece.clear();  // cut off by the line end: stands for nothing
         } else {
           ++p;
           piece = NotAvailable;
-          UserCodeText(at(p), piece);
+          DisplayCodeText(UserCodeMark, at(p), piece);
         }
       }
-      if (at(p) == SystemCode) {
+      if (at(p) == SystemCodeMark) {
         if (p == last) {
           piece.clear();
         } else {
@@ -372,7 +211,7 @@ struct Viewer {
       piece.clear();
       return;
     }
-    SystemCodeText(code, piece);
+    DisplayCodeText(SystemCodeMark, code, piece);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "kit/screen/sysop_screen.h"
 #include "kit/session/exit_codes.h"
 #include "kit/session/exit_info.h"
+#include "kit/session/exit_info_layouts.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
@@ -26,10 +27,6 @@ constexpr std::array<Text8, 256> BuildFlagPictureTable() {
   }
   return table;
 }
-
-// The offsets of the two EXITINFO.BBS fields the reader uses.
-constexpr std::size_t FlagBytesOffset = 361;
-constexpr std::size_t ScreenLengthOffset = 389;
 
 constexpr std::string_view ConnectionSuffix = " BAUD,N,8,1";
 
@@ -165,17 +162,19 @@ void ReadExitInfo(std::string_view exit_info_name) {
     DebugLog(Cat({"Could not find ", exit_info_name}));
     proc::EndProcess(exit_code::DropFileMissing);
   }
-  if (FileSize(exit_info_name) == 476) ConvertRa004ExitInfo();
-  if (FileSize(exit_info_name) == 644) ConvertQbbsExitInfo();
+  if (FileSize(exit_info_name) == Ra004Layout.size) ConvertRa004ExitInfo(exit_info_name);
+  if (FileSize(exit_info_name) == QbbsLayout.size) ConvertQbbsExitInfo(exit_info_name);
 
   DebugLog("Reading EXITINFO.BBS");
   dos::RecordFile file(exit_info_name, ExitInfoSize);
   file.Open();
   file.Read(Session.ExitInfoRecord.data());
   const auto& record = Session.ExitInfoRecord;
-  for (std::size_t set = 0; set < 4; ++set) Session.FlagText[set] = FlagPicture(record[FlagBytesOffset + set]);
-  auto screen_length =
-      static_cast<std::uint16_t>(record[ScreenLengthOffset] | (record[ScreenLengthOffset + 1] << 8));
+  for (std::size_t set = 0; set < ra1xx::Flags.width; ++set) {
+    Session.FlagText[set] = FlagPicture(record[ra1xx::Flags.offset + set]);
+  }
+  const std::size_t at = ra1xx::ScreenLength.offset;
+  auto screen_length = static_cast<std::uint16_t>(record[at] | (record[at + 1] << 8));
   if (screen_length > 0) Session.ScreenLength = static_cast<std::uint8_t>(screen_length & 0xFF);
   file.Close();
 }

@@ -457,4 +457,47 @@ __attribute__((noinline)) void Rename(std::string_view from, std::string_view to
   CheckAt(TryRename(from, to), CALLER_ADDRESS);
 }
 
+int TryReplaceWhole(std::string_view dos_name, std::string_view content) {
+  HostPath host = Resolve(dos_name);
+  if (host.error != 0) return host.error;
+  mode_t mode = 0;
+  if (host.exists) {
+    if (int error = CheckEntry(host.path, true); error != 0) return error;
+    struct stat st {};
+    if (stat(host.path.c_str(), &st) != 0) return FromErrno(errno);
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const std::size_t slash = host.path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : host.path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  fchmod(fd, mode);
+  int error = WriteFully(fd, content.data(), content.size());
+  if (error == 0 && fsync(fd) != 0) error = FromErrno(errno);
+  const int closed = CloseFd(fd);
+  if (error == 0) error = closed;
+  if (error == 0 && std::rename(temp.c_str(), host.path.c_str()) != 0) error = FromErrno(errno);
+  if (error != 0) {
+    unlink(temp.c_str());
+    return error;
+  }
+  // The rename itself reaches the disk with the directory.
+  const int dir_fd = OpenRetrying(dir, O_RDONLY | O_DIRECTORY);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);
+    CloseFd(dir_fd);
+  }
+  return NoError;
+}
+
+__attribute__((noinline)) void ReplaceWhole(std::string_view dos_name, std::string_view content) {
+  CheckAt(TryReplaceWhole(dos_name, content), CALLER_ADDRESS);
+}
+
 }  // namespace dos

@@ -128,6 +128,14 @@ class RecordFile {
 // complete one. 80 when the file exists already.
 int TryCreateExclusive(std::string_view dos_name, std::string_view content);
 
+// Gives a file its whole new content at once: the content is written beside
+// it under a hidden temporary name, flushed to the disk and renamed over the
+// file, so that at every moment another process (or the board after a crash)
+// finds either the complete old file or the complete new one. A missing file
+// is created; a file its owner may not write is error 5, as for a rewrite.
+int TryReplaceWhole(std::string_view dos_name, std::string_view content);
+void ReplaceWhole(std::string_view dos_name, std::string_view content);
+
 // Int 21h function 41h.
 int TryErase(std::string_view dos_name);
 void Erase(std::string_view dos_name);

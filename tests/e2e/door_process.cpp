@@ -112,7 +112,7 @@ DoorProcess::DoorProcess(DoorOptions options) {
   std::vector<char*> envp;
   for (std::string& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string program = MIRABEX_BINARY;
+  std::string program = options.program.empty() ? std::string(MIRABEX_BINARY) : options.program;
   std::vector<std::string> arg_strings = {program};
   for (const std::string& a : options.arguments) arg_strings.push_back(a);
   std::vector<char*> argv;

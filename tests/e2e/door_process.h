@@ -18,6 +18,8 @@
 #include <vector>
 
 struct DoorOptions {
+  // The program to run; empty for the door itself.
+  std::string program;
   // The working directory of the door (the board's directory).
   std::string directory = ".";
   std::vector<std::string> arguments = {"1"};

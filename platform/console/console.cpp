@@ -323,6 +323,9 @@ void FinishConsole() {
   Console& c = C();
   if (c.kind == Kind::Plain) FlushPlain();
   if (c.kind == Kind::Drawn) Redraw();
+  if (c.kind == Kind::Drawn && !c.terminal_lost) {
+    LeaveFinalFrame(c.view, c.out_fd, c.driver.Column(), c.driver.Row());
+  }
   Detach();
   if (!c.screen_path.empty()) {
     const int error = WriteScreenDump(c.screen_path);

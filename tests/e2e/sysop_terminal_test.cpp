@@ -100,7 +100,9 @@ TEST_F(SysopTerminal, F1BringsTheStatusLineIntoTheScreen) {
   StartReading();
   ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
   const std::size_t before = door.Caller().size();
-  ASSERT_TRUE(pty.Type(F1));
+  // Typed on the terminal; the door reads it (no wait on the test's own end
+  // of the pty, which the door may have emptied first).
+  ASSERT_EQ(::write(pty.master, F1, 3), 3);
   ASSERT_TRUE(TerminalShows("[Line 01]")) << Printable(Received());
   door.CallerSends(" ");
   const DoorEnd end = End(door);

@@ -266,6 +266,19 @@ TEST(TerminalView, TheFinalFrameIsLeftAsPlainLines) {
   out.clear();
   view.AppendFinalFrame(empty.bytes, 7, 2, out);
   EXPECT_EQ(Shown(out), "\r\n\r\n");
+
+  // Every cell byte left behind as a glyph, never as itself.
+  Cells all;
+  for (int i = 0; i < 256; ++i) all.Put(i % 80 + 1, i / 80 + 1, static_cast<std::uint8_t>(i), 0x07);
+  for (bool utf8 : {true, false}) {
+    console::TerminalView plain(utf8);
+    out.clear();
+    plain.AppendFinalFrame(all.bytes, 1, 1, out);
+    for (char c : Shown(out)) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\r' || b == '\n') << "byte " << int{b};
+    }
+  }
 }
 
 }  // namespace

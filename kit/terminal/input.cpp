@@ -33,9 +33,11 @@ void HandleSysopKey(std::uint8_t scan) {
     SetStatusPage(10);
   } else if (scan == keyboard::scan::AltD) {
     Session.SnoopOn = Session.LocalMode ? true : !Session.SnoopOn;
-    // Drawn even while the status line is off: the sysop sees the new echo
-    // state at once, and the next output simply writes over it.
-    DrawStatusLine();
+    // Redrawn only while the line is shown: with the line off, rows 24-25
+    // belong to the caller's output, which is not kept above them, and a
+    // line drawn there would be scrolled into it. Page 3 shows the new
+    // state as soon as the sysop brings the line up.
+    if (Session.StatusLineOn) DrawStatusLine();
   }
 }
 

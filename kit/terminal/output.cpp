@@ -8,6 +8,7 @@
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "platform/console/console.h"
+#include "platform/console/terminal_view.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/process/termination.h"
 #include "platform/wiring/wiring.h"
@@ -38,6 +39,16 @@ void FlushLocal() { proc::IoCheck(console::Flush()); }
 void FlushLocalBeforeWait() { console::FlushBeforeWait(); }
 
 int LocalCursorRow() { return console::WhereY(); }
+
+int LocalCursorColumn() { return console::WhereX(); }
+
+void LocalCursorTo(int column, int row) { console::GotoXY(column, row); }
+
+void LocalClearEol() { console::ClearEol(); }
+
+void LocalClearScreen() { console::ClearScreen(); }
+
+void PinLocalBottomRows(int rows) { console::PinBottomRows(rows); }
 
 void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink) {
   char bright = '0';

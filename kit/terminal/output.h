@@ -29,5 +29,13 @@ void FlushLocal();
 // The same before a pause, where nobody takes an error: a failed write is
 // told to the next one.
 void FlushLocalBeforeWait();
-// The row (1-25) of the local screen's cursor.
+// The row (1-25) and column (1-80) of the local screen's cursor.
 int LocalCursorRow();
+int LocalCursorColumn();
+// The BIOS console's cursor moves and clears on the local screen only.
+void LocalCursorTo(int column, int row);
+void LocalClearEol();
+void LocalClearScreen();
+// The rows at the foot of the local screen (2 while the status line is on)
+// that a sysop's terminal shorter than the screen keeps in its last rows.
+void PinLocalBottomRows(int rows);

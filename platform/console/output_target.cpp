@@ -14,6 +14,7 @@
 #include "platform/console/console.h"
 #include "platform/console/console_state.h"
 #include "platform/console/terminal_modes.h"
+#include "platform/console/terminal_view.h"
 #include "platform/dos/clock.h"
 #include "platform/process/termination.h"
 
@@ -146,6 +147,9 @@ void FinishConsole() {
   Console& c = State();
   if (c.kind == Kind::Plain) internal::FlushPlain();
   if (c.kind == Kind::Drawn) internal::Redraw();
+  if (c.kind == Kind::Drawn && !c.terminal_lost) {
+    LeaveFinalFrame(c.view, c.out_fd, c.driver.Column(), c.driver.Row());
+  }
   internal::Detach();
   internal::DumpScreenAtEnd();
 }

@@ -4,9 +4,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/console/terminal_view.h"
 
@@ -31,6 +33,10 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUI
 constexpr int FatalCount = sizeof FatalSignals / sizeof FatalSignals[0];
 struct sigaction previous[FatalCount];
 bool handlers_installed = false;
+
+// The closing text and its terminal; not touched by the signal handlers.
+std::string closing_text;
+int closing_fd = -1;
 
 void PutBackFromHandler() {
   const char* leave = TerminalView::LeaveSequence();
@@ -110,7 +116,24 @@ dev_t DeviceOf(int fd) {
   return st.st_rdev;
 }
 
+void WriteClosingText() {
+  std::size_t done = 0;
+  while (done < closing_text.size()) {
+    const ssize_t n = ::write(closing_fd, closing_text.data() + done, closing_text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a terminal that takes nothing more is left as it is
+    done += static_cast<std::size_t>(n);
+  }
+  closing_text.clear();
+  closing_fd = -1;
+}
+
 }  // namespace
+
+void SetClosingText(int fd, std::string text) {
+  closing_fd = fd;
+  closing_text = std::move(text);
+}
 
 bool MakeRaw(int fd) {
   if (fd < 0 || !isatty(fd)) return false;
@@ -160,6 +183,7 @@ void RestoreAll() {
       ssize_t ignored = ::write(c.screen_fd, leave, std::strlen(leave));
       (void)ignored;
       c.screen = false;
+      if (c.screen_fd == closing_fd) WriteClosingText();
     }
     if (c.raw) {
       tcsetattr(c.fd, TCSADRAIN, &c.saved);

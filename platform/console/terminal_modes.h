@@ -6,6 +6,8 @@
 // a process that leaves through exit() puts it back from an atexit handler.
 #pragma once
 
+#include <string>
+
 namespace console::terminal {
 
 // Saves the terminal's settings and puts it in raw mode: no echo, no line
@@ -16,6 +18,10 @@ bool MakeRaw(int fd);
 // Switches the terminal to the alternate screen; the leave sequence is
 // written when the terminal is put back.
 void EnterScreen(int fd);
+// Text written to the terminal on `fd` right after it has left the
+// alternate screen at the normal end (not from a signal handler): the
+// door's last screen, so that it stays on the sysop's terminal.
+void SetClosingText(int fd, std::string text);
 // Puts back every terminal, in the reverse order they were changed.
 void RestoreAll();
 // True while some terminal is changed.

@@ -1,8 +1,10 @@
 #include "platform/console/terminal_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/console/cp437.h"
+#include "platform/console/terminal_modes.h"
 
 namespace console {
 namespace {
@@ -34,7 +36,15 @@ void AppendColour(std::string& out, std::uint8_t attribute) {
   out += 'm';
 }
 
+int pinned_bottom_rows = 0;
+
 }  // namespace
+
+void PinBottomRows(int rows) {
+  if (rows != pinned_bottom_rows) video::MarkChanged();
+  pinned_bottom_rows = rows;
+}
+int PinnedBottomRows() { return pinned_bottom_rows; }
 
 const char* TerminalView::EnterSequence() { return "\x1b[?1049h"; }
 const char* TerminalView::LeaveSequence() { return "\x1b[0m\x1b[?25h\x1b[?1049l"; }
@@ -71,12 +81,37 @@ void TerminalView::Render(const std::uint8_t* cells, int cursor_column, int curs
     out += "\x1b[0m\x1b[2J";
     shown_attribute_ = -1;
   }
+
+  // Which screen row each terminal row shows: all of them in order on a
+  // terminal of 25 rows or more; otherwise a window over the rows above the
+  // pinned ones that keeps the cursor in sight, and the pinned rows last.
+  int source[video::Rows];
+  const int cursor = std::clamp(cursor_row, 1, video::Rows) - 1;
+  int terminal_cursor = std::min(cursor, rows_ - 1);
+  if (rows_ >= video::Rows) {
+    for (int row = 0; row < video::Rows; ++row) source[row] = row;
+    terminal_cursor = cursor;
+  } else {
+    int pinned = std::clamp(pinned_bottom_rows, 0, video::Rows);
+    if (pinned >= rows_) pinned = 0;  // no room for a window above them
+    const int window = rows_ - pinned;
+    const int area = video::Rows - pinned;  // the rows the window moves over
+    const int followed = std::min(cursor, area - 1);
+    if (followed < top_) top_ = followed;
+    if (followed >= top_ + window) top_ = followed - window + 1;
+    top_ = std::clamp(top_, 0, area - window);
+    for (int row = 0; row < window; ++row) source[row] = top_ + row;
+    for (int row = 0; row < pinned; ++row) source[window + row] = area + row;
+    terminal_cursor = cursor < area ? cursor - top_ : window + (cursor - area);
+  }
+
   bool hidden = false;
   int at_column = -1, at_row = -1;  // where the terminal's cursor is, -1 unknown
   for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < columns_; ++column) {
-      const std::size_t i = static_cast<std::size_t>(row * video::Columns + column) * 2;
-      if (!full && shown_[i] == cells[i] && shown_[i + 1] == cells[i + 1]) continue;
+      const std::size_t i = static_cast<std::size_t>(source[row] * video::Columns + column) * 2;
+      const std::size_t t = static_cast<std::size_t>(row * video::Columns + column) * 2;
+      if (!full && shown_[t] == cells[i] && shown_[t + 1] == cells[i + 1]) continue;
       if (!hidden) {
         out += "\x1b[?25l";
         hidden = true;
@@ -87,15 +122,15 @@ void TerminalView::Render(const std::uint8_t* cells, int cursor_column, int curs
         shown_attribute_ = cells[i + 1];
       }
       AppendGlyph(out, cells[i]);
-      shown_[i] = cells[i];
-      shown_[i + 1] = cells[i + 1];
+      shown_[t] = cells[i];
+      shown_[t + 1] = cells[i + 1];
       at_row = row;
       // After the last column the terminal may wait to wrap: position anew.
       at_column = column + 1 < columns_ ? column + 1 : -1;
     }
   }
   const int column = std::clamp(cursor_column, 1, columns_) - 1;
-  const int row = std::clamp(cursor_row, 1, rows_) - 1;
+  const int row = std::clamp(terminal_cursor, 0, rows_ - 1);
   if (hidden || full || column != cursor_column_ || row != cursor_row_) {
     AppendCursorTo(out, column, row);
     cursor_column_ = column;
@@ -104,6 +139,46 @@ void TerminalView::Render(const std::uint8_t* cells, int cursor_column, int curs
   if (hidden) out += "\x1b[?25h";
   for (int i = 0; i < bells; ++i) out += '\a';
   valid_ = true;
+}
+
+void TerminalView::AppendFinalFrame(const std::uint8_t* cells, int cursor_column, int cursor_row,
+                                    std::string& out) const {
+  // A cell that shows nothing: a blank or 00h on a black background.
+  auto empty = [cells](int row, int column) {
+    const std::size_t i = static_cast<std::size_t>(row * video::Columns + column) * 2;
+    return (cells[i] == ' ' || cells[i] == 0x00) && (cells[i + 1] & 0xF0) == 0;
+  };
+  int last_row = -1;
+  for (int row = 0; row < video::Rows; ++row) {
+    for (int column = 0; column < video::Columns; ++column) {
+      if (!empty(row, column)) last_row = row;
+    }
+  }
+  // A cursor inside a line keeps that line (a prompt ends in a blank).
+  if (cursor_column > 1) last_row = std::max(last_row, std::clamp(cursor_row, 1, video::Rows) - 1);
+
+  int attribute = -1;
+  for (int row = 0; row <= last_row; ++row) {
+    int end = columns_;
+    while (end > 0 && empty(row, end - 1)) --end;
+    for (int column = 0; column < end; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row * video::Columns + column) * 2;
+      if (attribute != cells[i + 1]) {
+        AppendColour(out, cells[i + 1]);
+        attribute = cells[i + 1];
+      }
+      AppendGlyph(out, cells[i]);
+    }
+    if (attribute != -1) out += "\x1b[0m";
+    attribute = -1;
+    out += "\r\n";
+  }
+}
+
+void LeaveFinalFrame(const TerminalView& view, int fd, int cursor_column, int cursor_row) {
+  std::string frame;
+  view.AppendFinalFrame(video::ScreenBuffer(), cursor_column, cursor_row, frame);
+  terminal::SetClosingText(fd, std::move(frame));
 }
 
 }  // namespace console

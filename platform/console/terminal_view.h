@@ -8,6 +8,11 @@
 // every other cell byte (00h shows as a blank either way). Attribute bits
 // 0-3 become the foreground (8-15 in the bright colours 90-97), bits 4-6
 // the background (40-47) and bit 7 blinking (5).
+//
+// A terminal with fewer rows than the screen shows a window of it that
+// follows the cursor; the rows pinned at the bottom of the screen (the
+// status line) stay in the terminal's last rows. A wider or taller
+// terminal shows the screen at its top left.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +21,12 @@
 #include "platform/video/video.h"
 
 namespace console {
+
+// The number of rows at the bottom of the screen (0, or 2 while the status
+// line is on) that a terminal shorter than the screen always shows in its
+// own last rows. Read by every view at its next render.
+void PinBottomRows(int rows);
+int PinnedBottomRows();
 
 class TerminalView {
  public:
@@ -34,6 +45,13 @@ class TerminalView {
   // of `bells`.
   void Render(const std::uint8_t* cells, int cursor_column, int cursor_row, int bells, std::string& out);
 
+  // Appends the cells as plain lines for the terminal's normal screen, so
+  // that the door's last screen stays visible after the end: the rows down
+  // to the last one that holds something (or the cursor), each cut to the
+  // terminal's width, trailing blanks dropped, in their colours; the cursor
+  // ends at the start of the line below.
+  void AppendFinalFrame(const std::uint8_t* cells, int cursor_column, int cursor_row, std::string& out) const;
+
   // What the terminal is put into and out of around the door's run: the
   // alternate screen, and back with the colours reset and the cursor shown.
   static const char* EnterSequence();
@@ -48,6 +66,11 @@ class TerminalView {
   std::uint8_t shown_[video::BufferBytes] = {};
   int shown_attribute_ = -1;  // the terminal's colour, -1 unknown
   int cursor_column_ = 0, cursor_row_ = 0;
+  int top_ = 0;  // the first screen row a short terminal shows, from 0
 };
+
+// At the normal end: the screen buffer's last frame, as the view draws it,
+// is left on the terminal `fd` once it is back on its normal screen.
+void LeaveFinalFrame(const TerminalView& view, int fd, int cursor_column, int cursor_row);
 
 }  // namespace console

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,21 @@ std::string Shown(const std::string& out) {
     shown += out[i];
   }
   return shown;
+}
+
+// True when `out` puts the cursor at (column, row) and then, after any
+// colour, draws `c` there.
+bool DrawsAt(const std::string& out, int row, int column, char c) {
+  const std::string to = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  for (std::size_t at = out.find(to); at != std::string::npos; at = out.find(to, at + 1)) {
+    std::size_t i = at + to.size();
+    while (i + 1 < out.size() && out[i] == '\x1b' && out[i + 1] == '[' && out.find('m', i) != std::string::npos &&
+           out.find('m', i) < out.find('H', i)) {
+      i = out.find('m', i) + 1;
+    }
+    if (i < out.size() && out[i] == c) return true;
+  }
+  return false;
 }
 
 TEST(Cp437, TableMapsEveryByte) {
@@ -154,7 +170,11 @@ TEST(TerminalView, ASmallerTerminalGetsWhatFits) {
   view.SetSize(40, 10);
   std::string out;
   view.Render(cells.bytes, 80, 25, 0, out);
-  EXPECT_EQ(Shown(out).find_first_not_of(' '), std::string::npos);
+  // The ten rows down to the cursor's, cut to forty columns: the B of row
+  // 25 is there, the E of column 80 is not.
+  EXPECT_EQ(Shown(out).find('E'), std::string::npos);
+  EXPECT_NE(Shown(out).find('B'), std::string::npos);
+  EXPECT_TRUE(DrawsAt(out, 10, 1, 'B'));
   EXPECT_NE(out.find("\x1b[10;40H"), std::string::npos);  // the cursor, kept on the terminal
 
   view.SetSize(80, 25);  // grown: everything is drawn again
@@ -162,6 +182,103 @@ TEST(TerminalView, ASmallerTerminalGetsWhatFits) {
   view.Render(cells.bytes, 1, 1, 0, out);
   EXPECT_NE(Shown(out).find('E'), std::string::npos);
   EXPECT_NE(Shown(out).find('B'), std::string::npos);
+}
+
+// Each row of the screen marked with its number in column 1 (A for row 1).
+Cells RowMarks() {
+  Cells cells;
+  for (int row = 1; row <= 25; ++row) cells.Put(1, row, static_cast<std::uint8_t>('A' + row - 1));
+  return cells;
+}
+
+TEST(TerminalView, A24RowTerminalFollowsTheCursor) {
+  console::PinBottomRows(0);
+  Cells cells = RowMarks();
+  console::TerminalView view;
+  view.SetSize(80, 24);
+  std::string out;
+  view.Render(cells.bytes, 1, 3, 0, out);  // rows 1-24 while the cursor is high
+  EXPECT_TRUE(DrawsAt(out, 1, 1, 'A'));
+  EXPECT_EQ(Shown(out).find('Y'), std::string::npos);
+
+  out.clear();
+  view.Render(cells.bytes, 5, 25, 0, out);  // the cursor on row 25: rows 2-25
+  EXPECT_TRUE(DrawsAt(out, 1, 1, 'B'));
+  EXPECT_TRUE(DrawsAt(out, 24, 1, 'Y'));
+  EXPECT_NE(out.find("\x1b[24;5H"), std::string::npos);
+
+  out.clear();
+  view.Render(cells.bytes, 1, 10, 0, out);  // back up inside the window: nothing moves
+  EXPECT_EQ(out, "\x1b[9;1H");
+}
+
+TEST(TerminalView, PinnedRowsStayInTheTerminalsLastRows) {
+  Cells cells = RowMarks();
+  console::PinBottomRows(2);
+  struct {
+    int rows, cursor_row;
+    char first;  // on terminal row 1
+    int above;   // the last terminal row above the pinned ones
+    char last;   // on that row
+    const char* cursor_at;  // where the cursor is put
+  } cases[] = {
+      {24, 23, 'B', 22, 'W', "\x1b[22;1H"},
+      {24, 5, 'A', 22, 'V', "\x1b[5;1H"},
+      {10, 23, 'P', 8, 'W', "\x1b[8;1H"},
+  };
+  for (const auto& c : cases) {
+    console::TerminalView view;
+    view.SetSize(80, c.rows);
+    std::string out;
+    view.Render(cells.bytes, 1, c.cursor_row, 0, out);
+    EXPECT_TRUE(DrawsAt(out, 1, 1, c.first)) << c.rows << " " << c.cursor_row;
+    EXPECT_TRUE(DrawsAt(out, c.above, 1, c.last)) << c.rows << " " << c.cursor_row;
+    EXPECT_TRUE(DrawsAt(out, c.rows - 1, 1, 'X')) << c.rows;
+    EXPECT_TRUE(DrawsAt(out, c.rows, 1, 'Y')) << c.rows;
+    EXPECT_TRUE(out.ends_with(std::string(c.cursor_at) + "\x1b[?25h")) << c.rows << " " << c.cursor_row;
+  }
+  // A full-size terminal is not changed by the pinning.
+  console::TerminalView view;
+  std::string out;
+  view.Render(cells.bytes, 1, 23, 0, out);
+  EXPECT_TRUE(DrawsAt(out, 24, 1, 'X'));
+  console::PinBottomRows(0);
+}
+
+TEST(TerminalView, TheFinalFrameIsLeftAsPlainLines) {
+  Cells cells;
+  const std::string exit_line = " \xFE Normal Exit";
+  for (std::size_t i = 0; i < exit_line.size(); ++i) cells.Put(static_cast<int>(i) + 1, 3, exit_line[i]);
+  cells.Put(1, 1, 'T', 0x0E);
+  console::TerminalView view;
+  std::string out;
+  view.AppendFinalFrame(cells.bytes, 1, 4, out);
+  EXPECT_EQ(Shown(out), "T\r\n\r\n \u25A0 Normal Exit\r\n");  // cursor below, on row 4
+  EXPECT_NE(out.find("\x1b[0;93;40mT\x1b[0m"), std::string::npos);
+
+  // A status line on rows 24-25 is part of the last screen; a cursor in the
+  // middle of a line keeps that line.
+  for (int column = 1; column <= 80; ++column) cells.Put(column, 25, ' ', 0x70);
+  out.clear();
+  view.AppendFinalFrame(cells.bytes, 1, 4, out);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 25);
+  Cells empty;
+  out.clear();
+  view.AppendFinalFrame(empty.bytes, 7, 2, out);
+  EXPECT_EQ(Shown(out), "\r\n\r\n");
+
+  // Every cell byte left behind as a glyph, never as itself.
+  Cells all;
+  for (int i = 0; i < 256; ++i) all.Put(i % 80 + 1, i / 80 + 1, static_cast<std::uint8_t>(i), 0x07);
+  for (bool utf8 : {true, false}) {
+    console::TerminalView plain(utf8);
+    out.clear();
+    plain.AppendFinalFrame(all.bytes, 1, 1, out);
+    for (char c : Shown(out)) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\r' || b == '\n') << "byte " << int{b};
+    }
+  }
 }
 
 }  // namespace

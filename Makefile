@@ -1,10 +1,16 @@
 # The two commands: `make run` runs the door on the example board in local
-# mode on this terminal; `make test` builds everything and runs every test.
-BUILD    ?= build
-SANITIZE ?= OFF
-JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# mode on this terminal; `make test` builds everything and runs every test
+# (and replays the fuzz targets' corpora when clang is there).
+# `make fuzz` fuzzes each target for FUZZ_SECONDS (clang with libFuzzer).
+BUILD        ?= build
+BUILD_FUZZ   ?= build-fuzz
+SANITIZE     ?= OFF
+TSAN         ?= OFF
+FUZZ_REPLAY  ?= ON
+FUZZ_SECONDS ?= 60
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test run bench deps clean
+.PHONY: all build test run bench fuzz deps clean
 
 all: build
 
@@ -12,13 +18,19 @@ deps:
 	@tools/ensure-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DMIRABEX_SANITIZE=$(SANITIZE)
+	cmake -S . -B $(BUILD) -DMIRABEX_SANITIZE=$(SANITIZE) -DMIRABEX_THREAD_SANITIZE=$(TSAN)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+ifeq ($(FUZZ_REPLAY),ON)
+	@JOBS=$(JOBS) tests/fuzz/fuzz.sh replay $(BUILD_FUZZ)
+endif
+
+fuzz: deps
+	@JOBS=$(JOBS) tests/fuzz/fuzz.sh run $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 run: build
 	@tools/run-example.sh $(BUILD)
@@ -27,4 +39,4 @@ bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) $(BUILD_FUZZ) build-sanitize build-clang build-tsan

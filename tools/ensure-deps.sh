@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes sure the build tools are there: a C++20 compiler, CMake, GoogleTest,
-# and Google Benchmark for `make bench`. Installs what is missing with
-# apt-get when run as root on a Debian-like system; otherwise says what is
-# missing (Google Benchmark only leaves the benchmarks out).
+# Makes sure the build tools are there: a C++20 compiler, CMake, GoogleTest;
+# and, optionally, Google Benchmark for `make bench` and clang with its
+# sanitizer and libFuzzer runtimes for the fuzz targets and the clang and
+# ThreadSanitizer builds of CI. Installs what is missing with apt-get when
+# run as root on a Debian-like system; otherwise says what is missing
+# (without the optional ones the benchmarks or the fuzz targets are left out).
 set -u
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
@@ -11,22 +13,36 @@ command -v make >/dev/null 2>&1 || missing+=(make)
 [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 optional=()
 [ -e /usr/include/benchmark/benchmark.h ] || optional+=(libbenchmark-dev)
+if ! command -v clang++ >/dev/null 2>&1; then
+  optional+=(clang libclang-rt-dev)
+else
+  runtime="$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a" 2>/dev/null)"
+  [ -e "$runtime" ] || optional+=(libclang-rt-dev)
+fi
 [ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  echo "Installing: ${missing[*]} ${optional[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  if apt-get update -qq && apt-get install -y -qq "${missing[@]}" "${optional[@]}" >/dev/null; then
-    exit 0
+  apt-get update -qq || true
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if ! apt-get install -y -qq "${missing[@]}" >/dev/null; then
+      echo "apt-get could not install: ${missing[*]}" >&2
+      exit 1
+    fi
   fi
-  echo "apt-get could not install: ${missing[*]} ${optional[*]}" >&2
-  [ ${#missing[@]} -eq 0 ] && exit 0
-  exit 1
+  # One at a time: a package this system does not have leaves the others.
+  for package in "${optional[@]}"; do
+    echo "Installing: $package"
+    apt-get install -y -qq "$package" >/dev/null || echo "Note: apt-get could not install $package." >&2
+  done
+  exit 0
 fi
 if [ ${#missing[@]} -ne 0 ]; then
   echo "The build needs these packages: ${missing[*]}" >&2
   echo "On Debian or Ubuntu: sudo apt-get install ${missing[*]} ${optional[*]}" >&2
   exit 1
 fi
-echo "Note: without ${optional[*]} the benchmarks are not built (sudo apt-get install ${optional[*]})." >&2
+echo "Note: without ${optional[*]} the benchmarks or the fuzz targets are not built" \
+  "(sudo apt-get install ${optional[*]})." >&2
 exit 0

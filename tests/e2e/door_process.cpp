@@ -43,11 +43,12 @@ std::vector<std::string> DoorEnvironment(const std::vector<std::string>& extra) 
   };
   for (char** e = environ; *e; ++e) {
     std::string_view v = *e;
-    if (v.starts_with("ASAN_") || v.starts_with("UBSAN_") || v.starts_with("LSAN_") || v.starts_with("TZ="))
+    if (v.starts_with("ASAN_") || v.starts_with("UBSAN_") || v.starts_with("LSAN_") || v.starts_with("TSAN_") ||
+        v.starts_with("TZ="))
       put(std::string(v));
   }
   put("PATH=/usr/bin:/bin");
-  put("QU_COM1=fd:3,raw");
+  put("QU_COM1=fd:" + std::to_string(LineDescriptor) + ",raw");
   put("QU_CONSOLE=stdio");
   for (const std::string& assignment : extra) put(assignment);
   std::vector<std::string> out;
@@ -124,10 +125,12 @@ DoorProcess::DoorProcess(DoorOptions options) {
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
     int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    int sources[4] = {options.keyboard ? in_pipe[0] : null_fd, out_pipe[1], err_pipe[1], line[1]};
-    int parked[4];
-    for (int i = 0; i < 4; ++i) parked[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, ParkedBase);
-    for (int i = 0; i < 4; ++i) {
+    // Standard input, output and error, then the line.
+    constexpr int Count = LineDescriptor + 1;
+    int sources[Count] = {options.keyboard ? in_pipe[0] : null_fd, out_pipe[1], err_pipe[1], line[1]};
+    int parked[Count];
+    for (int i = 0; i < Count; ++i) parked[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, ParkedBase);
+    for (int i = 0; i < Count; ++i) {
       if (parked[i] < 0 || dup2(parked[i], i) < 0) _exit(126);
     }
     signal(SIGPIPE, SIG_DFL);

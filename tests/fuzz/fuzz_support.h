@@ -12,6 +12,8 @@
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
+#include "platform/testing.h"
+#include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,6 +32,7 @@ inline void Fresh() {
     return &d;
   }();
   (void)dir;
+  wiring::Connect();
   proc::ResetForTest();
   console::ResetConsoleForTest(-1);
   keyboard::ResetKeyboardForTest();

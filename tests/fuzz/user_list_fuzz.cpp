@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetSessionDefaults();
   Session.LocalMode = true;
   Session.SysopName = "John Sysop";
-  Run = CheckRunState{};
-  Run.UserListDir = ".\\";
-  Run.MessageFileName = "user.msg";
+  Check = CheckRunState{};
+  Check.UserListDir = ".\\";
+  Check.MessageFileName = "user.msg";
   NewUser = NewUserData{};
   TempDir::Write("user.msg", "");
   TempDir::Write("user.lst", std::string(fuzz::Bytes(data, size)));

@@ -1,5 +1,11 @@
 #include "app/user_base/synchronet_record.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -61,37 +67,96 @@ std::string_view DatField(std::string_view record, std::size_t offset, std::size
   return field;
 }
 
+// Where fields 0 to 16 of a line end: `At[i]` is the offset of the tab (or
+// of the body's end) after field i; field i starts after field i - 1's.
+struct FieldEnds {
+  std::uint16_t At[TabMiscField + 1];
+};
+
+// The split looks at 16 bytes at a time (8 without SSE2): which of them are tabs, and which
+// are bytes that never stand in a field (NUL, CR, LF), one bit per byte.
+struct ByteMasks {
+  std::uint32_t Tabs;
+  std::uint32_t Bad;
+};
+
+#if defined(__SSE2__)
+constexpr std::size_t ChunkSize = 16;
+
+inline ByteMasks Classify(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i bad = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  return ByteMasks{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')))),
+                   static_cast<std::uint32_t>(_mm_movemask_epi8(bad))};
+}
+#else
+constexpr std::size_t ChunkSize = 8;
+
+inline ByteMasks Classify(const char* p) {
+  ByteMasks masks{0, 0};
+  for (std::size_t i = 0; i < ChunkSize; ++i) {
+    const char c = p[i];
+    masks.Tabs |= static_cast<std::uint32_t>(c == '\t') << i;
+    masks.Bad |= static_cast<std::uint32_t>(c == '\0' || c == '\r' || c == '\n') << i;
+  }
+  return masks;
+}
+#endif
+
+// Splits `body` into fields 0 to 16 and no further, in one pass over the
+// bytes. False when a CR, LF or NUL stands among those fields (the line is
+// being written) or the line has fewer fields.
+bool SplitFields(std::string_view body, FieldEnds& ends) {
+  const std::size_t size = body.size();
+  std::size_t index = 0;
+  char tail[ChunkSize];
+  for (std::size_t pos = 0; pos < size; pos += ChunkSize) {
+    const std::size_t n = size - pos < ChunkSize ? size - pos : ChunkSize;
+    const char* chunk = body.data() + pos;
+    if (n < ChunkSize) {
+      // The last bytes, padded with what is neither a tab nor bad.
+      std::memset(tail, ' ', ChunkSize);
+      std::memcpy(tail, chunk, n);
+      chunk = tail;
+    }
+    ByteMasks masks = Classify(chunk);
+    while (masks.Tabs | masks.Bad) {
+      const int bit = std::countr_zero(masks.Tabs | masks.Bad);
+      if (masks.Bad & (1u << bit)) return false;
+      ends.At[index] = static_cast<std::uint16_t>(pos + static_cast<std::size_t>(bit));
+      if (index == TabMiscField) return true;
+      ++index;
+      masks.Tabs &= masks.Tabs - 1;
+    }
+  }
+  if (index != TabMiscField) return false;
+  ends.At[index] = static_cast<std::uint16_t>(size);
+  return true;
+}
+
+std::string_view Field(std::string_view body, const FieldEnds& ends, std::size_t index) {
+  const std::size_t start = index == 0 ? 0 : ends.At[index - 1] + 1u;
+  return body.substr(start, ends.At[index] - start);
+}
+
 }  // namespace
 
 SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user_number, SynchronetFields& fields) {
   if (line.size() != UserTabLineSize || line.back() != '\n') return SynchronetRecordState::NoUser;
   const std::string_view body = line.substr(0, UserTabLineSize - 1);
-  // Only fields 0 to 16 are needed; the line is split no further. A CR, LF
-  // or NUL never stands in a field: such a line is being written.
-  std::string_view found[TabMiscField + 1];
-  std::size_t index = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0;; ++i) {
-    const char c = i < body.size() ? body[i] : '\t';
-    if (c == '\t') {
-      found[index] = body.substr(start, i - start);
-      if (index == TabMiscField) break;
-      if (i >= body.size()) return SynchronetRecordState::NoUser;
-      ++index;
-      start = i + 1;
-    } else if (c == '\0' || c == '\r' || c == '\n') {
-      return SynchronetRecordState::NoUser;
-    }
-  }
+  FieldEnds ends;  // filled by the split, field by field
+  if (!SplitFields(body, ends)) return SynchronetRecordState::NoUser;
 
   std::uint32_t misc = 0;
-  if (!ParseHex(found[TabMiscField], misc) || !IsNumber(found[TabUserNumberField], user_number))
+  if (!ParseHex(Field(body, ends, TabMiscField), misc) || !IsNumber(Field(body, ends, TabUserNumberField), user_number))
     return SynchronetRecordState::NoUser;
-  if (found[TabAliasField].empty()) return SynchronetRecordState::NoUser;
-  fields.Alias = Cut(found[TabAliasField], SynchronetAliasWidth);
-  fields.RealName = Cut(found[TabNameField], SynchronetNameWidth);
-  fields.Address = Cut(found[TabAddressField], SynchronetAddressWidth);
-  fields.Phone = Cut(found[TabPhoneField], SynchronetPhoneWidth);
+  if (Field(body, ends, TabAliasField).empty()) return SynchronetRecordState::NoUser;
+  fields.Alias = Cut(Field(body, ends, TabAliasField), SynchronetAliasWidth);
+  fields.RealName = Cut(Field(body, ends, TabNameField), SynchronetNameWidth);
+  fields.Address = Cut(Field(body, ends, TabAddressField), SynchronetAddressWidth);
+  fields.Phone = Cut(Field(body, ends, TabPhoneField), SynchronetPhoneWidth);
   return (misc & DeletedFlag) ? SynchronetRecordState::Deleted : SynchronetRecordState::User;
 }
 

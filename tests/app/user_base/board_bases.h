@@ -115,10 +115,12 @@ inline void MakeEnvyBase(const std::string& path, const std::vector<BoardUser>& 
   db.Exec(
       "CREATE TABLE users (id INTEGER PRIMARY KEY, login TEXT UNIQUE NOT NULL, password TEXT, "
       "first_name TEXT, last_name TEXT, location TEXT, email TEXT)");
+  db.Exec("BEGIN");
   for (const BoardUser& u : users)
     db.Exec("INSERT INTO users (id, login, password, first_name, last_name, location, email) VALUES (" +
             std::to_string(u.Id) + ", " + Quoted(u.Login) + ", 'x', " + Quoted(u.First) + ", " + Quoted(u.Last) +
             ", " + Quoted(u.Location) + ", " + Quoted(u.Login + "@example.org") + ")");
+  db.Exec("COMMIT");
 }
 
 // ENiGMA's user and user_property tables; the real name is First + " " +
@@ -130,6 +132,7 @@ inline void MakeEnigmaBase(const std::string& path, const std::vector<BoardUser>
   db.Exec(
       "CREATE TABLE user_property (user_id INTEGER NOT NULL, prop_name VARCHAR NOT NULL, prop_value VARCHAR, "
       "UNIQUE(user_id, prop_name), FOREIGN KEY(user_id) REFERENCES user(id) ON DELETE CASCADE)");
+  db.Exec("BEGIN");
   for (const BoardUser& u : users) {
     const std::string id = std::to_string(u.Id);
     db.Exec("INSERT INTO user (id, user_name) VALUES (" + id + ", " + Quoted(u.Login) + ")");
@@ -138,6 +141,7 @@ inline void MakeEnigmaBase(const std::string& path, const std::vector<BoardUser>
     const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
     if (!real.empty()) db.Exec("INSERT INTO user_property VALUES (" + id + ", 'real_name', " + Quoted(real) + ")");
   }
+  db.Exec("COMMIT");
 }
 
 }  // namespace fixture

@@ -1,5 +1,6 @@
 #include "app/user_base/new_user_lookup.h"
 
+#include "app/user_base/name_compare.h"
 #include "kit/session/text_helpers.h"
 
 namespace {
@@ -30,16 +31,15 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
   FoundUser real_name_match, login_word_match;
   BaseUser user;
   while (base.Next(user)) {
-    const Text255 name = NameCase(user.Name);
-    if (name == wanted.View()) {
+    if (SameName(user.Name, wanted)) {
       found = Keep(user);
       return true;
     }
-    if (by_real_name && NameCase(user.RealName) == wanted.View()) {
+    if (by_real_name && SameName(user.RealName, wanted)) {
       real_name_match = Keep(user);
       have_real_name = true;
     }
-    if (!login_word.empty() && FirstWord(name) == login_word) {
+    if (!login_word.empty() && SameName(FirstWord(user.Name), login_word)) {
       login_word_match = Keep(user);
       have_login_word = true;
     }

@@ -30,7 +30,7 @@ constexpr std::size_t UserNumberOffset = 464;
 void PutText(unsigned char* record, const TextField& field, std::string_view text) {
   const std::size_t length = text.size() < field.Room - 1 ? text.size() : field.Room - 1;
   record[field.Offset] = static_cast<unsigned char>(length);
-  std::memcpy(record + field.Offset + 1, text.data(), length);
+  if (length > 0) std::memcpy(record + field.Offset + 1, text.data(), length);
 }
 
 void PutNumber(unsigned char* record, std::int32_t number) {

@@ -11,6 +11,7 @@ command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v g++ >/dev/null 2>&1 || command -v c++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
 [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+[ -e /usr/include/sqlite3.h ] || missing+=(libsqlite3-dev)  # the Envy and ENiGMA user bases
 optional=()
 [ -e /usr/include/benchmark/benchmark.h ] || optional+=(libbenchmark-dev)
 if ! command -v clang++ >/dev/null 2>&1; then

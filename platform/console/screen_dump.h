@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/dos/ascii.h"
 #include "platform/video/video.h"
 

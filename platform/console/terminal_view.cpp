@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/console/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/console/terminal_modes.h"
 
 namespace console {

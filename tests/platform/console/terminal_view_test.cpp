@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console/cp437.h"
+#include "platform/dos/cp437.h"
 
 namespace {
 

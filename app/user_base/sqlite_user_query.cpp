@@ -1,0 +1,83 @@
+#include "app/user_base/sqlite_user_query.h"
+
+#include "app/user_base/database_text.h"
+#include "app/user_base/host_path.h"
+
+namespace {
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (text == nullptr) return std::string();
+  return Cp437FromDatabase(std::string_view(reinterpret_cast<const char*>(text),
+                                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+}
+
+}  // namespace
+
+SqliteDatabase OpenReadOnlyDatabase(std::string_view path, std::string& reason) {
+  std::string host;
+  if (!HostPathOf(path, host, reason)) return nullptr;
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  SqliteDatabase db(raw);
+  if (rc != SQLITE_OK) {
+    reason = "cannot open " + std::string(path) + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db.get(), UserBaseBusyTimeoutMs);
+  return db;
+}
+
+bool SqliteUserQuery::Start(std::string& reason) { return ReadBatch(reason); }
+
+bool SqliteUserQuery::ReadBatch(std::string& reason) {
+  rows_.clear();
+  next_ = 0;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_.get(), sql_.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_.get());
+    at_end_ = true;
+    return false;
+  }
+  Statement statement(raw);
+  sqlite3_bind_int64(raw, 1, last_number_);
+  sqlite3_bind_int(raw, 2, UserBaseBatchSize);
+  int rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    rows_.push_back(Row{sqlite3_column_int64(raw, 0), ColumnText(raw, 1), ColumnText(raw, 2)});
+  }
+  if (rc != SQLITE_DONE) {
+    reason = sqlite3_errmsg(db_.get());
+    at_end_ = true;
+    return false;
+  }
+  if (rows_.size() < static_cast<std::size_t>(UserBaseBatchSize)) at_end_ = true;
+  if (!rows_.empty()) last_number_ = rows_.back().Number;
+  return true;
+}
+
+bool SqliteUserQuery::Next(BaseUser& user) {
+  const Row* found = nullptr;
+  while (found == nullptr) {
+    if (next_ >= rows_.size()) {
+      if (at_end_) return false;
+      if (!ReadBatch(fault_)) return false;
+      if (rows_.empty()) return false;
+    }
+    const Row& row = rows_[next_++];
+    // A number no check could show is no user of the door's.
+    if (row.Number >= INT32_MIN && row.Number <= INT32_MAX) found = &row;
+  }
+  const Row& row = *found;
+  user.Name = row.Name;
+  user.RealName = row.RealName;
+  user.Address = std::string_view();
+  user.Phone = std::string_view();
+  user.UserNumber = static_cast<std::int32_t>(row.Number);
+  return true;
+}

@@ -1,0 +1,106 @@
+#include "app/user_base/synchronet_base.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "app/user_base/host_path.h"
+#include "app/user_base/synchronet_record.h"
+
+namespace {
+
+// Records per read.
+constexpr std::size_t BlockRecords = 64;
+
+bool EndsInDat(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string_view tail = path.substr(path.size() - 4);
+  return tail[0] == '.' && (tail[1] | 0x20) == 'd' && (tail[2] | 0x20) == 'a' && (tail[3] | 0x20) == 't';
+}
+
+class SynchronetBase final : public UserBase {
+ public:
+  SynchronetBase(int fd, bool user_dat)
+      : fd_(fd),
+        user_dat_(user_dat),
+        record_size_(user_dat ? UserDatRecordSize : UserTabLineSize),
+        buffer_(record_size_ * BlockRecords) {}
+  ~SynchronetBase() override { close(fd_); }
+  SynchronetBase(const SynchronetBase&) = delete;
+  SynchronetBase& operator=(const SynchronetBase&) = delete;
+
+  bool Next(BaseUser& user) override {
+    for (;;) {
+      std::string_view record;
+      if (!NextRecord(record)) return false;
+      ++position_;
+      SynchronetFields fields;
+      const SynchronetRecordState state = user_dat_ ? ParseUserDatRecord(record, fields)
+                                                    : ParseUserTabLine(record, position_, fields);
+      if (state != SynchronetRecordState::User) continue;
+      user.Name = fields.Alias;
+      user.RealName = fields.RealName;
+      user.Address = fields.Address;
+      user.Phone = fields.Phone;
+      user.UserNumber = static_cast<std::int32_t>(position_);
+      return true;
+    }
+  }
+
+ private:
+  // The next record's bytes; at the end of the file a last record cut short
+  // is given as it is (and is no user).
+  bool NextRecord(std::string_view& record) {
+    if (fill_ - pos_ < record_size_ && !at_end_) Refill();
+    if (pos_ >= fill_) return false;
+    const std::size_t length = fill_ - pos_ < record_size_ ? fill_ - pos_ : record_size_;
+    record = std::string_view(buffer_.data() + pos_, length);
+    pos_ += length;
+    return true;
+  }
+
+  // Moves what is left to the front and reads until the buffer is full or
+  // the file ends.
+  void Refill() {
+    const std::size_t left = fill_ - pos_;
+    if (left > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, left);
+    pos_ = 0;
+    fill_ = left;
+    while (fill_ < buffer_.size()) {
+      const ssize_t n = read(fd_, buffer_.data() + fill_, buffer_.size() - fill_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
+      if (n <= 0) {
+        at_end_ = true;
+        return;
+      }
+      fill_ += static_cast<std::size_t>(n);
+    }
+  }
+
+  int fd_;
+  bool user_dat_;
+  std::size_t record_size_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t fill_ = 0;
+  bool at_end_ = false;
+  std::uint32_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<UserBase> OpenSynchronetBase(std::string_view path, std::string& reason) {
+  std::string host;
+  if (!HostPathOf(path, host, reason)) return nullptr;
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = "cannot open " + std::string(path) + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::make_unique<SynchronetBase>(fd, EndsInDat(path));
+}

@@ -1,0 +1,101 @@
+#include "app/user_base/user_base.h"
+
+#include <cstdlib>
+
+#include "app/user_base/enigma_base.h"
+#include "app/user_base/envy_base.h"
+#include "app/user_base/synchronet_base.h"
+#include "app/user_base/user_lst_base.h"
+
+namespace {
+
+struct FormatEntry {
+  std::string_view Name;
+  UserBaseFormat Format;
+};
+
+constexpr FormatEntry Formats[] = {
+    {"userlst", UserBaseFormat::UserLst},
+    {"synchronet", UserBaseFormat::Synchronet},
+    {"envy", UserBaseFormat::Envy},
+    {"enigma", UserBaseFormat::Enigma},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 0x20);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 0x20);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view FormatName(UserBaseFormat format) {
+  for (const FormatEntry& entry : Formats)
+    if (entry.Format == format) return entry.Name;
+  return "userlst";
+}
+
+UserBaseFields FieldsKept(UserBaseFormat format) {
+  switch (format) {
+    case UserBaseFormat::Envy:
+    case UserBaseFormat::Enigma:
+      return UserBaseFields{false, false};
+    case UserBaseFormat::UserLst:
+    case UserBaseFormat::Synchronet:
+      break;
+  }
+  return UserBaseFields{true, true};
+}
+
+bool FoundByRealName(UserBaseFormat format) { return format != UserBaseFormat::UserLst; }
+
+bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::string& reason) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) {
+    reason = "not FORMAT:PATH (formats: userlst, synchronet, envy, enigma)";
+    return false;
+  }
+  const std::string_view name = value.substr(0, colon);
+  const std::string_view path = value.substr(colon + 1);
+  for (const FormatEntry& entry : Formats) {
+    if (!SameIgnoringCase(entry.Name, name)) continue;
+    if (path.empty()) {
+      reason = "no path after \"" + std::string(entry.Name) + ":\"";
+      return false;
+    }
+    source.Format = entry.Format;
+    source.Path = std::string(path);
+    return true;
+  }
+  reason = "unknown format \"" + std::string(name) + "\" (formats: userlst, synchronet, envy, enigma)";
+  return false;
+}
+
+bool UserBaseFromEnvironment(std::string_view default_list, UserBaseSource& source, std::string& reason) {
+  const char* value = std::getenv("MIRABEX_USERS");
+  if (value == nullptr || *value == '\0') {
+    source = UserBaseSource{UserBaseFormat::UserLst, std::string(default_list)};
+    return true;
+  }
+  return ParseUserBaseSetting(value, source, reason);
+}
+
+std::unique_ptr<UserBase> OpenUserBase(const UserBaseSource& source, std::string& reason) {
+  switch (source.Format) {
+    case UserBaseFormat::UserLst:
+      return OpenUserLstBase(source.Path, reason);
+    case UserBaseFormat::Synchronet:
+      return OpenSynchronetBase(source.Path, reason);
+    case UserBaseFormat::Envy:
+      return OpenEnvyBase(source.Path, reason);
+    case UserBaseFormat::Enigma:
+      return OpenEnigmaBase(source.Path, reason);
+  }
+  reason = "unknown format";
+  return nullptr;
+}

@@ -1,0 +1,82 @@
+// A board's user base, read one user at a time in the base's own order.
+//
+// The door checks a new user against the board's users. Which base it reads
+// is the setting MIRABEX_USERS=FORMAT:PATH:
+//
+//   userlst:PATH     a file of 585-byte records (RemoteAccess / QuickBBS user.lst)
+//   synchronet:PATH  Synchronet's user.tab (3.20 and later) or user.dat (older;
+//                    chosen by a name ending in ".dat")
+//   envy:PATH        Envy's users.sqlite3
+//   enigma:PATH      ENiGMA's user.sqlite3
+//
+// Unset, it is the user.lst of the configuration's user-list directory.
+//
+// Every base is read as it lies on disk while the board runs: never locked,
+// never written. A record the board is rewriting at that moment (a short or
+// malformed record) is no user. A base keeps some of the fields or all of
+// them: Envy and ENiGMA keep no phone numbers and no street addresses, and a
+// check over a field its base does not keep is skipped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+enum class UserBaseFormat { UserLst, Synchronet, Envy, Enigma };
+
+struct UserBaseSource {
+  UserBaseFormat Format = UserBaseFormat::UserLst;
+  std::string Path;  // a Linux or a DOS name
+};
+
+// The fields a base keeps besides the name, the real name and the number.
+struct UserBaseFields {
+  bool Address = true;
+  bool Phone = true;
+};
+
+// One user as the base gives it. The texts are code page 437 bytes, cut to
+// the base's own widths; they stay valid until the next Next() or the end of
+// the reader. A field the base does not keep is empty.
+struct BaseUser {
+  std::string_view Name;      // the name the user logs on with (alias, login)
+  std::string_view RealName;
+  std::string_view Address;
+  std::string_view Phone;
+  std::int32_t UserNumber = 0;  // the board's own number of the user
+};
+
+class UserBase {
+ public:
+  virtual ~UserBase() = default;
+  // The next user in the base's order; false after the last.
+  virtual bool Next(BaseUser& user) = 0;
+  // Empty when the pass ended at the base's end; otherwise why it stopped
+  // early (a read error, a database that stayed busy), so that the checks
+  // can say the new user was not checked against every user.
+  const std::string& Fault() const { return fault_; }
+
+ protected:
+  std::string fault_;
+};
+
+// The base's name in the setting ("userlst", "synchronet", "envy", "enigma").
+std::string_view FormatName(UserBaseFormat format);
+UserBaseFields FieldsKept(UserBaseFormat format);
+// True when the board may hand the door the user's real name in place of the
+// name the user logs on with, so the new user is also looked for by real name.
+bool FoundByRealName(UserBaseFormat format);
+
+// Reads a MIRABEX_USERS value "FORMAT:PATH". False, with `reason` set, for an
+// unknown format or an empty path.
+bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::string& reason);
+
+// The base named by MIRABEX_USERS in the environment, or `default_list`
+// (the user.lst of the configuration) when it is unset or empty. False, with
+// `reason` set, for a value that names no base.
+bool UserBaseFromEnvironment(std::string_view default_list, UserBaseSource& source, std::string& reason);
+
+// Opens the base for one pass from its first user. Null, with `reason` set
+// (the operating system's or SQLite's words), when it cannot be read.
+std::unique_ptr<UserBase> OpenUserBase(const UserBaseSource& source, std::string& reason);

@@ -1,0 +1,185 @@
+#include "app/user_base/user_list_import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/user_base/host_path.h"
+
+namespace {
+
+constexpr std::size_t RecordSize = 585;
+constexpr std::int32_t HighestUserNumber = 32767;
+constexpr std::size_t RecordsPerWrite = 256;
+
+struct TextField {
+  std::size_t Offset;
+  std::size_t Room;
+};
+constexpr TextField NameField{0, 37};
+constexpr TextField RealNameField{37, 37};
+constexpr TextField AddressField{74, 145};
+constexpr TextField PhoneField{219, 245};
+constexpr std::size_t UserNumberOffset = 464;
+
+void PutText(unsigned char* record, const TextField& field, std::string_view text) {
+  const std::size_t length = text.size() < field.Room - 1 ? text.size() : field.Room - 1;
+  record[field.Offset] = static_cast<unsigned char>(length);
+  if (length > 0) std::memcpy(record + field.Offset + 1, text.data(), length);
+}
+
+void PutNumber(unsigned char* record, std::int32_t number) {
+  const auto value = static_cast<std::uint16_t>(number);
+  record[UserNumberOffset] = static_cast<unsigned char>(value & 0xFF);
+  record[UserNumberOffset + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+std::string Errno(std::string_view what, std::string_view path) {
+  return std::string(what) + " " + std::string(path) + ": " + std::strerror(errno);
+}
+
+// The list being written under its temporary name; removed unless it was
+// put in place.
+class NewList {
+ public:
+  NewList(std::string target) : target_(std::move(target)), temp_(TempName(target_)) {}
+  ~NewList() {
+    if (fd_ >= 0) close(fd_);
+    if (!placed_) unlink(temp_.c_str());
+  }
+  NewList(const NewList&) = delete;
+  NewList& operator=(const NewList&) = delete;
+
+  bool Create(std::string& reason) {
+    // A temporary file left by an import that was stopped is stale.
+    unlink(temp_.c_str());
+    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      reason = Errno("cannot create", temp_);
+      return false;
+    }
+    struct stat old {};
+    if (stat(target_.c_str(), &old) == 0 && fchmod(fd_, old.st_mode & 07777) != 0) {
+      reason = Errno("cannot set the permissions of", temp_);
+      return false;
+    }
+    return true;
+  }
+
+  bool Add(const unsigned char* record, std::string& reason) {
+    pending_.insert(pending_.end(), record, record + RecordSize);
+    return pending_.size() < RecordSize * RecordsPerWrite || WritePending(reason);
+  }
+
+  bool Place(std::string& reason) {
+    if (!WritePending(reason)) return false;
+    if (fsync(fd_) != 0) {
+      reason = Errno("cannot flush", temp_);
+      return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) {
+      reason = Errno("cannot close", temp_);
+      return false;
+    }
+    if (rename(temp_.c_str(), target_.c_str()) != 0) {
+      reason = Errno("cannot rename the new list to", target_);
+      return false;
+    }
+    placed_ = true;
+    // The rename itself reaches the disk with the directory.
+    const int dir = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      fsync(dir);
+      close(dir);
+    }
+    return true;
+  }
+
+ private:
+  static std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+  }
+  static std::string TempName(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::size_t cut = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, cut) + "." + target.substr(cut) + ".import-" + std::to_string(getpid());
+  }
+
+  bool WritePending(std::string& reason) {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+      const ssize_t n = write(fd_, pending_.data() + done, pending_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        reason = Errno("cannot write", temp_);
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+    return true;
+  }
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool placed_ = false;
+  std::vector<unsigned char> pending_;
+};
+
+}  // namespace
+
+bool ImportUserList(const UserBaseSource& source, std::string_view list_path, ImportSummary& summary,
+                    std::string& reason) {
+  summary = ImportSummary{};
+  summary.Fields = FieldsKept(source.Format);
+  std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
+  if (!base) return false;
+  std::string target;
+  if (!HostPathOf(list_path, target, reason)) return false;
+  NewList list(target);
+  if (!list.Create(reason)) return false;
+
+  unsigned char record[RecordSize];
+  std::int32_t written = 0;  // the user number of the last record written
+  BaseUser user;
+  while (base->Next(user)) {
+    if (user.UserNumber < 1 || user.UserNumber > HighestUserNumber) {
+      reason = "user #" + std::to_string(user.UserNumber) + " does not fit a user.lst (numbers 1 to 32767)";
+      return false;
+    }
+    if (user.UserNumber <= written) {
+      reason = "user #" + std::to_string(user.UserNumber) + " comes after user #" + std::to_string(written);
+      return false;
+    }
+    while (written + 1 < user.UserNumber) {
+      std::memset(record, 0, RecordSize);
+      PutNumber(record, ++written);
+      if (!list.Add(record, reason)) return false;
+      ++summary.BlankRecords;
+    }
+    std::memset(record, 0, RecordSize);
+    PutText(record, NameField, user.Name);
+    PutText(record, RealNameField, user.RealName);
+    PutText(record, AddressField, user.Address);
+    PutText(record, PhoneField, user.Phone);
+    PutNumber(record, user.UserNumber);
+    written = user.UserNumber;
+    if (!list.Add(record, reason)) return false;
+    ++summary.Users;
+  }
+  if (!base->Fault().empty()) {
+    reason = "cannot read " + source.Path + " in full: " + base->Fault();
+    return false;
+  }
+  return list.Place(reason);
+}

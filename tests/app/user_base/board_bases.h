@@ -1,0 +1,147 @@
+// Fixtures of the boards' own user bases, built from their layouts: a
+// Synchronet user.tab or user.dat, an Envy and an ENiGMA database.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// One Synchronet user as the fixtures write it.
+struct SynchronetUser {
+  std::string Alias;
+  std::string RealName;
+  std::string Address;
+  std::string Phone;
+  std::string Misc = "0";  // hexadecimal; "1" is a deleted user
+};
+
+// A user.tab line of 1000 bytes for user `number`: fields 0 to 16 in their
+// places, the others empty, padded with tabs, then LF.
+inline std::string UserTabLine(std::uint32_t number, const SynchronetUser& user) {
+  std::vector<std::string> fields(40);
+  fields[0] = std::to_string(number);
+  fields[1] = user.Alias;
+  fields[2] = user.RealName;
+  fields[3] = user.Alias.substr(0, 8);  // handle
+  fields[5] = "127.0.0.1";
+  fields[6] = "localhost";
+  fields[8] = user.Address;
+  fields[9] = "Springfield";
+  fields[10] = "12345";
+  fields[11] = user.Phone;
+  fields[12] = "19700101";
+  fields[13] = "M";
+  fields[15] = "Telnet";
+  fields[16] = user.Misc;
+  fields[17] = "7f";  // more fields follow misc on a real line
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
+  if (line.size() > 999) throw std::logic_error("user.tab fields beyond 999 bytes");
+  line.resize(999, '\t');
+  return line + "\n";
+}
+
+inline std::string UserTab(const std::vector<SynchronetUser>& users) {
+  std::string file;
+  for (std::size_t i = 0; i < users.size(); ++i) file += UserTabLine(static_cast<std::uint32_t>(i + 1), users[i]);
+  return file;
+}
+
+// A user.dat record of 834 bytes: every byte ETX but the fields, the CR LF
+// pairs and the misc flags.
+inline std::string UserDatRecord(const SynchronetUser& user) {
+  std::string record(834, '\x03');
+  auto put = [&record](std::size_t offset, const std::string& text) { record.replace(offset, text.size(), text); };
+  put(0, user.Alias);
+  put(25, user.RealName);
+  put(246, user.Address);
+  put(276, "Springfield");
+  put(306, "12345");
+  put(326, user.Phone);
+  if (!user.Misc.empty()) put(538, std::string(8 - user.Misc.size(), '0') + user.Misc);
+  put(244, "\r\n");
+  put(832, "\r\n");
+  return record;
+}
+
+// A database made by the test, closed again when the object goes.
+class Database {
+ public:
+  explicit Database(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
+  }
+  ~Database() { sqlite3_close(db_); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string what = error ? error : "?";
+      sqlite3_free(error);
+      throw std::runtime_error(what + " in: " + sql);
+    }
+  }
+  sqlite3* Handle() { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// SQL's form of a text.
+inline std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+struct BoardUser {
+  int Id;
+  std::string Login;
+  std::string First;
+  std::string Last;
+  std::string Location;
+};
+
+// Envy's users table as this door reads it: login, first and last name,
+// location, e-mail, with a column the door does not know among them.
+inline void MakeEnvyBase(const std::string& path, const std::vector<BoardUser>& users) {
+  Database db(path);
+  db.Exec(
+      "CREATE TABLE users (id INTEGER PRIMARY KEY, login TEXT UNIQUE NOT NULL, password TEXT, "
+      "first_name TEXT, last_name TEXT, location TEXT, email TEXT)");
+  db.Exec("BEGIN");
+  for (const BoardUser& u : users)
+    db.Exec("INSERT INTO users (id, login, password, first_name, last_name, location, email) VALUES (" +
+            std::to_string(u.Id) + ", " + Quoted(u.Login) + ", 'x', " + Quoted(u.First) + ", " + Quoted(u.Last) +
+            ", " + Quoted(u.Location) + ", " + Quoted(u.Login + "@example.org") + ")");
+  db.Exec("COMMIT");
+}
+
+// ENiGMA's user and user_property tables; the real name is First + " " +
+// Last (or no property when both are empty).
+inline void MakeEnigmaBase(const std::string& path, const std::vector<BoardUser>& users) {
+  Database db(path);
+  db.Exec("PRAGMA journal_mode = WAL");
+  db.Exec("CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL, UNIQUE(user_name))");
+  db.Exec(
+      "CREATE TABLE user_property (user_id INTEGER NOT NULL, prop_name VARCHAR NOT NULL, prop_value VARCHAR, "
+      "UNIQUE(user_id, prop_name), FOREIGN KEY(user_id) REFERENCES user(id) ON DELETE CASCADE)");
+  db.Exec("BEGIN");
+  for (const BoardUser& u : users) {
+    const std::string id = std::to_string(u.Id);
+    db.Exec("INSERT INTO user (id, user_name) VALUES (" + id + ", " + Quoted(u.Login) + ")");
+    db.Exec("INSERT INTO user_property VALUES (" + id + ", 'location', " + Quoted(u.Location) + ")");
+    db.Exec("INSERT INTO user_property VALUES (" + id + ", 'affiliation', 'none')");
+    const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
+    if (!real.empty()) db.Exec("INSERT INTO user_property VALUES (" + id + ", 'real_name', " + Quoted(real) + ")");
+  }
+  db.Exec("COMMIT");
+}
+
+}  // namespace fixture

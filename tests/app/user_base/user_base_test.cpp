@@ -1,0 +1,334 @@
+#include "app/user_base/user_base.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/user_base/database_text.h"
+#include "tests/app/user_base/board_bases.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using fixture::BoardUser;
+using fixture::SynchronetUser;
+
+// A user as the test compares it, owning its texts.
+struct ReadUser {
+  std::int32_t Number;
+  std::string Name, RealName, Address, Phone;
+  bool operator==(const ReadUser&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadUser& u) {
+  return out << "#" << u.Number << " " << u.Name << " | " << u.RealName << " | " << u.Address << " | " << u.Phone;
+}
+
+std::vector<ReadUser> ReadAll(UserBase& base) {
+  std::vector<ReadUser> users;
+  BaseUser user;
+  while (base.Next(user))
+    users.push_back({user.UserNumber, std::string(user.Name), std::string(user.RealName), std::string(user.Address),
+                     std::string(user.Phone)});
+  return users;
+}
+
+std::vector<ReadUser> ReadAll(UserBaseFormat format, const std::string& path) {
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({format, path}, reason);
+  if (!base) {
+    ADD_FAILURE() << "cannot open: " << reason;
+    return {};
+  }
+  std::vector<ReadUser> users = ReadAll(*base);
+  EXPECT_EQ(base->Fault(), "");
+  return users;
+}
+
+// --- The setting -------------------------------------------------------------
+
+TEST(UserBaseSetting, FormatAndPath) {
+  struct Case {
+    const char* Value;
+    bool Valid;
+    UserBaseFormat Format;
+    const char* Path;
+  };
+  const Case cases[] = {
+      {"synchronet:/sbbs/data/user/user.tab", true, UserBaseFormat::Synchronet, "/sbbs/data/user/user.tab"},
+      {"Envy:data/users.sqlite3", true, UserBaseFormat::Envy, "data/users.sqlite3"},
+      {"enigma:db/user.sqlite3", true, UserBaseFormat::Enigma, "db/user.sqlite3"},
+      {"userlst:C:\\RA\\USER.LST", true, UserBaseFormat::UserLst, "C:\\RA\\USER.LST"},
+      {"envy:", false, {}, ""},
+      {"wwiv:/bbs/user.dat", false, {}, ""},
+      {"/sbbs/data/user/user.tab", false, {}, ""},
+      {"", false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    UserBaseSource source;
+    std::string reason;
+    ASSERT_EQ(ParseUserBaseSetting(c.Value, source, reason), c.Valid) << c.Value;
+    if (!c.Valid) {
+      EXPECT_NE(reason, "") << c.Value;
+      continue;
+    }
+    EXPECT_EQ(source.Format, c.Format) << c.Value;
+    EXPECT_EQ(source.Path, c.Path) << c.Value;
+  }
+}
+
+TEST(UserBaseSetting, UnsetIsTheConfiguredUserList) {
+  unsetenv("MIRABEX_USERS");
+  UserBaseSource source;
+  std::string reason;
+  ASSERT_TRUE(UserBaseFromEnvironment("C:\\RA\\USER.LST", source, reason));
+  EXPECT_EQ(source.Format, UserBaseFormat::UserLst);
+  EXPECT_EQ(source.Path, "C:\\RA\\USER.LST");
+
+  setenv("MIRABEX_USERS", "synchronet:user.tab", 1);
+  ASSERT_TRUE(UserBaseFromEnvironment("C:\\RA\\USER.LST", source, reason));
+  EXPECT_EQ(source.Format, UserBaseFormat::Synchronet);
+  EXPECT_EQ(source.Path, "user.tab");
+  setenv("MIRABEX_USERS", "synchronet", 1);
+  EXPECT_FALSE(UserBaseFromEnvironment("C:\\RA\\USER.LST", source, reason));
+  unsetenv("MIRABEX_USERS");
+}
+
+TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddress) {
+  for (UserBaseFormat format : {UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
+    EXPECT_FALSE(FieldsKept(format).Phone) << FormatName(format);
+    EXPECT_FALSE(FieldsKept(format).Address) << FormatName(format);
+  }
+  for (UserBaseFormat format : {UserBaseFormat::UserLst, UserBaseFormat::Synchronet}) {
+    EXPECT_TRUE(FieldsKept(format).Phone) << FormatName(format);
+    EXPECT_TRUE(FieldsKept(format).Address) << FormatName(format);
+  }
+}
+
+// --- user.lst ----------------------------------------------------------------
+
+std::string UserLstRecord(const std::string& name, const std::string& real, const std::string& address,
+                          const std::string& phone, std::int16_t number) {
+  std::string r(585, '\0');
+  auto put = [&r](std::size_t offset, const std::string& text) {
+    r[offset] = static_cast<char>(text.size());
+    r.replace(offset + 1, text.size(), text);
+  };
+  put(0, name);
+  put(37, real);
+  put(74, address);
+  put(219, phone);
+  r[464] = static_cast<char>(number & 0xFF);
+  r[465] = static_cast<char>((number >> 8) & 0xFF);
+  return r;
+}
+
+TEST(UserLstBase, RecordsInFileOrder) {
+  TempDir dir;
+  TempDir::Write("user.lst", UserLstRecord("Pat N", "Pat Newcomer", "1 Main St", "555-1234", 1) +
+                                 UserLstRecord("", "", "", "", -2) +
+                                 UserLstRecord("J\x8E" "rg", "J\x8E" "rg M", "", "", 3));
+  EXPECT_EQ(ReadAll(UserBaseFormat::UserLst, "USER.LST"),
+            (std::vector<ReadUser>{{1, "Pat N", "Pat Newcomer", "1 Main St", "555-1234"},
+                                   {-2, "", "", "", ""},
+                                   {3, "J\x8E" "rg", "J\x8E" "rg M", "", ""}}));
+}
+
+TEST(UserLstBase, AListThatCannotBeOpenedIsNamed) {
+  TempDir dir;
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::UserLst, "user.lst"}, reason), nullptr);
+  EXPECT_NE(reason.find("user.lst"), std::string::npos) << reason;
+}
+
+// --- Synchronet, live --------------------------------------------------------
+
+// Users 1 to 6 as the board keeps them while a caller registers: user 3 is
+// deleted, user 5's line is being rewritten (zeros where its fields were)
+// and user 7 is being added (its line not yet whole).
+std::string BoardUserTab() {
+  std::string tab = fixture::UserTab({
+      {"Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"},
+      {"Pris", "Pris Stratton", "9 Sebastian Way", "555-0102"},
+      {"Zhora", "Zhora Salome", "3 Snake Pit", "555-0103", "1"},
+      {"Leon", "Leon Kowalski", "1 Tyrell Plaza", "555-0101", "4"},
+      {"Rachael", "Rachael Tyrell", "", "", "0"},
+      {"Deckard", "Rick Deckard", "", "555-0199"},
+  });
+  std::fill(tab.begin() + 4 * 1000 + 10, tab.begin() + 4 * 1000 + 990, '\0');
+  tab += fixture::UserTabLine(7, {"Gaff", "Gaff", "", ""}).substr(0, 300);
+  return tab;
+}
+
+TEST(SynchronetBase, UserTabLiveSkipsDeletedAndHalfWrittenUsers) {
+  TempDir dir;
+  TempDir::Write("user.tab", BoardUserTab());
+  EXPECT_EQ(ReadAll(UserBaseFormat::Synchronet, dir.Path() + "/user.tab"),
+            (std::vector<ReadUser>{{1, "Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"},
+                                   {2, "Pris", "Pris Stratton", "9 Sebastian Way", "555-0102"},
+                                   {4, "Leon", "Leon Kowalski", "1 Tyrell Plaza", "555-0101"},
+                                   {6, "Deckard", "Rick Deckard", "", "555-0199"}}));
+}
+
+TEST(SynchronetBase, ManyBlocksGiveEveryUserByPosition) {
+  TempDir dir;
+  std::vector<SynchronetUser> users;
+  for (int i = 1; i <= 1000; ++i) users.push_back({"User " + std::to_string(i), "Real " + std::to_string(i), "", ""});
+  TempDir::Write("user.tab", fixture::UserTab(users));
+  const std::vector<ReadUser> read = ReadAll(UserBaseFormat::Synchronet, "user.tab");
+  ASSERT_EQ(read.size(), 1000u);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].Number, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(read[i].Name, "User " + std::to_string(i + 1));
+  }
+}
+
+TEST(SynchronetBase, UserDatLiveSkipsDeletedAndCutRecords) {
+  TempDir dir;
+  std::string dat = fixture::UserDatRecord({"Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"}) +
+                    fixture::UserDatRecord({"Zhora", "Zhora Salome", "3 Snake Pit", "555-0103", "1"}) +
+                    std::string(834, '\0') +
+                    fixture::UserDatRecord({"Leon", "Leon Kowalski", "1 Tyrell Plaza", "555-0101"}) +
+                    fixture::UserDatRecord({"Gaff", "Gaff", "", ""}).substr(0, 500);
+  TempDir::Write("USER.DAT", dat);
+  EXPECT_EQ(ReadAll(UserBaseFormat::Synchronet, "USER.DAT"),
+            (std::vector<ReadUser>{{1, "Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"},
+                                   {4, "Leon", "Leon Kowalski", "1 Tyrell Plaza", "555-0101"}}));
+}
+
+TEST(SynchronetBase, AnEmptyOrMissingFile) {
+  TempDir dir;
+  TempDir::Write("user.tab", "");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Synchronet, "user.tab"), std::vector<ReadUser>{});
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::Synchronet, dir.Path() + "/missing.tab"}, reason), nullptr);
+  EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
+}
+
+// --- Envy and ENiGMA, live -----------------------------------------------------
+
+const std::vector<BoardUser> BoardUsers = {
+    {1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+    {2, "replicant", "Roy", "Batty", "Off-world"},
+    {5, "Pris", "Pris", "", "Los Angeles"},
+    {9, "Zo\xC3\xAB", "Zo\xC3\xAB", "Fran\xC3\xA7oise \xE2\x82\xAC", "Paris"},
+};
+
+const std::vector<ReadUser> BoardUsersRead = {
+    {1, "sysop", "Eldon Tyrell", "", ""},
+    {2, "replicant", "Roy Batty", "", ""},
+    {5, "Pris", "Pris", "", ""},
+    {9, "Zo\x89", "Zo\x89 Fran\x87oise ?", "", ""},
+};
+
+TEST(EnvyBase, LoginAndFirstAndLastName) {
+  TempDir dir;
+  fixture::MakeEnvyBase("users.sqlite3", BoardUsers);
+  EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"), BoardUsersRead);
+}
+
+TEST(EnvyBase, ColumnsAreFoundByName) {
+  TempDir dir;
+  {
+    fixture::Database db("users.sqlite3");
+    db.Exec("CREATE TABLE users (email TEXT, LastName TEXT, username TEXT, FirstName TEXT)");
+    db.Exec("INSERT INTO users VALUES ('r@x', 'Batty', 'replicant', 'Roy'), ('p@x', NULL, 'Pris', 'Pris')");
+  }
+  EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"),
+            (std::vector<ReadUser>{{1, "replicant", "Roy Batty", "", ""}, {2, "Pris", "Pris", "", ""}}));
+}
+
+TEST(EnvyBase, ABaseWithoutLoginsCannotBeRead) {
+  TempDir dir;
+  {
+    fixture::Database db("users.sqlite3");
+    db.Exec("CREATE TABLE users (id INTEGER PRIMARY KEY, first_name TEXT)");
+  }
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason), nullptr);
+  EXPECT_NE(reason.find("login"), std::string::npos) << reason;
+}
+
+TEST(EnigmaBase, UserNameAndRealNameProperty) {
+  TempDir dir;
+  std::vector<BoardUser> users = BoardUsers;
+  users.push_back({12, "guest", "", "", "Nowhere"});  // no real_name property
+  fixture::MakeEnigmaBase("user.sqlite3", users);
+  std::vector<ReadUser> expected = BoardUsersRead;
+  expected.push_back({12, "guest", "", "", ""});
+  EXPECT_EQ(ReadAll(UserBaseFormat::Enigma, "user.sqlite3"), expected);
+}
+
+TEST(SqliteBases, WhatIsNoDatabaseCannotBeOpened) {
+  TempDir dir;
+  TempDir::Write("garbage.sqlite3", std::string(4096, 'x'));
+  for (UserBaseFormat format : {UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
+    for (const char* path : {"missing.sqlite3", "garbage.sqlite3"}) {
+      std::string reason;
+      EXPECT_EQ(OpenUserBase({format, path}, reason), nullptr) << FormatName(format) << " " << path;
+      EXPECT_NE(reason, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists("missing.sqlite3"));
+  }
+}
+
+// The base is read in short batches; between two of them the board can
+// write at once, with no busy timeout of its own, and the pass goes on.
+TEST(SqliteBases, TheBoardWritesBetweenTwoBatches) {
+  TempDir dir;
+  std::vector<BoardUser> users;
+  for (int id = 1; id <= 600; ++id) users.push_back({id, "user" + std::to_string(id), "First", "Last", ""});
+  fixture::MakeEnvyBase("users.sqlite3", users);
+  fixture::MakeEnigmaBase("user.sqlite3", users);
+
+  for (auto [format, path, insert] :
+       {std::tuple{UserBaseFormat::Envy, "users.sqlite3", "INSERT INTO users (id, login) VALUES (601, 'new')"},
+        std::tuple{UserBaseFormat::Enigma, "user.sqlite3", "INSERT INTO user (id, user_name) VALUES (601, 'new')"}}) {
+    std::string reason;
+    std::unique_ptr<UserBase> base = OpenUserBase({format, path}, reason);
+    ASSERT_NE(base, nullptr) << reason;
+    BaseUser user;
+    ASSERT_TRUE(base->Next(user));
+    {
+      fixture::Database board(path);
+      board.Exec("BEGIN EXCLUSIVE");
+      board.Exec(insert);
+      board.Exec("COMMIT");
+    }
+    std::int32_t last = user.UserNumber;
+    std::size_t count = 1;
+    while (base->Next(user)) {
+      EXPECT_GT(user.UserNumber, last);
+      last = user.UserNumber;
+      ++count;
+    }
+    EXPECT_EQ(base->Fault(), "");
+    EXPECT_EQ(count, 601u) << FormatName(format);  // the user added meanwhile is read too
+  }
+}
+
+// --- Texts from a database ---------------------------------------------------
+
+TEST(DatabaseText, Utf8BecomesCodePage437) {
+  struct Case {
+    std::string Stored, Read;
+  };
+  const Case cases[] = {
+      {"Roy Batty", "Roy Batty"},
+      {"Zo\xC3\xAB", "Zo\x89"},                     // ë
+      {"\xE2\x96\xA0 Box", "\xFE Box"},             // ■
+      {"1 \xE2\x82\xAC", "1 ?"},                    // € has no cell
+      {"J\x8Erg", "J\x8Erg"},                       // already code page 437
+      {"\xC3", "\xC3"},                             // a sequence cut off
+      {"\xC0\xAF", "\xC0\xAF"},                     // an overlong form is no UTF-8
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437FromDatabase(c.Stored), c.Read) << c.Stored;
+  EXPECT_EQ(Cp437FromDatabase(std::string(300, 'a')).size(), 255u);
+}
+
+}  // namespace

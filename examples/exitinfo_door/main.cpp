@@ -15,6 +15,7 @@
 #include "kit/session/startup.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/output.h"
+#include "kit/terminal/status_line.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -41,6 +42,8 @@ void Body() {
   }
   const std::string_view drop_directory = argument_count > 2 ? arguments[2] : "";
   GetDorinfo(node, drop_directory);
+  // The page with the caller's flags, which come from EXITINFO.BBS.
+  SetStatusPage(3);
 
   InitFossil();
   ShowFile(15, 0, 0, DisplayFileName, "");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/session/exit_info_layouts.h"
+#include "platform/console/screen_dump.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/door_process.h"
 #include "tests/support/exit_info_fixtures.h"
@@ -66,9 +67,17 @@ TEST(ExitInfoDoor, EachLayoutIsShownAndComesBack) {
     DoorOptions options;
     options.program = EXITINFO_DOOR_BINARY;
     options.directory = board.Dir();
+    options.environment = {"QU_SCREEN=" + board.PathOf("screen.txt")};
     DoorProcess door(options);
     const DoorEnd end = door.WaitForEnd();
     ASSERT_EQ(end, 0) << Describe(end) << "\n" << door.Transcript();
+
+    // The status line's flag page shows the flags the board's file holds.
+    console::ScreenDump dump;
+    ASSERT_TRUE(console::ParseScreenDump(board.Read("screen.txt"), dump));
+    const std::string flags = dump.Text(25);
+    EXPECT_NE(flags.find("A:[X------X]  B:[--------]  C:[--------]  D:[XXXXXXXX]"), std::string::npos) << flags;
+    EXPECT_EQ(dump.Attribute(1, 25), 0x70);
 
     EXPECT_NE(door.Caller().find(Shown), std::string::npos) << Printable(door.Caller());
     EXPECT_EQ(board.Read("EXITINFO.BBS"), record);

@@ -278,9 +278,13 @@ void CheckNameCharacters() {
 Text255 UnreadableListLine(std::string_view cased_name, std::string_view stamp) {
   const ChosenBase chosen = ChooseBase();
   if (!chosen.Named) return Cat({"User list ", UserListName(), " could not be read: new user ", cased_name, " not checked", stamp});
-  const std::string head = "User list " + chosen.Value + " could not be read (";
+  // A long value is cut to its first characters, then the reason to what
+  // is left, so that the new user's name and the time stay on the line.
+  constexpr std::size_t LongestValue = 100;
+  std::string value = chosen.Value;
+  if (value.size() > LongestValue) value = value.substr(0, LongestValue - 3) + "...";
+  const std::string head = "User list " + value + " could not be read (";
   const std::string tail = "): new user " + std::string(cased_name) + " not checked" + std::string(stamp);
-  // A long reason is cut so that the name and the time stay on the line.
   std::string_view reason = Check.UserListFault.View();
   const std::size_t room = head.size() + tail.size() < 255 ? 255 - head.size() - tail.size() : 0;
   if (reason.size() > room) reason = reason.substr(0, room);

@@ -24,7 +24,7 @@ NewUserData NewUser;
 
 namespace {
 
-constexpr std::string_view UserBaseSetting = "MIRABEX_USERS";
+constexpr const char* UserBaseSetting = "MIRABEX_USERS";
 
 // The user base of this run, as the setting names it.
 struct ChosenBase {
@@ -36,10 +36,11 @@ struct ChosenBase {
 
 ChosenBase ChooseBase() {
   ChosenBase chosen;
-  const char* value = std::getenv(std::string(UserBaseSetting).c_str());
+  const char* value = std::getenv(UserBaseSetting);
   chosen.Named = value != nullptr && *value != '\0';
   if (chosen.Named) chosen.Value = value;
-  if (!UserBaseFromEnvironment(UserListName().View(), chosen.Source, chosen.Fault)) chosen.Fault.insert(0, "MIRABEX_USERS: ");
+  if (!UserBaseFromEnvironment(UserListName().View(), chosen.Source, chosen.Fault))
+    chosen.Fault = std::string(UserBaseSetting) + ": " + chosen.Fault;
   return chosen;
 }
 
@@ -277,7 +278,8 @@ void CheckNameCharacters() {
 
 Text255 UnreadableListLine(std::string_view cased_name, std::string_view stamp) {
   const ChosenBase chosen = ChooseBase();
-  if (!chosen.Named) return Cat({"User list ", UserListName(), " could not be read: new user ", cased_name, " not checked", stamp});
+  if (!chosen.Named)
+    return Cat({"User list ", UserListName(), " could not be read: new user ", cased_name, " not checked", stamp});
   // A long value is cut to its first characters, then the reason to what
   // is left, so that the new user's name and the time stay on the line.
   constexpr std::size_t LongestValue = 100;

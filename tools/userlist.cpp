@@ -405,6 +405,7 @@ int main(int argc, char** argv) {
     std::cout << Usage();
     return ExitOk;
   }
-  if (command == "make" || command == "list" || command == "show" || command == "import") return UsageError("wrong number of arguments");
+  if (command == "make" || command == "list" || command == "show" || command == "import")
+    return UsageError("wrong number of arguments");
   return UsageError(("unknown command \"" + Escape(command) + "\"").c_str());
 }

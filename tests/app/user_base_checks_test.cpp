@@ -191,7 +191,8 @@ TEST_F(UserBaseChecksTest, ANamedBaseThatCannotBeReadIsNamedWithItsReason) {
 }
 
 TEST_F(UserBaseChecksTest, TheConfiguredUserListKeepsItsLine) {
-  EXPECT_EQ(UnreadableListLine("Roy Batty", " at T").Str(), "User list .\\user.lst could not be read: new user Roy Batty not checked at T");
+  EXPECT_EQ(UnreadableListLine("Roy Batty", " at T").Str(),
+            "User list .\\user.lst could not be read: new user Roy Batty not checked at T");
 }
 
 // Other users' names as the records store them reach the caller and the

@@ -210,7 +210,8 @@ TEST_F(UserBaseTest, TheImportOfEnvyOrEnigmaWarnsOfTheEmptyFields) {
 
 TEST_F(UserBaseTest, TheImportOfSynchronetFeedsTheDoorTheSameFindings) {
   board.Write("user.tab", BoardUserTab());
-  const ToolRun run = RunUserList(board.Dir(), {"import", "synchronet", board.PathOf("user.tab"), board.PathOf("user.lst")});
+  const ToolRun run =
+      RunUserList(board.Dir(), {"import", "synchronet", board.PathOf("user.tab"), board.PathOf("user.lst")});
   ASSERT_EQ(run.code, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   DoorProcess door({.directory = board.Dir()});

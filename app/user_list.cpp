@@ -16,6 +16,7 @@
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
@@ -135,7 +136,7 @@ std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat 
     text += reason == SkipReason::NotKept ? base + " keeps no " + Joined(nouns, " or ")
                                           : "the new user's record in " + base + " holds no " + Joined(nouns, " or ");
   }
-  if (!text.empty()) text[0] = static_cast<char>(text[0] >= 'a' && text[0] <= 'z' ? text[0] - 0x20 : text[0]);
+  if (!text.empty()) text[0] = dos::UpCase(text[0]);
   return text;
 }
 

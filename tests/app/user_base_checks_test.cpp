@@ -125,6 +125,20 @@ TEST_F(UserBaseChecksTest, EnvyAndEnigmaGiveTheRealNameFindingAndSayWhatIsSkippe
   }
 }
 
+TEST_F(UserBaseChecksTest, EveryReasonForASkippedCheckIsOnTheOneLine) {
+  fixture::MakeEnigmaBase("user.sqlite3", {{1, "Roy", "Roy", "Batty", ""}, {2, "guest", "", "", ""},
+                                           {3, "visitor", "", "", ""}});
+  UseBase("enigma:user.sqlite3");
+  Caller("GUEST", "GUEST");
+  EXPECT_EQ(RunChecks(), std::nullopt);
+  EXPECT_EQ(NewUser.NewUserNumber, 2);
+  EXPECT_EQ(TempDir::Read("user.msg"),
+            "Guest Guest - Phone and address checks skipped: the user base (enigma) keeps no phone numbers or "
+            "addresses; real name check skipped: the new user's record in the user base (enigma) holds no real "
+            "name\r\n");
+  EXPECT_FALSE(Check.FindingReported);
+}
+
 // ENiGMA started with DOOR.SYS: line 10 carries the real name, which finds
 // the new user whatever the login.
 TEST_F(UserBaseChecksTest, EnigmaWithDoorSysFindsTheNewUserByRealName) {

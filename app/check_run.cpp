@@ -56,8 +56,7 @@ void WriteNoMatches() {
   OpenMessageFile(file);
   file.WriteLine("");
   if (Check.UserListUnreadable) {
-    const Text255 line =
-        Cat({"User list ", UserListName(), " could not be read: new user ", name, " not checked", Stamp()});
+    const Text255 line = UnreadableListLine(name, Stamp());
     file.WriteLine(line);
     LocalLine(0, 12, 0, line);
   } else {

@@ -18,6 +18,8 @@ struct CheckRunState {
   // A check could not open the user list, so the new user was not checked
   // in full; the run then says so in place of its no-matches line.
   bool UserListUnreadable = false;
+  // Why, for a user base named by MIRABEX_USERS.
+  Text255 UserListFault;
 };
 extern CheckRunState Check;
 

@@ -1,54 +1,63 @@
 #include "app/user_list.h"
 
-#include <array>
-#include <string_view>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/check_run.h"
+#include "app/record_text.h"
+#include "app/user_base/name_compare.h"
+#include "app/user_base/new_user_lookup.h"
+#include "app/user_base/user_base.h"
+#include "app/user_base/user_lst_base.h"
 #include "kit/session/exit_codes.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
-#include "platform/dos/ascii.h"
 #include "platform/process/termination.h"
 
 NewUserData NewUser;
 
 namespace {
 
-namespace field = user_record;
+constexpr const char* UserBaseSetting = "MIRABEX_USERS";
 
-using RecordBytes = std::array<unsigned char, UserRecordSize>;
+// The user base of this run, as the setting names it.
+struct ChosenBase {
+  UserBaseSource Source;
+  bool Named = false;  // by MIRABEX_USERS, not the configuration's user.lst
+  std::string Value;   // the setting's value, when named
+  std::string Fault;   // why the value names no base
+};
 
-Text255 FieldText(const unsigned char* bytes, const UserRecordField& f) {
-  return Text255(field::FieldText(bytes, f));
+ChosenBase ChooseBase() {
+  ChosenBase chosen;
+  const char* value = std::getenv(UserBaseSetting);
+  chosen.Named = value != nullptr && *value != '\0';
+  if (chosen.Named) chosen.Value = value;
+  if (!UserBaseFromEnvironment(UserListName().View(), chosen.Source, chosen.Fault))
+    chosen.Fault = std::string(UserBaseSetting) + ": " + chosen.Fault;
+  return chosen;
 }
 
-// True when NameCase of the field equals `key`, which is already passed
-// through NameCase: the comparison of names, made in place, character by
-// character, without copying the field. NameCase keeps a text's length, so
-// fields of another length never match.
-bool FieldMatches(const unsigned char* bytes, const UserRecordField& f, std::string_view key) {
-  const std::size_t length = field::FieldLength(bytes, f);
-  if (length != key.size()) return false;
-  const unsigned char* chars = bytes + f.Offset + 1;
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = static_cast<char>(chars[i]);
-    const bool word_start = i == 0 || chars[i - 1] == ' ' || chars[i - 1] == '-';
-    c = word_start ? dos::UpCase(c) : dos::LowCase(c);
-    if (c != key[i]) return false;
-  }
-  return true;
-}
-
-// The user list as a file of records; false when it cannot be opened, which
-// the run notes so the sysop learns the new user was not checked.
-bool OpenList(dos::RecordFile& list) {
-  if (list.TryOpen() == 0) return true;
+// The run notes a base that cannot be read, so the sysop learns the new
+// user was not checked; for a named base, with the reason.
+void NoteUnreadable(const ChosenBase& chosen, std::string_view reason) {
   Check.UserListUnreadable = true;
-  return false;
+  if (chosen.Named) Check.UserListFault = reason;
+}
+
+std::unique_ptr<UserBase> OpenChosen(const ChosenBase& chosen) {
+  std::string reason = chosen.Fault;
+  std::unique_ptr<UserBase> base;
+  if (reason.empty()) base = OpenUserBase(chosen.Source, reason);
+  if (!base) NoteUnreadable(chosen, reason);
+  return base;
 }
 
 struct DuplicateKind {
@@ -62,16 +71,83 @@ constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#",
                                        "You used the same phone number as User#", 14};
 constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#", 15};
 
-void ReportDuplicate(const DuplicateKind& kind, const UserListRecord& record) {
+void AppendSysopLine(std::string_view line) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(record.UserNumber), " & User#",
+  message.WriteLine(line);
+  message.Close();
+}
+
+void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
+  dos::TextFile message(Check.MessageFileName);
+  message.Append();
+  message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
                          NumberText(NewUser.NewUserNumber)}));
-  ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(record.UserNumber), " ", record.Name}));
+  ColourLine(kind.CallerColour,
+             Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
   ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
   message.Close();
   Check.FindingReported = true;
+}
+
+// --- The checks a base cannot make ----------------------------------------
+
+// Why a duplicate check is skipped.
+enum class SkipReason {
+  None,
+  NotKept,   // the base keeps no such field for anyone
+  NotGiven,  // on a board's own base: the new user's field is empty
+};
+
+struct DuplicateCheck {
+  std::string_view Label;     // "real name"
+  std::string_view Singular;  // "real name"
+  std::string_view Plural;    // "real names"
+  SkipReason Skip = SkipReason::None;
+};
+
+// Texts joined by ", " and, before the last, `last_joint`.
+std::string Joined(const std::vector<std::string_view>& texts, std::string_view last_joint) {
+  std::string out;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += i + 1 == texts.size() ? last_joint : std::string_view(", ");
+    out += texts[i];
+  }
+  return out;
+}
+
+// "Phone and address checks skipped: the user base (envy) keeps no phone
+// numbers or addresses", and the like for every reason there is; empty when
+// no check is skipped.
+std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat format) {
+  std::string text;
+  for (SkipReason reason : {SkipReason::NotKept, SkipReason::NotGiven}) {
+    std::vector<std::string_view> labels, nouns;
+    for (const DuplicateCheck& check : checks) {
+      if (check.Skip != reason) continue;
+      labels.push_back(check.Label);
+      nouns.push_back(reason == SkipReason::NotKept ? check.Plural : check.Singular);
+    }
+    if (labels.empty()) continue;
+    if (!text.empty()) text += "; ";
+    text += Joined(labels, " and ") + (labels.size() > 1 ? " checks skipped: " : " check skipped: ");
+    const std::string base = "the user base (" + std::string(FormatName(format)) + ")";
+    text += reason == SkipReason::NotKept ? base + " keeps no " + Joined(nouns, " or ")
+                                          : "the new user's record in " + base + " holds no " + Joined(nouns, " or ");
+  }
+  if (!text.empty()) text[0] = dos::UpCase(text[0]);
+  return text;
+}
+
+// A field the base does not keep is never compared: every user would match
+// every other. On a board's own base an empty field of the new user is not
+// compared either (the board did not ask for it, or the user gave none); in
+// a user.lst empty fields match each other, as they always have.
+SkipReason SkipFor(bool kept, bool board_base, std::string_view new_value) {
+  if (!kept) return SkipReason::NotKept;
+  if (board_base && new_value.empty()) return SkipReason::NotGiven;
+  return SkipReason::None;
 }
 
 bool AllowedNameCharacter(unsigned char c) {
@@ -93,36 +169,41 @@ void ReportIllegalCharacter() {
 }  // namespace
 
 UserListRecord DecodeUserRecord(const unsigned char* bytes) {
+  BaseUser user;
+  DecodeUserLstRecord(bytes, user);
   UserListRecord record;
-  record.Name = FieldText(bytes, field::Name);
-  record.RealName = FieldText(bytes, field::RealName);
-  record.Address = FieldText(bytes, field::Address);
-  record.Phone = FieldText(bytes, field::Phone);
-  record.UserNumber = field::FieldNumber(bytes, field::UserNumber);
+  record.Name = user.Name;
+  record.RealName = user.RealName;
+  record.Address = user.Address;
+  record.Phone = user.Phone;
+  record.UserNumber = static_cast<std::int16_t>(user.UserNumber);
   return record;
 }
 
 void FindNewUser() {
   NewUser = NewUserData{};
   Check.UserListUnreadable = false;
-  dos::RecordFile list(UserListName(), UserRecordSize);
-  if (!OpenList(list)) return;
+  Check.UserListFault.Clear();
+  const ChosenBase chosen = ChooseBase();
+  std::unique_ptr<UserBase> base = OpenChosen(chosen);
+  if (!base) return;
 
-  const Text255 key = NameCase(Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View());
-  RecordBytes bytes;
-  while (!list.Eof()) {
-    list.Read(bytes.data());
-    if (FieldMatches(bytes.data(), field::Name, key)) {
-      const UserListRecord record = DecodeUserRecord(bytes.data());
-      NewUser.NewRealName = record.RealName;
-      NewUser.NewAddress = record.Address;
-      NewUser.NewPhone = record.Phone;
-      NewUser.NewUserNumber = record.UserNumber;
-      list.Close();
-      return;
-    }
+  const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
+  FoundUser found;
+  if (FindNewUserInBase(*base, chosen.Source.Format, key, found)) {
+    NewUser.NewName = found.Name;
+    NewUser.NewRealName = found.RealName;
+    NewUser.NewAddress = found.Address;
+    NewUser.NewPhone = found.Phone;
+    NewUser.NewUserNumber = found.UserNumber;
+    return;
   }
-  list.Close();
+  // A pass that stopped early has not shown the caller is not there.
+  if (!base->Fault().empty()) {
+    NoteUnreadable(chosen, "stopped early: " + base->Fault());
+    return;
+  }
+  base.reset();
   ColourLine(12, "Um.. you're not in the userfile");
   // The run ends here, so the door is given free again.
   ReleaseInUse();
@@ -131,44 +212,84 @@ void FindNewUser() {
 
 void CheckDuplicates() {
   Check.FindingReported = false;
-  dos::RecordFile list(UserListName(), UserRecordSize);
-  if (!OpenList(list)) return;
+  const ChosenBase chosen = ChooseBase();
+  std::unique_ptr<UserBase> base = OpenChosen(chosen);
+  if (!base) return;
+
+  const UserBaseFormat format = chosen.Source.Format;
+  const UserBaseFields kept = FieldsKept(format);
+  const bool board_base = format != UserBaseFormat::UserLst;
+  DuplicateCheck checks[3] = {
+      {"real name", "real name", "real names", SkipFor(true, board_base, NewUser.NewRealName)},
+      {"phone", "phone number", "phone numbers", SkipFor(kept.Phone, board_base, NewUser.NewPhone)},
+      {"address", "address", "addresses", SkipFor(kept.Address, board_base, NewUser.NewAddress)},
+  };
+  // Once per run, before the findings.
+  if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())
+    AppendSysopLine(Cat({NameCase(Session.UserName), " - ", skipped}));
+  const bool test_real_name = checks[0].Skip == SkipReason::None;
+  const bool test_phone = checks[1].Skip == SkipReason::None;
+  const bool test_address = checks[2].Skip == SkipReason::None;
 
   const Text255 real_name = NameCase(NewUser.NewRealName);
   const Text255 phone = NameCase(NewUser.NewPhone);
   const Text255 address = NameCase(NewUser.NewAddress);
-  RecordBytes bytes;
-  while (!list.Eof()) {
-    list.Read(bytes.data());
+  BaseUser user;
+  while (base->Next(user)) {
     // The user-number test keeps the new user's own record out.
-    if (field::FieldNumber(bytes.data(), field::UserNumber) == NewUser.NewUserNumber) continue;
-    const bool same_real_name = FieldMatches(bytes.data(), field::RealName, real_name);
-    const bool same_phone = FieldMatches(bytes.data(), field::Phone, phone);
-    const bool same_address = FieldMatches(bytes.data(), field::Address, address);
-    if (!same_real_name && !same_phone && !same_address) continue;
-    const UserListRecord record = DecodeUserRecord(bytes.data());
-    if (same_real_name) ReportDuplicate(RealNameDuplicate, record);
-    if (same_phone) ReportDuplicate(PhoneDuplicate, record);
-    if (same_address) ReportDuplicate(AddressDuplicate, record);
+    if (user.UserNumber == NewUser.NewUserNumber) continue;
+    const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
+    const bool same_phone = test_phone && SameName(user.Phone, phone);
+    const bool same_address = test_address && SameName(user.Address, address);
+    if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
+    if (same_phone) ReportDuplicate(PhoneDuplicate, user);
+    if (same_address) ReportDuplicate(AddressDuplicate, user);
   }
-  list.Close();
+  if (!base->Fault().empty()) NoteUnreadable(chosen, "stopped early: " + base->Fault());
 }
 
 void CheckNameCharacters() {
   Check.IllegalNameFound = false;
   ColourLine(13, "Checking for Illegal ASCII charactors in your name.");
-  dos::RecordFile list(UserListName(), UserRecordSize);
-  if (!OpenList(list)) return;
-
-  // User number n is kept as record n - 1; a number below 1 designates no
-  // record, and reading it fails as a read past the end does.
-  if (NewUser.NewUserNumber < 1) proc::IoCheck(dos::ReadPastEnd);
-  list.Seek(static_cast<std::uint32_t>(NewUser.NewUserNumber - 1));
-  RecordBytes bytes;
-  list.Read(bytes.data());
-  const UserListRecord record = DecodeUserRecord(bytes.data());
-  for (std::size_t i = 0; i < record.Name.size(); ++i) {
-    if (!AllowedNameCharacter(static_cast<unsigned char>(record.Name[i]))) ReportIllegalCharacter();
+  const ChosenBase chosen = ChooseBase();
+  Text255 name;
+  if (chosen.Source.Format == UserBaseFormat::UserLst && chosen.Fault.empty()) {
+    std::string reason;
+    std::unique_ptr<UserLstBase> list = OpenUserLstBase(chosen.Source.Path, reason);
+    if (!list) {
+      NoteUnreadable(chosen, reason);
+      return;
+    }
+    // User number n is kept as record n - 1; a number below 1 designates no
+    // record, and reading it fails as a read past the end does.
+    if (NewUser.NewUserNumber < 1) proc::IoCheck(dos::ReadPastEnd);
+    BaseUser user;
+    list->ReadAt(static_cast<std::uint32_t>(NewUser.NewUserNumber - 1), user);
+    name = user.Name;
+  } else {
+    // A board's own base gave the new user's record to FindNewUser; a base
+    // that could not be read there gave no name, and an empty name is
+    // never illegal.
+    name = NewUser.NewName;
   }
-  list.Close();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (!AllowedNameCharacter(static_cast<unsigned char>(name[i]))) ReportIllegalCharacter();
+  }
+}
+
+Text255 UnreadableListLine(std::string_view cased_name, std::string_view stamp) {
+  const ChosenBase chosen = ChooseBase();
+  if (!chosen.Named)
+    return Cat({"User list ", UserListName(), " could not be read: new user ", cased_name, " not checked", stamp});
+  // A long value is cut to its first characters, then the reason to what
+  // is left, so that the new user's name and the time stay on the line.
+  constexpr std::size_t LongestValue = 100;
+  std::string value = chosen.Value;
+  if (value.size() > LongestValue) value = value.substr(0, LongestValue - 3) + "...";
+  const std::string head = "User list " + value + " could not be read (";
+  const std::string tail = "): new user " + std::string(cased_name) + " not checked" + std::string(stamp);
+  std::string_view reason = Check.UserListFault.View();
+  const std::size_t room = head.size() + tail.size() < 255 ? 255 - head.size() - tail.size() : 0;
+  if (reason.size() > room) reason = reason.substr(0, room);
+  return Text255(head + std::string(reason) + tail);
 }

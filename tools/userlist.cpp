@@ -9,6 +9,10 @@
 //   userlist make SOURCE OUTPUT   builds OUTPUT from the text file SOURCE
 //   userlist list FILE            one line per record
 //   userlist show FILE N          record N (the first record is 1) in detail
+//   userlist import FORMAT SOURCE OUTPUT
+//                                 builds OUTPUT from a board's own user base:
+//                                 FORMAT synchronet (user.tab or user.dat),
+//                                 envy or enigma (their SQLite databases)
 //
 // The source is a text file with one user per line, the fields separated by
 // "|" in this order:
@@ -27,6 +31,12 @@
 // outside printable ASCII reaches the terminal and a line of `list` can be
 // pasted back into a source.
 //
+// The import writes the new list under a temporary name and renames it over
+// OUTPUT, so a door reading the list at that moment reads the old list or
+// the new one. Envy and ENiGMA keep no phone numbers and no addresses: the
+// tool warns that the imported users' empty phone and address fields match
+// each other in a user.lst, and points to the live setting instead.
+//
 // Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
 // written, the source has a bad line, or the list is not a whole number of
 // records.
@@ -43,6 +53,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/user_base/user_base.h"
+#include "app/user_base/user_list_import.h"
 #include "app/user_record.h"
 #include "platform/dos/ascii.h"
 
@@ -63,6 +75,10 @@ const char UsageHead[] =
     "usage: userlist make SOURCE OUTPUT   build a user.lst from a text source\n"
     "       userlist list FILE            print every record of a user.lst\n"
     "       userlist show FILE N          print record N (the first is 1) in detail\n"
+    "       userlist import FORMAT SOURCE OUTPUT\n"
+    "                                     build a user.lst from a board's user base;\n"
+    "                                     FORMAT synchronet (user.tab, user.dat), envy\n"
+    "                                     (users.sqlite3) or enigma (user.sqlite3)\n"
     "\n"
     "The source has one user per line, fields separated by \"|\":\n"
     "    number|name|real name|address|phone\n"
@@ -350,6 +366,31 @@ int ShowRecord(const std::string& path, const std::string& which) {
   return state == ListState::Whole ? ExitOk : ExitIo;
 }
 
+int ImportList(const std::string& format, const std::string& source_path, const std::string& output_path) {
+  UserBaseSource source;
+  std::string reason;
+  if (!ParseUserBaseSetting(format + ":" + source_path, source, reason) || source.Format == UserBaseFormat::UserLst)
+    return UsageError("FORMAT must be synchronet, envy or enigma");
+  ImportSummary summary;
+  if (!ImportUserList(source, output_path, summary, reason)) {
+    std::cerr << "userlist: " << reason << "\n";
+    return ExitIo;
+  }
+  std::cout << output_path << ": " << summary.Users << " users from " << FormatName(source.Format) << " "
+            << source_path << ", " << summary.BlankRecords << " blank records for unused numbers\n";
+  if (!summary.Fields.Phone || !summary.Fields.Address) {
+    const std::string name(FormatName(source.Format));
+    std::cerr << "userlist: warning: " << name
+              << " keeps no phone numbers and no street addresses, so every imported user has empty\n"
+                 "  phone and address fields. In a user.lst empty fields match each other: the door would\n"
+                 "  report every user as a duplicate phone number and address of every other. Let the door\n"
+                 "  read the base live instead, which skips those two checks and says so once per run:\n"
+                 "    MIRABEX_USERS="
+              << name << ":" << source_path << "\n";
+  }
+  return ExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,10 +400,12 @@ int main(int argc, char** argv) {
   if (command == "make" && args.size() == 3) return MakeList(args[1], args[2]);
   if (command == "list" && args.size() == 2) return ListRecords(args[1]);
   if (command == "show" && args.size() == 3) return ShowRecord(args[1], args[2]);
+  if (command == "import" && args.size() == 4) return ImportList(args[1], args[2], args[3]);
   if (command == "-h" || command == "--help" || command == "help") {
     std::cout << Usage();
     return ExitOk;
   }
-  if (command == "make" || command == "list" || command == "show") return UsageError("wrong number of arguments");
+  if (command == "make" || command == "list" || command == "show" || command == "import")
+    return UsageError("wrong number of arguments");
   return UsageError(("unknown command \"" + Escape(command) + "\"").c_str());
 }

@@ -10,34 +10,13 @@
 #include <vector>
 
 #include "app/user_base/host_path.h"
+#include "app/user_record.h"
 
 namespace {
 
-constexpr std::size_t RecordSize = 585;
+constexpr std::size_t RecordSize = UserRecordSize;
 constexpr std::int32_t HighestUserNumber = 32767;
 constexpr std::size_t RecordsPerWrite = 256;
-
-struct TextField {
-  std::size_t Offset;
-  std::size_t Room;
-};
-constexpr TextField NameField{0, 37};
-constexpr TextField RealNameField{37, 37};
-constexpr TextField AddressField{74, 145};
-constexpr TextField PhoneField{219, 245};
-constexpr std::size_t UserNumberOffset = 464;
-
-void PutText(unsigned char* record, const TextField& field, std::string_view text) {
-  const std::size_t length = text.size() < field.Room - 1 ? text.size() : field.Room - 1;
-  record[field.Offset] = static_cast<unsigned char>(length);
-  if (length > 0) std::memcpy(record + field.Offset + 1, text.data(), length);
-}
-
-void PutNumber(unsigned char* record, std::int32_t number) {
-  const auto value = static_cast<std::uint16_t>(number);
-  record[UserNumberOffset] = static_cast<unsigned char>(value & 0xFF);
-  record[UserNumberOffset + 1] = static_cast<unsigned char>(value >> 8);
-}
 
 std::string Errno(std::string_view what, std::string_view path) {
   return std::string(what) + " " + std::string(path) + ": " + std::strerror(errno);
@@ -163,16 +142,16 @@ bool ImportUserList(const UserBaseSource& source, std::string_view list_path, Im
     }
     while (written + 1 < user.UserNumber) {
       std::memset(record, 0, RecordSize);
-      PutNumber(record, ++written);
+      user_record::PutFieldNumber(record, static_cast<std::int16_t>(++written));
       if (!list.Add(record, reason)) return false;
       ++summary.BlankRecords;
     }
     std::memset(record, 0, RecordSize);
-    PutText(record, NameField, user.Name);
-    PutText(record, RealNameField, user.RealName);
-    PutText(record, AddressField, user.Address);
-    PutText(record, PhoneField, user.Phone);
-    PutNumber(record, user.UserNumber);
+    user_record::PutFieldText(record, user_record::Name, user.Name);
+    user_record::PutFieldText(record, user_record::RealName, user.RealName);
+    user_record::PutFieldText(record, user_record::Address, user.Address);
+    user_record::PutFieldText(record, user_record::Phone, user.Phone);
+    user_record::PutFieldNumber(record, static_cast<std::int16_t>(user.UserNumber));
     written = user.UserNumber;
     if (!list.Add(record, reason)) return false;
     ++summary.Users;

@@ -1,0 +1,234 @@
+// The door on a board's own user base, named by MIRABEX_USERS: Synchronet's
+// user.tab read live while the board writes it, Envy's and ENiGMA's SQLite
+// bases; the user-list tool's import; other users' names on the caller's
+// terminal without their control bytes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/user_list.h"
+#include "tests/app/user_base/board_bases.h"
+#include "tests/e2e/board.h"
+#include "tests/e2e/caller_texts.h"
+#include "tests/e2e/door_process.h"
+
+extern char** environ;
+
+namespace {
+
+using fixture::BoardUser;
+
+class UserBaseTest : public ::testing::Test {
+ protected:
+  DoorEnd RunToTheEnd(DoorProcess& door) {
+    EXPECT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+    door.CallerSends(" ");
+    return door.WaitForEnd();
+  }
+  std::string MessageFile() const { return MaskStamps(board.Read(Board::MessageFile)); }
+  DoorOptions WithBase(const std::string& value) {
+    return {.directory = board.Dir(), .environment = {"MIRABEX_USERS=" + value}};
+  }
+
+  Board board;
+};
+
+// The board's user.tab while John Smith (user 6) has just registered: user
+// 3 is deleted, user 4's line is being rewritten, user 7 is being added.
+std::string BoardUserTab() {
+  std::string tab = fixture::UserTab({
+      {"Sam Keller", "Samuel Keller", "1 Board Lane", "555-0100"},
+      {"Jane Doe", "Jane Doe", "7 Elm Street", "555-0123"},
+      {"Zhora", "John Smith", "14 Mill Road", "555-0123", "1"},
+      {"Night Owl", "John Smith", "14 Mill Road", "555-0123"},
+      {"Johnny", "JOHN SMITH", "14 mill road", "555-0199"},
+      {"John Smith", "John Smith", "14 Mill Road", "555-0123"},
+  });
+  std::fill(tab.begin() + 3 * 1000 + 20, tab.begin() + 3 * 1000 + 980, '\0');
+  tab += fixture::UserTabLine(7, {"Gaff", "John Smith", "14 Mill Road", "555-0123"}).substr(0, 400);
+  return tab;
+}
+
+TEST_F(UserBaseTest, SynchronetUserTabGivesTheBoardsNumbersAndSkipsTheDeletedUser) {
+  std::filesystem::remove(board.PathOf("user.lst"));
+  board.Write("user.tab", BoardUserTab());
+  DoorProcess door(WithBase("synchronet:" + board.PathOf("user.tab")));
+  DoorEnd end = RunToTheEnd(door);
+
+  EXPECT_EQ(end, 0) << door.Transcript();
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
+                      Finding(LightRed, "You are already on here as User#5 Johnny") +
+                      Finding(White, "You used the same address as User#5 Johnny") + NameTestHeading +
+                      "All done\r\n" + Prompt + Closing));
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                      "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
+                      "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
+                      "John Smith - Duplicate Address New User#5 & User#6\r\n"));
+  EXPECT_EQ(door.Errors(), "");
+}
+
+const std::vector<BoardUser> BoardUsers = {
+    {1, "sysop", "Samuel", "Keller", "Springfield"},
+    {2, "johnny", "John", "Smith", "Springfield"},
+    {4, "Night Owl", "Oliver", "Wendt", "Portsmouth"},
+    {7, "John Smith", "John", "Smith", "Springfield"},
+};
+
+struct SqliteBoard {
+  const char* Format;
+  const char* File;
+  void (*Make)(const std::string&, const std::vector<BoardUser>&);
+  Caller DropFileCaller;
+  const char* CasedName;  // the name the message file gives the caller
+};
+
+class SqliteBaseTest : public UserBaseTest, public ::testing::WithParamInterface<SqliteBoard> {};
+
+// Envy writes the caller's real name into DORINFO1.DEF; ENiGMA the first
+// word of the login twice.
+TEST_P(SqliteBaseTest, TheRealNameIsFoundAndTheSkippedChecksAreSaidOnce) {
+  const SqliteBoard& b = GetParam();
+  b.Make(board.PathOf(b.File), BoardUsers);
+  board.WriteDropFile(b.DropFileCaller);
+  DoorProcess door(WithBase(std::string(b.Format) + ":" + b.File));
+  DoorEnd end = RunToTheEnd(door);
+
+  EXPECT_EQ(end, 0) << door.Transcript();
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + Finding(LightRed, "You are already on here as User#2 johnny") + NameTestHeading +
+                      "All done\r\n" + Prompt + Closing));
+  const std::string name = b.CasedName;
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User " + name + " at HH:MM:SS on MM-DD-YY\r\n" + name +
+                      " - Phone and address checks skipped: the user base (" + b.Format +
+                      ") keeps no phone numbers or addresses\r\n" + name +
+                      " - Duplicate REAL Name New User#2 & User#7\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SqliteBaseTest,
+    ::testing::Values(SqliteBoard{"envy", "users.sqlite3", fixture::MakeEnvyBase, {.first = "JOHN", .last = "SMITH"},
+                                  "John Smith"},
+                      SqliteBoard{"enigma", "user.sqlite3", fixture::MakeEnigmaBase, {.first = "JOHN", .last = "JOHN"},
+                                  "John John"}),
+    [](const ::testing::TestParamInfo<SqliteBoard>& info) { return std::string(info.param.Format); });
+
+TEST_F(UserBaseTest, ANamedBaseThatCannotBeReadIsToldToTheSysopWithItsReason) {
+  DoorProcess door(WithBase("synchronet:" + board.PathOf("missing.tab")));
+  DoorEnd end = RunToTheEnd(door);
+
+  EXPECT_EQ(end, 0) << door.Transcript();
+  EXPECT_NE(door.Caller().find("Done checking your info"), std::string::npos) << door.Transcript();
+  const std::vector<std::string> lines = Lines(MessageFile());
+  ASSERT_EQ(lines.size(), 4u) << Printable(MessageFile());
+  EXPECT_EQ(lines[3], "User list synchronet:" + board.PathOf("missing.tab") + " could not be read (cannot open " +
+                          board.PathOf("missing.tab") +
+                          ": No such file or directory): new user John Smith not checked at HH:MM:SS on MM-DD-YY");
+  EXPECT_NE(door.Local().find(lines[3].substr(0, 40)), std::string::npos) << door.Transcript();
+}
+
+// A name stored with an ESC sequence and a bell reaches the caller and the
+// local screen with "?" for each control byte; the letters of code page 437
+// stay.
+TEST_F(UserBaseTest, ControlBytesOfAStoredNameNeverReachTheCaller) {
+  std::vector<ListedUser> users = StandardUsers();
+  users[1].name = "\x1B[2J\x1B[5mJ\x84ne\x07\x7F";
+  board.WriteUserList(users);
+  DoorProcess door({.directory = board.Dir()});
+  DoorEnd end = RunToTheEnd(door);
+
+  EXPECT_EQ(end, 0) << door.Transcript();
+  const std::string shown = Finding(Yellow, "You used the same phone number as User#2 ?[2J?[5mJ\x84ne??");
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + shown + NameTestHeading + "All done\r\n" + Prompt + Closing));
+  EXPECT_NE(door.Local().find(shown), std::string::npos) << door.Transcript();
+  EXPECT_EQ(door.Local().find("\x1B[2J\x1B[5m"), std::string::npos) << door.Transcript();
+}
+
+// --- The import ------------------------------------------------------------
+
+struct ToolRun {
+  int code = -1;
+  std::string output;
+  std::string errors;
+};
+
+ToolRun RunUserList(const std::string& dir, const std::vector<std::string>& arguments) {
+  const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
+  std::vector<std::string> strings = {tool};
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const std::string out = dir + "/tool.out", err = dir + "/tool.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ToolRun run;
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = TempDir::Read(out);
+  run.errors = TempDir::Read(err);
+  return run;
+}
+
+TEST_F(UserBaseTest, TheImportOfEnvyOrEnigmaWarnsOfTheEmptyFields) {
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), BoardUsers);
+  fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"), BoardUsers);
+  for (auto [format, file] : {std::pair{"envy", "users.sqlite3"}, std::pair{"enigma", "user.sqlite3"}}) {
+    SCOPED_TRACE(format);
+    const ToolRun run = RunUserList(board.Dir(), {"import", format, board.PathOf(file), board.PathOf("user.lst")});
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_NE(run.output.find("4 users"), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("every imported user has empty\n  phone and address fields"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("MIRABEX_USERS=" + std::string(format) + ":" + board.PathOf(file)), std::string::npos)
+        << run.errors;
+    const std::string list = board.Read("user.lst");
+    ASSERT_EQ(list.size(), 7 * UserRecordSize);
+    const UserListRecord seventh =
+        DecodeUserRecord(reinterpret_cast<const unsigned char*>(list.data()) + 6 * UserRecordSize);
+    EXPECT_EQ(seventh.Name.Str(), "John Smith");
+    EXPECT_EQ(seventh.RealName.Str(), "John Smith");
+    EXPECT_EQ(seventh.UserNumber, 7);
+  }
+}
+
+TEST_F(UserBaseTest, TheImportOfSynchronetFeedsTheDoorTheSameFindings) {
+  board.Write("user.tab", BoardUserTab());
+  const ToolRun run =
+      RunUserList(board.Dir(), {"import", "synchronet", board.PathOf("user.tab"), board.PathOf("user.lst")});
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  DoorProcess door({.directory = board.Dir()});
+  DoorEnd end = RunToTheEnd(door);
+  EXPECT_EQ(end, 0) << door.Transcript();
+  // In the list, empty fields of the blank records match nothing of John's.
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                      "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
+                      "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
+                      "John Smith - Duplicate Address New User#5 & User#6\r\n"));
+}
+
+TEST_F(UserBaseTest, TheImportNamesAWrongFormat) {
+  const ToolRun run = RunUserList(board.Dir(), {"import", "wwiv", "user.dat", "user.lst"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.errors.find("FORMAT must be synchronet, envy or enigma"), std::string::npos) << run.errors;
+}
+
+}  // namespace

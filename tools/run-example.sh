@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the door on the example board, in local mode, on this terminal.
 #
-#   tools/run-example.sh BUILD_DIR
+#   tools/run-example.sh BUILD_DIR [BOARD_DIR]
+#
+# BOARD_DIR, when given, must not exist yet or be empty; by default it is
+# BUILD_DIR/example-board, made afresh.
 #
 # The example board (examples/board) is copied afresh to BUILD_DIR/example-board
 # each time, so the example itself never changes. There the user list is built
@@ -19,8 +22,8 @@
 # name has the illegal characters the name test reports.
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 BUILD_DIR" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 BUILD_DIR [BOARD_DIR]" >&2
   exit 1
 fi
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,7 +37,11 @@ for program in "$door" "$userlist"; do
   fi
 done
 
-board="$build/example-board"
+board="${2:-$build/example-board}"
+if [ $# -eq 2 ] && [ -e "$board" ] && [ -n "$(ls -A "$board")" ]; then
+  echo "$board is not empty; the example board is made in a new directory" >&2
+  exit 1
+fi
 rm -rf "$board"
 mkdir -p "$board"
 cp -R "$here/examples/board/." "$board/"

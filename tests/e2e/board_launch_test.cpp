@@ -306,16 +306,28 @@ TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
 
 TEST_F(BoardLaunch, SynchronetSocketDescriptorAndTheHangUpSignals) {
   WriteBbsFile("node3/DORINFO3.DEF", SynchronetDorinfo("ALICE", "TESTER"));
-  const std::string node_dir = BbsPath("node3") + "/";
-  std::vector<std::string> environment = SynchronetEnvironment(node_dir, 3);
+  WriteBbsFile("node4/DORINFO4.DEF", SynchronetDorinfo("CAROL", "THIRD"));
   // `cmd=env QU_DROPFILE=%f QU_COM1=fd:%H,raw ./mirabex %#`: the socket is
   // telnet-decoded by the board already. (The helper gives it as
   // descriptor 3 and sets QU_COM1 to it.)
-  environment.push_back("QU_DROPFILE=" + node_dir + "DORINFO3.DEF");
-  environment.push_back("QU_CONSOLE=none");
-  DoorProcess door({.directory = door_.Dir(), .arguments = {"3"}, .environment = environment});
+  auto options = [&](int node) {
+    const std::string n = std::to_string(node);
+    const std::string node_dir = BbsPath("node" + n) + "/";
+    std::vector<std::string> environment = SynchronetEnvironment(node_dir, node);
+    environment.push_back("QU_DROPFILE=" + node_dir + "DORINFO" + n + ".DEF");
+    environment.push_back("QU_CONSOLE=none");
+    return DoorOptions{.directory = door_.Dir(), .arguments = {n}, .environment = environment};
+  };
+  DoorProcess door(options(3));
   ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to SYNCHRONET TEST BBS")) << door.Transcript();
   ASSERT_TRUE(door_.Exists("MIRABEX.ON"));
+
+  DoorProcess second(options(4));
+  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << second.Transcript();
+  EXPECT_NE(second.Caller().find("is currently being played by Alice Tester on another node."), std::string::npos)
+      << second.Transcript();
+  second.CallerSends("\r");
+  EXPECT_EQ(second.WaitForEnd(), 0) << second.Transcript();
 
   // The caller drops; the board sends SIGHUP, and SIGTERM 5 s later.
   door.HangUp();

@@ -308,7 +308,7 @@ TEST_F(BoardLaunch, SynchronetSocketDescriptorAndTheHangUpSignals) {
   WriteBbsFile("node3/DORINFO3.DEF", SynchronetDorinfo("ALICE", "TESTER"));
   WriteBbsFile("node4/DORINFO4.DEF", SynchronetDorinfo("CAROL", "THIRD"));
   // `cmd=env QU_DROPFILE=%f QU_COM1=fd:%H,raw ./mirabex %#`: the socket is
-  // telnet-decoded by the board already. (The helper gives it as
+  // telnet-decoded by the board already. (DoorProcess gives it as
   // descriptor 3 and sets QU_COM1 to it.)
   auto options = [&](int node) {
     const std::string n = std::to_string(node);

@@ -1,5 +1,7 @@
-# The two commands: `make run` runs the door on the example board in local
-# mode on this terminal; `make test` builds everything and runs every test
+# The two commands: `make run` builds the door and the user-list tool (no
+# test framework needed) and runs the door on the example board in local
+# mode on this terminal (NAME="J.R. EWING" for another caller);
+# `make test` builds everything and runs every test
 # (and replays the fuzz targets' corpora when clang is there).
 # `make fuzz` fuzzes each target for FUZZ_SECONDS (clang with libFuzzer).
 BUILD        ?= build
@@ -32,10 +34,16 @@ endif
 fuzz: deps
 	@JOBS=$(JOBS) tests/fuzz/fuzz.sh run $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
-run: build
-	@tools/run-example.sh $(BUILD)
+# Only what the example runs; the build directory is the one `make test`
+# uses, so a later `make test` builds the rest.
+run:
+	@tools/ensure-deps.sh run
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DMIRABEX_SANITIZE=$(SANITIZE) -DMIRABEX_THREAD_SANITIZE=$(TSAN)
+	cmake --build $(BUILD) -j $(JOBS) --target mirabex userlist
+	@NAME="$(NAME)" tools/run-example.sh $(BUILD)
 
 bench: build
+	@echo "The benchmarks: bench_key_wait_cpu waits at a key prompt for a minute; the others take seconds."
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:

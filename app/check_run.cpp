@@ -1,6 +1,7 @@
 #include "app/check_run.h"
 
 #include "app/exit_report.h"
+#include "app/setting_log.h"
 #include "app/user_list.h"
 #include "kit/session/clock_helpers.h"
 #include "kit/session/drop_files.h"
@@ -151,6 +152,8 @@ void CheckRun(int argc, char** argv) {
     WriteLocal("\x07\xFE Fossil driver not detected!\r\n");
   }
   if (Session.DesqviewPresent) WriteLocal("\xFE Desqview detected.\r\n");
+  // The start-up, the drop file and the line have read their settings.
+  LogSettingProblems();
 
   SendColour(0, 7, 0);
   ClearScreen();

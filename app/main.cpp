@@ -1,5 +1,9 @@
 #include "app/check_run.h"
+#include "app/setting_log.h"
+#include "app/usage.h"
+#include "kit/session/exit_codes.h"
 #include "kit/session/startup.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -8,6 +12,14 @@ int argument_count = 0;
 char** arguments = nullptr;
 
 void Body() {
+  if (AsksForUsage(argument_count, arguments)) {
+    ShowUsage();
+    proc::EndProcess(exit_code::Normal);
+  }
+  // Whatever the settings' problems are when the process ends, they reach
+  // the door log, however early it ends.
+  proc::AtProcessEnd(LogSettingProblems);
+  dos::CheckSettingNames();
   KitStartup();
   CheckRun(argument_count, arguments);
 }
@@ -15,6 +27,9 @@ void Body() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The settings given as arguments after the node number are in the
+  // environment before anything reads a setting.
+  dos::ApplySettingArguments(argc, argv, 2);
   argument_count = argc;
   arguments = argv;
   return proc::RunProgram(Body);

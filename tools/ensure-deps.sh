@@ -5,12 +5,16 @@
 # ThreadSanitizer builds of CI. Installs what is missing with apt-get when
 # run as root on a Debian-like system; otherwise says what is missing
 # (without the optional ones the benchmarks or the fuzz targets are left out).
+# `ensure-deps.sh run`: only what the door and the user-list tool need
+# (`make run`): no test framework, nothing optional.
 set -u
+for_run=false
+[ "${1:-}" = run ] && for_run=true
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v g++ >/dev/null 2>&1 || command -v c++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
-[ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+$for_run || [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -e /usr/include/sqlite3.h ] || missing+=(libsqlite3-dev)  # the Envy and ENiGMA user bases
 optional=()
 [ -e /usr/include/benchmark/benchmark.h ] || optional+=(libbenchmark-dev)
@@ -20,6 +24,7 @@ else
   runtime="$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a" 2>/dev/null)"
   [ -e "$runtime" ] || optional+=(libclang-rt-dev)
 fi
+$for_run && optional=()
 [ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then

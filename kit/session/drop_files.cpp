@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/screen/sysop_screen.h"
+#include "kit/session/drop_place.h"
 #include "kit/session/exit_codes.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/exit_info_layouts.h"
@@ -130,9 +131,14 @@ void ReadRaDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
   Session.SecurityLevel = 0;
 }
 
-void ReadDoorSys(std::string_view path_param) {
+// `given`: the drop file the board named (QU_DROPFILE), or empty.
+void ReadDoorSys(std::string_view path_param, std::string_view given) {
   Text255 name = "door.sys";
-  if (!path_param.empty()) {
+  if (!given.empty()) {
+    name = given;
+    DebugLog(Cat({"Looking for ", name}));
+    CheckGivenDropFile(name, exit_code::DropFileMissing);
+  } else if (!path_param.empty()) {
     Text255 prefix = DirPrefix(Text255(path_param));
     name = Cat({prefix, "door.sys"});
     DebugLog(Cat({"Looking for ", name}));
@@ -179,7 +185,9 @@ void ReadExitInfo(std::string_view exit_info_name) {
   file.Close();
 }
 
-void ReadDorinfo(std::string_view node_param, std::string_view path_param) {
+// `given`: the drop file the board named (QU_DROPFILE), or empty. EXITINFO.BBS
+// is then looked for in the drop directory, or beside the given file.
+void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::string_view given) {
   Session.IsRa10x = true;
 
   Text255 name = Cat({"dorinfo", Text2(node_param), ".def"});
@@ -191,6 +199,14 @@ void ReadDorinfo(std::string_view node_param, std::string_view path_param) {
     Session.ExitPath = DirPrefix(Text255(path_param));
     name = Cat({Session.ExitPath, name});
     exit_info_name = Cat({Session.ExitPath, "exitinfo.bbs"});
+  }
+  if (!given.empty()) {
+    name = given;
+    if (path_param.empty()) {
+      Session.ExitPath = DirectoryPart(given);
+      exit_info_name = Cat({Session.ExitPath, "exitinfo.bbs"});
+    }
+    CheckGivenDropFile(name, exit_code::DorinfoMissing);
   }
 
   DebugLog(Cat({"Searching For ", name}));
@@ -263,11 +279,12 @@ Text8 FlagPicture(std::uint8_t flags) {
 }
 
 void GetDorinfo(std::string_view node_param, std::string_view path_param) {
-  Text255 path = path_param;
-  if (Session.UseDoorSys) {
-    ReadDoorSys(path);
+  const Text255 path = DropDirectory(path_param);
+  const Text255 given = GivenDropFile();
+  if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {
+    ReadDoorSys(path, given);
   } else {
-    ReadDorinfo(node_param, path);
+    ReadDorinfo(node_param, path, given);
   }
 
   if (Session.StatusLineOn) DrawStatusLine();

@@ -11,6 +11,8 @@
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
+#include "platform/dos/paths.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/system.h"
 #include "platform/process/termination.h"
 #include "platform/video/video.h"
@@ -22,6 +24,14 @@ namespace {
 std::string_view EnvValue(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+// An ON/OFF switch read as off although it was set: said so, since no board
+// shows the door's screen.
+void CheckSwitch(const char* name, bool on) {
+  const std::string_view value = EnvValue(name);
+  if (on || value.empty() || UpperText(Text255(value)) == "OFF") return;
+  dos::ReportSettingProblem(name, value, "neither ON nor OFF; read as OFF");
 }
 
 std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
@@ -48,6 +58,7 @@ void KitStartup() {
   }
 
   Session.DebugLogOn = UpperText(EnvValue("QU_DEBUG")) == "ON";
+  CheckSwitch("QU_DEBUG", Session.DebugLogOn);
   if (Session.DebugLogOn) LocalLine(0, 15, 0, "Debugging Log enabled - QU_DEBUG.LOG");
 
   NewLine();
@@ -103,10 +114,17 @@ void ReadEnvSwitches() {
   Session.OutputBuffering = false;
   Text12 buffering = EnvValue("OUTBUFF");
   if (UpperText(buffering) == "ON") Session.OutputBuffering = true;
+  CheckSwitch("OUTBUFF", Session.OutputBuffering);
   // The drop file has not been read yet, so this is port 0 (COM1).
   if (!Session.OutputBuffering) SetFlowControl();
 
   Session.SemaphorePath = EnvValue("RASEM");
+  if (!Session.SemaphorePath.empty() && Session.SemaphorePath.View() != "\\") {
+    const std::string why = dos::WhyNotFound(Session.SemaphorePath.View(), true);
+    if (!why.empty()) {
+      dos::ReportSettingProblem("RASEM", EnvValue("RASEM"), why + "; the door ends with exit code 6");
+    }
+  }
   Session.SemaphorePath = DirPrefix(Session.SemaphorePath);
   if (Session.SemaphorePath == "\\") Session.SemaphorePath.Clear();
 }
@@ -149,7 +167,15 @@ void DebugLog(std::string_view message) {
 
 Text45 BbsDirectory() {
   Text45 directory = EnvValue("RA");
-  if (directory.empty()) directory = EnvValue("QUICK");
+  const char* variable = "RA";
+  if (directory.empty()) {
+    directory = EnvValue("QUICK");
+    variable = "QUICK";
+  }
+  if (!directory.empty()) {
+    const std::string why = dos::WhyNotFound(directory.View(), true);
+    if (!why.empty()) dos::ReportSettingProblem(variable, EnvValue(variable), why + "; the door ends with exit code 6");
+  }
   if (directory.empty()) {
     if (Session.IsQbbs275 || Session.IsRa10x) {
       LocalText(0, 15, 0, "\xFE WARNING!  Environment Variable ");

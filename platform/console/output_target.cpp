@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include "platform/console/terminal_modes.h"
 #include "platform/console/terminal_view.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace console {
@@ -35,6 +37,11 @@ bool LocaleIsUtf8() {
   return false;
 }
 
+// QU_CONSOLE could not be used: the sysop's screen is drawn nowhere.
+void ReportUnusable(const char* value, int err) {
+  dos::ReportSettingProblem("QU_CONSOLE", value, dos::ErrnoWords(err) + "; the sysop's screen is not shown");
+}
+
 void OpenPath(const char* path) {
   struct stat st {};
   const bool device = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
@@ -49,6 +56,7 @@ void OpenPath(const char* path) {
       internal::Attach(fd, S_ISFIFO(st.st_mode) ? -1 : fd, true);
       return;
     }
+    ReportUnusable(path, errno);
   } else {
     // A file receives what the console shows; nothing is read from it.
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644);
@@ -56,6 +64,7 @@ void OpenPath(const char* path) {
       internal::Attach(fd, -1, true);
       return;
     }
+    ReportUnusable(path, errno);
   }
   internal::SetNone();
 }
@@ -130,6 +139,7 @@ void OpenConsole() {
     if (fd >= 0) {
       internal::Attach(fd, fd, true);
     } else {
+      ReportUnusable(choice, errno);
       internal::SetNone();
     }
   } else if (strcasecmp(choice, "none") == 0) {

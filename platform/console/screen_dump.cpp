@@ -10,6 +10,7 @@
 #include "platform/console/console_state.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/settings.h"
 
 namespace console {
 
@@ -63,8 +64,15 @@ void ChooseScreenDump() {
 void DumpScreenAtEnd() {
   const std::string& path = State().screen_path;
   if (path.empty()) return;
+  errno = 0;
   const int error = WriteScreenDump(path);
-  if (error != 0) std::fprintf(stderr, "Screen dump %s not written: error %d\n", path.c_str(), error);
+  if (error != 0) {
+    const int err = errno;
+    const char* value = std::getenv("QU_SCREEN");
+    dos::ReportSettingProblem("QU_SCREEN", value != nullptr ? value : path,
+                              "the final screen cannot be written to " + path + ": " +
+                                  (err != 0 ? dos::ErrnoWords(err) : "DOS error " + std::to_string(error)));
+  }
 }
 
 }  // namespace internal

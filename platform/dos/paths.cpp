@@ -14,6 +14,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/settings.h"
 
 namespace dos {
 namespace {
@@ -112,9 +113,21 @@ void LoadDrives(DriveMap& map) {
     map.drives[2].exists = true;
     map.drives[2].root = "/";
   }
-  for (Drive& drive : map.drives) {
+  for (int d = 0; d < kDrives; ++d) {
+    Drive& drive = map.drives[d];
     if (!drive.exists) continue;
     char* real = realpath(drive.root.c_str(), nullptr);
+    struct stat st {};
+    if (any && (real == nullptr || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))) {
+      // The drive stays where the setting says; every name on it fails
+      // as on a drive without the directory.
+      const int err = real == nullptr ? errno : ENOTDIR;
+      std::string variable = "QU_DRIVE_";
+      variable += static_cast<char>('A' + d);
+      ReportSettingProblem(variable, drive.root, ErrnoWords(err) + "; names on drive " +
+                                                     std::string(1, static_cast<char>('A' + d)) +
+                                                     ": are not found");
+    }
     drive.canonical = real != nullptr ? TrimRoot(real) : drive.root;
     std::free(real);
   }
@@ -345,6 +358,18 @@ bool MayEnterDirectory(std::string_view dos_name) {
   struct stat st {};
   if (::stat(resolved.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   return ::access(resolved.path.c_str(), X_OK) == 0;
+}
+
+std::string WhyNotFound(std::string_view dos_name, bool directory) {
+  const HostPath resolved = Resolve(dos_name);
+  if (resolved.error == InvalidDrive) return "the drive does not exist";
+  if (resolved.error != 0 || !resolved.exists) return ErrnoWords(ENOENT);
+  struct stat st {};
+  if (::stat(resolved.path.c_str(), &st) != 0) return ErrnoWords(errno);
+  if (directory && !S_ISDIR(st.st_mode)) return ErrnoWords(ENOTDIR);
+  if (!directory && S_ISDIR(st.st_mode)) return ErrnoWords(EISDIR);
+  if (::access(resolved.path.c_str(), directory ? X_OK : R_OK) != 0) return ErrnoWords(errno);
+  return std::string();
 }
 
 void ReloadDriveMap() {

@@ -40,6 +40,11 @@ int ChangeDir(std::string_view dos_name);
 // changing the current directory.
 bool MayEnterDirectory(std::string_view dos_name);
 
+// Why a name is not a directory that may be entered (`directory`) or not
+// a file that may be read: the operating system's words ("No such file or
+// directory", "Permission denied", ...); empty when it is one.
+std::string WhyNotFound(std::string_view dos_name, bool directory);
+
 // Equal names without regard to the case of A-Z.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 

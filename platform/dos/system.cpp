@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dos/ascii.h"
+#include "platform/dos/settings.h"
 
 namespace dos {
 namespace {
@@ -30,6 +31,9 @@ std::uint16_t MultitaskerCheck(std::uint16_t cx, std::uint16_t dx) {
     std::string upper(value);
     for (char& c : upper) c = UpCase(c);
     on = upper == "ON";
+    if (!on && !upper.empty() && upper != "OFF") {
+      ReportSettingProblem("QU_DESQVIEW", value, "neither ON nor OFF; read as OFF");
+    }
   }
   if (on && cx == 0x4445 && dx == 0x5351) return 0x0200;
   // Function 2B01h is the set-date call: the invalid date answers AL = FFh.

@@ -15,6 +15,7 @@
 #include "platform/fossil/line.h"
 #include "platform/fossil/telnet.h"
 #include "platform/fossil/transmit_buffer.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace fossil {
@@ -28,6 +29,7 @@ constexpr int ReceivePollMs = 100;
 
 struct Port {
   bool bound = false;     // the binding has been read (or given by a test)
+  bool binding_set = false;  // QU_COMn was set
   std::string binding_text;
   std::optional<bool> hardware_flow;  // asked for with function 0Fh
   std::unique_ptr<Line> line;         // set while the port is open
@@ -62,6 +64,7 @@ std::string BindingTextOf(Port& port, int number) {
     std::string name = "QU_COM" + std::to_string(number + 1);
     const char* value = std::getenv(name.c_str());
     port.binding_text = value ? value : "stdio";
+    port.binding_set = value != nullptr;
     port.bound = true;
   }
   return port.binding_text;
@@ -127,6 +130,15 @@ bool SameFile(int a, int b) {
          first.st_ino == second.st_ino;
 }
 
+// The port's line cannot be used: the driver answers as if it were absent
+// for that port.
+void ReportUnusableLine(const Port& port, int number, const std::string& why) {
+  const std::string name = "QU_COM" + std::to_string(number + 1);
+  std::string reason = why + "; COM" + std::to_string(number + 1) + " has no driver";
+  if (!port.binding_set) reason += " (" + name + " is not set: the caller on standard input and output)";
+  dos::ReportSettingProblem(name, port.binding_text, reason);
+}
+
 bool CarrierUp(Port& port) { return !port.output->Dead() && port.line->Carrier(); }
 
 std::uint16_t Status(Port& port, bool wait_for_room) {
@@ -154,10 +166,19 @@ void Init(Registers& regs) {
     return;
   }
   regs.ax = 0;
-  std::optional<LineBinding> binding = ParseLineBinding(BindingTextOf(*port, regs.dx));
-  if (!binding || binding->kind == LineKind::None) return;
+  const std::string text = BindingTextOf(*port, regs.dx);
+  std::optional<LineBinding> binding = ParseLineBinding(text);
+  if (!binding) {
+    ReportUnusableLine(*port, regs.dx,
+                       "not a line (stdio, fd:N, a device path, tcp:HOST:PORT or none, then ,telnet or ,raw)");
+    return;
+  }
+  if (binding->kind == LineKind::None) return;
   auto line = std::make_unique<Line>();
-  if (!line->Open(*binding)) return;
+  if (!line->Open(*binding)) {
+    ReportUnusableLine(*port, regs.dx, line->FailureReason());
+    return;
+  }
   if (port->hardware_flow) line->SetHardwareFlow(*port->hardware_flow);
   if (binding->telnet.value_or(line->IsSocket())) port->telnet.emplace();
   port->line = std::move(line);
@@ -277,6 +298,7 @@ void BindPortForTest(int port, const std::string& binding_text) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
   if (p == nullptr) return;
   p->binding_text = binding_text;
+  p->binding_set = true;
   p->bound = true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "platform/dos/ascii.h"
 
@@ -102,6 +103,7 @@ std::optional<LineBinding> ParseLineBinding(const std::string& text) {
 
 bool Line::Open(const LineBinding& binding) {
   Close();
+  failure_.clear();
   bool ok = false;
   switch (binding.kind) {
     case LineKind::Stdio:
@@ -136,7 +138,10 @@ bool Line::Open(const LineBinding& binding) {
 }
 
 bool Line::OpenStdio() {
-  if (fcntl(STDIN_FILENO, F_GETFD) < 0 || fcntl(STDOUT_FILENO, F_GETFD) < 0) return false;
+  if (fcntl(STDIN_FILENO, F_GETFD) < 0 || fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+    failure_ = "standard input or output is not open: " + std::string(std::strerror(errno));
+    return false;
+  }
   in_fd_ = STDIN_FILENO;
   out_fd_ = STDOUT_FILENO;
   if (isatty(in_fd_)) MakeRaw(in_fd_, false);
@@ -144,7 +149,10 @@ bool Line::OpenStdio() {
 }
 
 bool Line::OpenDescriptor(int fd) {
-  if (fcntl(fd, F_GETFD) < 0) return false;
+  if (fcntl(fd, F_GETFD) < 0) {
+    failure_ = "descriptor " + std::to_string(fd) + " is not open: " + std::strerror(errno);
+    return false;
+  }
   in_fd_ = out_fd_ = fd;
   if (isatty(fd)) MakeRaw(fd, false);
   int bits = 0;
@@ -156,7 +164,10 @@ bool Line::OpenDevice(const std::string& path) {
   // Opened without waiting for the carrier; the descriptor belongs to this
   // line alone, so it stays non-blocking.
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    failure_ = "the device cannot be opened: " + std::string(std::strerror(errno));
+    return false;
+  }
   in_fd_ = out_fd_ = fd;
   owns_fds_ = true;
   if (isatty(fd)) {
@@ -172,21 +183,33 @@ bool Line::OpenTcp(const std::string& host, const std::string& service) {
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return false;
+  if (int error = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); error != 0) {
+    failure_ = "the address " + host + " port " + service + " cannot be found: " + gai_strerror(error);
+    return false;
+  }
   int fd = -1;
+  int connect_error = 0;
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
     fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      connect_error = errno;
+      continue;
+    }
     int result;
     do {
       result = ::connect(fd, a->ai_addr, a->ai_addrlen);
     } while (result < 0 && errno == EINTR);
     if (result == 0) break;
+    connect_error = errno;
     ::close(fd);
     fd = -1;
   }
   freeaddrinfo(found);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    failure_ = "no connection to " + host + " port " + service + ": " +
+               (connect_error != 0 ? std::strerror(connect_error) : "no address to connect to");
+    return false;
+  }
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // output is gathered by the writer already
   in_fd_ = out_fd_ = fd;

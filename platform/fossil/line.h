@@ -37,8 +37,10 @@ class Line {
   Line& operator=(const Line&) = delete;
   ~Line() { Close(); }
 
-  // Opens the line; false when it cannot be used.
+  // Opens the line; false when it cannot be used, and then
+  // FailureReason() says why, in words.
   bool Open(const LineBinding& binding);
+  const std::string& FailureReason() const { return failure_; }
   // Puts the terminal settings back and closes what this line opened;
   // descriptors the door was given stay open.
   void Close();
@@ -84,6 +86,7 @@ class Line {
   int termios_fd_ = -1;
   termios saved_termios_{};
   std::atomic<std::size_t> write_calls_{0};
+  std::string failure_;
 };
 
 }  // namespace fossil

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "platform/dos/settings.h"
 #include "platform/video/video_testing.h"
 
 namespace video {
@@ -33,6 +34,9 @@ Adapter ParseAdapter(const char* name) {
   if (strcasecmp(name, "EGA") == 0) return Adapter::Ega;
   if (strcasecmp(name, "CGA") == 0) return Adapter::Cga;
   if (strcasecmp(name, "MONO") == 0) return Adapter::Mono;
+  if (*name != '\0' && strcasecmp(name, "VGA") != 0) {
+    dos::ReportSettingProblem("QU_VIDEO", name, "not a display adapter (VGA, EGA, CGA or MONO); VGA is used");
+  }
   return Adapter::Vga;
 }
 

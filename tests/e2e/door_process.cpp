@@ -253,6 +253,10 @@ void DoorProcess::HangUp() {
   caller_readable_ = false;
 }
 
+void DoorProcess::Signal(int signal) {
+  if (!ended_ && pid_ > 0) kill(pid_, signal);
+}
+
 DoorEnd DoorProcess::WaitForEnd(int timeout_ms) {
   const std::int64_t deadline = NowMs() + timeout_ms;
   while (!Reap(false)) {

@@ -67,6 +67,8 @@ class DoorProcess {
   void SysopTypes(std::string_view bytes);
   // The caller's end of the line is closed: the carrier drops.
   void HangUp();
+  // Sends the door a signal, as a board does on hang-up (SIGHUP, SIGTERM).
+  void Signal(int signal);
   // Waits for the door to end, reading everything it still writes. Kills it
   // when the wait runs out.
   DoorEnd WaitForEnd(int timeout_ms = WaitMs);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -168,6 +169,31 @@ TEST_F(ExampleBoardTest, TheLocalRunFindsJohnSmithsPhoneNumber) {
             Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
                       "John Smith - Duplicate Phone Number New User#3 & User#6\r\n"));
   EXPECT_FALSE(std::filesystem::exists("MIRABEX.ON"));
+}
+
+}  // namespace
+
+namespace {
+
+// `make run`'s script, as a sysop runs it: a fresh copy of the example, the
+// door's exit code in words, the sysop message file; NAME calls as another
+// caller.
+TEST(RunExampleTest, NameCallsAsAnotherCallerAndTheExitCodeIsToldInWords) {
+  TempDir scratch;
+  const std::string build = std::filesystem::path(MIRABEX_BINARY).parent_path().string();
+  const std::string out = scratch.Path() + "/out.txt";
+  const std::string command = "cd '" + std::string(MIRABEX_SOURCE_DIR) + "' && printf x | NAME='J.R. EWING' " +
+                              "tools/run-example.sh '" + build + "' '" + scratch.Path() + "/board' >'" + out +
+                              "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string text = TempDir::Read(out);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_NE(text.find("The door ended with exit code 0 (normal end)."), std::string::npos) << text;
+  EXPECT_NE(text.find("J.r. Ewing - Illegal Charactors in Username."), std::string::npos) << text;
+  // The example itself is left as it is.
+  EXPECT_EQ(TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/examples/board/DORINFO1.DEF").find("EWING"),
+            std::string::npos);
 }
 
 }  // namespace

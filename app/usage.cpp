@@ -1,0 +1,68 @@
+#include "app/usage.h"
+
+#include <string_view>
+
+#include "kit/session/exit_codes.h"
+#include "platform/dos/full_write.h"
+
+namespace {
+
+constexpr std::string_view Head =
+    "Usage: mirabex [NODE] [NAME=VALUE ...]\n"
+    "\n"
+    "Mirabex checks a new user against the board's user list and reports\n"
+    "duplicates to the caller and to the sysop's message file. The board starts\n"
+    "it with the caller on line, in the door's directory, which holds mirabex.cfg,\n"
+    "the in-use semaphore MIRABEX.ON, the door log MIRABEX.LOG and PROG_ERR.LOG.\n"
+    "\n"
+    "  NODE        the node number, always the first argument\n"
+    "  NAME=VALUE  a setting, as in the environment; an argument wins over the\n"
+    "              environment (for boards that fill in values in arguments only)\n"
+    "\n"
+    "Settings:\n"
+    "  QU_DROPDIR=DIR      the directory of the drop files (default: the door's)\n"
+    "  QU_DROPFILE=PATH    the drop file itself: DOOR.SYS by that name, DORINFO\n"
+    "                      under any other (DORINFO2.DEF, dorinfo1.def, ...)\n"
+    "  QU_COM1 .. QU_COM4  the caller's line: stdio (default), fd:N, a device,\n"
+    "                      tcp:HOST:PORT or none; then ,telnet or ,raw\n"
+    "  QU_CONSOLE          the sysop's screen: stdio, tty, a device, none\n"
+    "  QU_SCREEN=FILE      the final screen is written to FILE at the end\n"
+    "  QU_VIDEO            the display adapter: VGA (default), EGA, CGA, MONO\n"
+    "  QU_DRIVE_C=DIR ...  the directory a DOS drive letter stands for\n"
+    "  QU_DEBUG=ON         the debug log QU_Debug.Log\n"
+    "  QU_LOG=PATH|none    the door log (default MIRABEX.LOG)\n"
+    "  MIRABEX_USERS=F:P   the board's own user base (userlst, synchronet, envy,\n"
+    "                      enigma)\n"
+    "  QU_DESQVIEW=ON, OUTBUFF=ON, RASEM=DIR, RA=DIR, QUICK=DIR\n"
+    "A setting the door cannot use is named in the door log.\n"
+    "\n"
+    "Exit codes:\n";
+
+constexpr std::string_view Tail =
+    "  N    after a run-time error: the error number, reported in PROG_ERR.LOG\n"
+    "\n"
+    "More: README.md and docs/boards/ (a guide per board) of the door's source.\n";
+
+}  // namespace
+
+bool AsksForUsage(int argc, char** argv) {
+  if (argc < 2 || argv[1] == nullptr) return false;
+  const std::string_view first = argv[1];
+  return first == "--help" || first == "-h";
+}
+
+std::string UsageText() {
+  std::string text(Head);
+  for (const exit_code::Meaning& meaning : exit_code::Meanings) {
+    std::string number = std::to_string(meaning.Value);
+    number.resize(5, ' ');
+    text += "  " + number + std::string(meaning.Words) + "\n";
+  }
+  text += Tail;
+  return text;
+}
+
+void ShowUsage() {
+  const std::string text = UsageText();
+  dos::WriteFully(1, text.data(), text.size());
+}

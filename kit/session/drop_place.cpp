@@ -1,0 +1,53 @@
+#include "kit/session/drop_place.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "kit/session/file_helpers.h"
+#include "kit/session/text_helpers.h"
+#include "platform/dos/paths.h"
+#include "platform/dos/settings.h"
+
+namespace {
+
+std::string_view EnvValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+Text255 DropDirectory(std::string_view path_param) {
+  if (!path_param.empty()) return Text255(path_param);
+  const std::string_view dir = EnvValue("QU_DROPDIR");
+  if (dir.empty()) return Text255();
+  // The reader makes it its prefix, which ends the door with exit code 6
+  // when the directory cannot be entered.
+  const std::string why = dos::WhyNotFound(dir, true);
+  if (!why.empty()) dos::ReportSettingProblem("QU_DROPDIR", dir, why + "; the door ends with exit code 6");
+  return Text255(dir);
+}
+
+Text255 GivenDropFile() { return Text255(EnvValue("QU_DROPFILE")); }
+
+bool IsDoorSysName(std::string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  return UpperText(Text255(path.substr(start))) == "DOOR.SYS";
+}
+
+Text255 DirectoryPart(std::string_view path) {
+  std::size_t end = path.size();
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  return Text255(path.substr(0, end));
+}
+
+void CheckGivenDropFile(std::string_view path, int exit_code) {
+  const std::string why = dos::WhyNotFound(path, false);
+  if (why.empty()) return;
+  std::string reason = why;
+  if (!FileExists(path)) reason += "; the door ends with exit code " + std::to_string(exit_code);
+  dos::ReportSettingProblem("QU_DROPFILE", EnvValue("QU_DROPFILE"), reason);
+}

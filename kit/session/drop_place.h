@@ -1,0 +1,30 @@
+// Where the board leaves the drop files. Boards on Linux write them into a
+// directory of each node (or of each call) while all nodes share the door's
+// directory, where the door keeps its configuration and its in-use
+// semaphore. Two settings tell the door where to look:
+//   QU_DROPDIR=DIR    the directory of DORINFO1.DEF, DOOR.SYS and
+//                     EXITINFO.BBS, when the door names none itself
+//   QU_DROPFILE=PATH  the drop file itself, under the board's name for it:
+//                     read as DOOR.SYS when it is named DOOR.SYS (in any
+//                     case), as DORINFO otherwise
+// Both take Linux or DOS names, relative to the working directory. Unset,
+// the drop files are read from the working directory.
+#pragma once
+
+#include <string_view>
+
+#include "kit/session/fixed_text.h"
+
+// The directory to read drop files from: `path_param` when the door gives
+// one, QU_DROPDIR otherwise; empty for the working directory.
+Text255 DropDirectory(std::string_view path_param);
+// The drop file QU_DROPFILE names; empty when it is not set.
+Text255 GivenDropFile();
+// Whether a drop file's name (its last component) is DOOR.SYS.
+bool IsDoorSysName(std::string_view path);
+// The directory part of a name, up to and including its last separator;
+// empty for a name without one.
+Text255 DirectoryPart(std::string_view path);
+// Says why the given drop file cannot be read, when it cannot; `exit_code`
+// is the code the door then ends with when the file is missing.
+void CheckGivenDropFile(std::string_view path, int exit_code);

@@ -1,0 +1,431 @@
+// The door started as each Linux board starts it (Synchronet, Envy, ENiGMA½):
+// the working directory, the arguments, the environment, the drop file's
+// place, name, case and line ends, the caller on a pty as standard input and
+// output or on a socket descriptor, the board's signals on hang-up, and two
+// nodes at once sharing one door directory. Every test checks what the
+// callers saw, the sysop message file, the door log, and that the second
+// node was told the door is in use.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/board.h"
+#include "tests/e2e/door_process.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a board waits after SIGHUP before it sends SIGTERM (Synchronet:
+// 5 s, then SIGKILL 5 s later).
+constexpr int HangupGraceMs = 5000;
+
+// The sanitizers' options of the test run, for the door's environment.
+std::vector<std::string> SanitizerOptions() {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v = *e;
+    if (v.starts_with("ASAN_") || v.starts_with("UBSAN_") || v.starts_with("LSAN_") || v.starts_with("TSAN_")) {
+      out.emplace_back(v);
+    }
+  }
+  return out;
+}
+
+// How a board starts the door with the caller on a pty.
+struct PtyLaunch {
+  std::string program;                 // run with execvp
+  std::vector<std::string> arguments;  // argv[1] ...
+  std::string directory;               // the working directory
+  std::vector<std::string> environment;  // the whole environment
+  // Standard error: the pty as well (ENiGMA), or a pipe back to the board
+  // (Synchronet forwards it to the caller; Envy's goes to its log).
+  bool error_on_pty = false;
+  mode_t umask_bits = 022;
+};
+
+// The door on the slave side of a pty, which is its controlling terminal
+// and its standard input and output; the test is the caller on the master.
+class PtyDoor {
+ public:
+  explicit PtyDoor(const PtyLaunch& launch) {
+    int slave = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    int errors[2] = {-1, -1};
+    if (!launch.error_on_pty && ::pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> env_strings = SanitizerOptions();
+    for (const std::string& v : launch.environment) env_strings.push_back(v);
+    std::vector<char*> envp;
+    for (std::string& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arg_strings = {launch.program};
+    for (const std::string& a : launch.arguments) arg_strings.push_back(a);
+    std::vector<char*> argv;
+    for (std::string& s : arg_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+      ::setsid();
+      ::ioctl(slave, TIOCSCTTY, 0);
+      ::dup2(slave, 0);
+      ::dup2(slave, 1);
+      ::dup2(launch.error_on_pty ? slave : errors[1], 2);
+      // Every other descriptor is closed, as the boards do.
+      for (int fd = 3; fd < 256; ++fd) ::close(fd);
+      ::umask(launch.umask_bits);
+      if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(slave);
+    if (!launch.error_on_pty) {
+      ::close(errors[1]);
+      errors_fd_ = errors[0];
+      ::fcntl(errors_fd_, F_SETFL, O_NONBLOCK);
+    }
+  }
+  ~PtyDoor() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (errors_fd_ >= 0) ::close(errors_fd_);
+  }
+  PtyDoor(const PtyDoor&) = delete;
+  PtyDoor& operator=(const PtyDoor&) = delete;
+
+  bool CallerWaitsFor(const std::string& text) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(DoorProcess::WaitMs);
+    while (received_.find(text) == std::string::npos) {
+      if (Clock::now() > deadline || !Pump(100)) return received_.find(text) != std::string::npos;
+    }
+    return true;
+  }
+  void CallerSends(std::string_view bytes) {
+    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) ADD_FAILURE();
+  }
+  // The caller drops: the board closes its side of the pty.
+  void CloseLine() {
+    ::close(master_);
+    master_ = -1;
+  }
+  void Signal(int signal) { ::kill(pid_, signal); }
+
+  // The exit code, or -1 when the door had to be killed (or was killed by
+  // a signal).
+  int WaitForEnd(int timeout_ms = DoorProcess::WaitMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        while (Pump(20)) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (!Pump(10)) ::usleep(10000);  // the line has closed: only the exit is left to wait for
+    }
+    return -1;
+  }
+
+  // What the board does when the caller hangs up: SIGHUP, and SIGTERM when
+  // the door is still there after the grace time. The door's exit code.
+  int HangUpAsBoard() {
+    Signal(SIGHUP);
+    const int code = WaitForEnd(HangupGraceMs);
+    if (code >= 0 || pid_ < 0) return code;
+    ADD_FAILURE() << "the door was still running " << HangupGraceMs << " ms after SIGHUP";
+    Signal(SIGTERM);
+    return WaitForEnd();
+  }
+
+  const std::string& Received() const { return received_; }
+  // What the door wrote to standard error, when that is a pipe.
+  std::string Errors() {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while (errors_fd_ >= 0 && (n = ::read(errors_fd_, buffer, sizeof buffer)) > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  // Reads what has reached the caller within `ms`; false once the line is
+  // closed.
+  bool Pump(int ms) {
+    if (master_ < 0) return false;
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    received_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  int errors_fd_ = -1;
+  pid_t pid_ = -1;
+  std::string received_;
+};
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end) {
+  std::string out;
+  for (const std::string& line : lines) out += line + end;
+  return out;
+}
+
+// The door directory all nodes share (mirabex.cfg, the user list, MSG,
+// the semaphore, the door log), with `./mirabex` in it, and the board's
+// own directory beside it, where the board writes its drop files.
+class BoardLaunch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The door directory holds no drop file: each node's is the board's.
+    std::filesystem::remove(door_.PathOf("DORINFO1.DEF"));
+    std::filesystem::create_symlink(MIRABEX_BINARY, door_.PathOf("mirabex"));
+    door_.WriteUserList({{1, "Alice Tester", "Alice Tester", "1 Loopback Way", "555-0101"},
+                         {2, "Bob Other", "Bob Other", "9 Far Road", "555-0101"},
+                         {3, "Roy Roy", "Roy Batty", "2019 Tyrell Tower", "555-2019"},
+                         {4, "Carol Third", "Carol Third", "3 Side Street", "555-0303"}});
+  }
+
+  std::string BbsPath(const std::string& name) const { return bbs_.Path() + "/" + name; }
+  void WriteBbsFile(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(BbsPath(name)).parent_path());
+    TempDir::Write(BbsPath(name), bytes);
+  }
+
+  // The door directory holds only what the door keeps there.
+  void ExpectNoDropFileInTheDoorDirectory() const {
+    for (const auto& entry : std::filesystem::directory_iterator(door_.Dir())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".DEF"), std::string::npos) << name;
+      EXPECT_EQ(name.find(".def"), std::string::npos) << name;
+      EXPECT_NE(name, "door.sys");
+    }
+    EXPECT_FALSE(door_.Exists("MIRABEX.ON"));
+  }
+
+  // The door log names no setting: every one the board gave was used.
+  void ExpectNoSettingProblem() const {
+    if (!door_.Exists("MIRABEX.LOG")) return;
+    EXPECT_EQ(door_.Read("MIRABEX.LOG").find("Setting "), std::string::npos) << door_.Read("MIRABEX.LOG");
+  }
+
+  std::string Messages() const { return MaskStamps(door_.Read(Board::MessageFile)); }
+
+  TempDir bbs_;
+  Board door_;
+};
+
+// What a caller is shown while another node has the door.
+const std::string InUseText = "Please Try Again Later...";
+
+// Synchronet 3.2x: DORINFO1.DEF with LF line ends in the node directory;
+// `cmd=env QU_DROPDIR=%n ./mirabex %#`, start-up directory the door's.
+std::string SynchronetDorinfo(const std::string& first, const std::string& last) {
+  return Join({"SYNCHRONET TEST BBS", "SAM", "KELLER", "COM1", "38400 BAUD,N,8,1", "0", first, last, "LOOPBACK",
+               "1", "50", "60"},
+              "\n");
+}
+
+std::vector<std::string> SynchronetEnvironment(const std::string& node_dir, int node) {
+  return {"PATH=/usr/bin:/bin", "TERM=pc3", "SBBSNODE=" + node_dir, "SBBSNNUM=" + std::to_string(node),
+          "SBBSCTRL=/sbbs/ctrl/", "SBBSDATA=/sbbs/data/", "DAY=22", "MONTH=12"};
+}
+
+TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
+  WriteBbsFile("node1/DORINFO1.DEF", SynchronetDorinfo("ALICE", "TESTER"));
+  WriteBbsFile("node2/DORINFO1.DEF", SynchronetDorinfo("CAROL", "THIRD"));
+  auto launch = [&](int node) {
+    // %n ends in a slash; `env` sets the drop directory, no shell needed.
+    const std::string node_dir = BbsPath("node" + std::to_string(node)) + "/";
+    return PtyLaunch{.program = "/usr/bin/env",
+                     .arguments = {"QU_DROPDIR=" + node_dir, "./mirabex", std::to_string(node)},
+                     .directory = door_.Dir(),
+                     .environment = SynchronetEnvironment(node_dir, node),
+                     .umask_bits = 077};
+  };
+  PtyDoor first(launch(1));
+  ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to SYNCHRONET TEST BBS")) << Printable(first.Received());
+  EXPECT_NE(door_.Read("MIRABEX.ON").find("Alice Tester"), std::string::npos);
+
+  PtyDoor second(launch(2));
+  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
+  EXPECT_NE(second.Received().find("is currently being played by Alice Tester on another node."), std::string::npos)
+      << Printable(second.Received());
+  EXPECT_NE(second.Received().find(InUseText), std::string::npos);
+  second.CallerSends("\r");
+  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+
+  first.CallerSends("x");
+  EXPECT_EQ(first.WaitForEnd(), 0) << Printable(first.Received());
+  EXPECT_NE(first.Received().find("You used the same phone number as User#2 Bob Other"), std::string::npos)
+      << Printable(first.Received());
+  EXPECT_NE(first.Received().find("Now back to SYNCHRONET TEST BBS"), std::string::npos);
+  // Synchronet forwards a stdio door's standard error to the caller: the
+  // door writes nothing there.
+  EXPECT_EQ(Printable(first.Errors()), "");
+  EXPECT_EQ(Printable(second.Errors()), "");
+  // Only the first node's run is on record, with its own caller.
+  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
+                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n"));
+  ExpectNoSettingProblem();
+  ExpectNoDropFileInTheDoorDirectory();
+  // The board's umask holds for what the door creates.
+  struct stat st {};
+  ASSERT_EQ(::stat(door_.PathOf(std::string(Board::MessageFile)).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(BoardLaunch, SynchronetSocketDescriptorAndTheHangUpSignals) {
+  WriteBbsFile("node3/DORINFO3.DEF", SynchronetDorinfo("ALICE", "TESTER"));
+  WriteBbsFile("node4/DORINFO4.DEF", SynchronetDorinfo("CAROL", "THIRD"));
+  // `cmd=env QU_DROPFILE=%f QU_COM1=fd:%H,raw ./mirabex %#`: the socket is
+  // telnet-decoded by the board already. (DoorProcess gives it as
+  // descriptor 3 and sets QU_COM1 to it.)
+  auto options = [&](int node) {
+    const std::string n = std::to_string(node);
+    const std::string node_dir = BbsPath("node" + n) + "/";
+    std::vector<std::string> environment = SynchronetEnvironment(node_dir, node);
+    environment.push_back("QU_DROPFILE=" + node_dir + "DORINFO" + n + ".DEF");
+    environment.push_back("QU_CONSOLE=none");
+    return DoorOptions{.directory = door_.Dir(), .arguments = {n}, .environment = environment};
+  };
+  DoorProcess door(options(3));
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to SYNCHRONET TEST BBS")) << door.Transcript();
+  ASSERT_TRUE(door_.Exists("MIRABEX.ON"));
+
+  DoorProcess second(options(4));
+  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << second.Transcript();
+  EXPECT_NE(second.Caller().find("is currently being played by Alice Tester on another node."), std::string::npos)
+      << second.Transcript();
+  second.CallerSends("\r");
+  EXPECT_EQ(second.WaitForEnd(), 0) << second.Transcript();
+
+  // The caller drops; the board sends SIGHUP, and SIGTERM 5 s later.
+  door.HangUp();
+  door.Signal(SIGHUP);
+  DoorEnd end = door.WaitForEnd(HangupGraceMs);
+  if (!end.exited && !end.timed_out) {
+    door.Signal(SIGTERM);
+    end = door.WaitForEnd();
+  }
+  EXPECT_EQ(end, 1) << door.Transcript();  // carrier lost, before the SIGTERM was due
+  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
+                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n"));
+  ExpectNoSettingProblem();
+  ExpectNoDropFileInTheDoorDirectory();
+}
+
+// Envy: the door's script runs from the board directory with the node number
+// as its argument; dorinfo1.def, lower case with CR LF, in tmp/<node>/.
+TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
+  auto dorinfo = [](const std::string& first, const std::string& last) {
+    return Join({"ENVY TEST BBS", "SAM", "KELLER", "COM1", "38400", "0", first, last, "Springfield", "1", "20", "45"},
+                "\r\n");
+  };
+  WriteBbsFile("tmp/1/dorinfo1.def", dorinfo("Alice", "Tester"));
+  WriteBbsFile("tmp/2/dorinfo1.def", dorinfo("Carol", "Third"));
+  // The guide's script: into the door directory, the node's drop directory
+  // as a setting.
+  WriteBbsFile("doors/mirabex.sh", "#!/bin/sh\ncd '" + door_.Dir() + "' && exec ./mirabex \"$1\" QU_DROPDIR='" +
+                                       bbs_.Path() + "/tmp/'\"$1\"\n");
+  auto launch = [&](int node) {
+    return PtyLaunch{.program = "/bin/sh",
+                     .arguments = {BbsPath("doors/mirabex.sh"), std::to_string(node)},
+                     .directory = bbs_.Path(),
+                     .environment = {"PATH=/usr/bin:/bin", "TERM=xterm", "HOME=" + bbs_.Path()}};
+  };
+  PtyDoor first(launch(1));
+  ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to ENVY TEST BBS")) << Printable(first.Received());
+  PtyDoor second(launch(2));
+  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
+  EXPECT_NE(second.Received().find("is currently being played by Alice Tester on another node."), std::string::npos)
+      << Printable(second.Received());
+  second.CallerSends("\r");
+  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+
+  // Envy hangs up with SIGHUP alone.
+  EXPECT_EQ(first.HangUpAsBoard(), 1) << Printable(first.Received());
+  EXPECT_NE(first.Received().find("You used the same phone number as User#2 Bob Other"), std::string::npos)
+      << Printable(first.Received());
+  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
+                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n"));
+  ExpectNoSettingProblem();
+  ExpectNoDropFileInTheDoorDirectory();
+}
+
+// ENiGMA½: `args: ["{node}", "QU_DROPFILE={dropFilePath}"]`, `cwd` the door
+// directory, `io: stdio` (descriptors 0, 1 and 2 all the pty); the drop file
+// drop/node<N>/DORINFO<N>.DEF, upper case, CR LF, 13 lines, the login's
+// first word on lines 7 and 8, "57600" without BAUD.
+TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
+  auto dorinfo = [](const std::string& login_word) {
+    return Join({"ENIGMA TEST BBS", "SAM", "SAM", "COM1", "57600", "0", login_word, login_word, "Los Angeles", "1",
+                 "30", "90", "-1"},
+                "\r\n");
+  };
+  WriteBbsFile("drop/node1/DORINFO1.DEF", dorinfo("ROY"));
+  WriteBbsFile("drop/node2/DORINFO2.DEF", dorinfo("CAROL"));
+  auto launch = [&](int node) {
+    const std::string n = std::to_string(node);
+    // The board's environment does not carry the per-call value: a stale
+    // QU_DROPFILE there loses to the argument.
+    return PtyLaunch{.program = door_.PathOf("mirabex"),
+                     .arguments = {n, "QU_DROPFILE=" + BbsPath("drop/node" + n + "/DORINFO" + n + ".DEF")},
+                     .directory = door_.Dir(),
+                     .environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "PWD=" + door_.Dir(),
+                                     "QU_DROPFILE=" + BbsPath("drop/node9/DORINFO9.DEF")},
+                     .error_on_pty = true};
+  };
+  PtyDoor first(launch(1));
+  ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to ENIGMA TEST BBS")) << Printable(first.Received());
+  PtyDoor second(launch(2));
+  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
+  EXPECT_NE(second.Received().find("is currently being played by Roy Roy on another node."), std::string::npos)
+      << Printable(second.Received());
+  second.CallerSends("\r");
+  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+
+  // The caller drops; the board sends SIGHUP about 12 ms later.
+  first.CloseLine();
+  EXPECT_EQ(first.HangUpAsBoard(), 1);
+  // The drop file is the board's to delete: the door left it in place.
+  EXPECT_TRUE(std::filesystem::exists(BbsPath("drop/node1/DORINFO1.DEF")));
+  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Roy Roy at 00:00:00 on 01-01-00\r\n\r\n"
+                                   "No matches for new user Roy Roy at 00:00:00 on 01-01-00\r\n"));
+  // Standard error is the caller's terminal here: nothing of the door log
+  // reached it.
+  EXPECT_EQ(second.Received().find("Setting "), std::string::npos) << Printable(second.Received());
+  ExpectNoSettingProblem();
+  ExpectNoDropFileInTheDoorDirectory();
+}
+
+}  // namespace

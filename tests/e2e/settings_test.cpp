@@ -1,0 +1,151 @@
+// Settings as a board gives them, in the environment or as NAME=VALUE
+// arguments after the node number: a value the door cannot use is named in
+// the door log (variable, value, the reason in words), and the door goes on
+// as it does for that case; `mirabex --help` prints the usage.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/board.h"
+#include "tests/e2e/caller_texts.h"
+#include "tests/e2e/door_process.h"
+
+namespace {
+
+struct BadSetting {
+  std::string setting;   // NAME=VALUE; "@DIR@" stands for the board's directory
+  bool as_argument;      // given after the node number, else in the environment
+  std::string expected;  // the door log's line, after its stamp
+  int exit_code;         // how the door then ends
+  bool reaches_prompt;   // the run goes on to the closing prompt
+};
+
+std::string Replace(std::string text, const std::string& dir) {
+  const std::string mark = "@DIR@";
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.replace(at, mark.size(), dir);
+  return text;
+}
+
+// The door log's lines that name a setting, without their stamps.
+std::vector<std::string> SettingLines(const Board& board) {
+  std::vector<std::string> out;
+  if (!board.Exists("MIRABEX.LOG")) return out;
+  std::string log = board.Read("MIRABEX.LOG");
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t at = line.find("Setting ");
+    if (at != std::string::npos) out.push_back(line.substr(at));
+    start = end + 1;
+  }
+  return out;
+}
+
+class BadSettingTest : public ::testing::TestWithParam<BadSetting> {};
+
+TEST_P(BadSettingTest, IsNamedInTheDoorLogAndTheDoorGoesOn) {
+  const BadSetting& c = GetParam();
+  Board board;
+  const std::string setting = Replace(c.setting, board.Dir());
+  DoorOptions options{.directory = board.Dir()};
+  if (c.as_argument) {
+    options.arguments.push_back(setting);
+  } else {
+    options.environment.push_back(setting);
+  }
+  DoorProcess door(options);
+  if (c.reaches_prompt) {
+    ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+    door.CallerSends(" ");
+  }
+  EXPECT_EQ(door.WaitForEnd(), c.exit_code) << door.Transcript();
+  EXPECT_EQ(SettingLines(board), std::vector<std::string>{Replace(c.expected, board.Dir())}) << door.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BadSettingTest,
+    ::testing::Values(
+        // No line: no driver, so the caller's carrier counts as lost.
+        BadSetting{"QU_COM1=/dev/no-such-line", false,
+                   "Setting QU_COM1=/dev/no-such-line: the device cannot be opened: No such file or directory; "
+                   "COM1 has no driver",
+                   1, false},
+        BadSetting{"QU_COM1=tcp:localhost:notaport", true,
+                   "Setting QU_COM1=tcp:localhost:notaport: the address localhost port notaport cannot be found: "
+                   "Servname not supported for ai_socktype; COM1 has no driver",
+                   1, false},
+        BadSetting{"QU_COM1=fd:3,fast", true,
+                   "Setting QU_COM1=fd:3,fast: not a line (stdio, fd:N, a device path, tcp:HOST:PORT or none, then "
+                   ",telnet or ,raw); COM1 has no driver",
+                   1, false},
+        BadSetting{"QU_CONSOLE=@DIR@/MSG", true,
+                   "Setting QU_CONSOLE=@DIR@/MSG: Is a directory; the sysop's screen is not shown", 0, true},
+        BadSetting{"QU_VIDEO=FOO", false,
+                   "Setting QU_VIDEO=FOO: not a display adapter (VGA, EGA, CGA or MONO); VGA is used", 0, true},
+        BadSetting{"QU_DEBUG=yes", true, "Setting QU_DEBUG=yes: neither ON nor OFF; read as OFF", 0, true},
+        BadSetting{"OUTBUFF=ON ", false, "Setting OUTBUFF=\"ON \": neither ON nor OFF; read as OFF", 0, true},
+        BadSetting{"QU_DROPFILE=/missing/DORINFO1.DEF", true,
+                   "Setting QU_DROPFILE=/missing/DORINFO1.DEF: No such file or directory; the door ends with exit "
+                   "code 4",
+                   4, false},
+        // A directory is found, and opening it is run-time error 5.
+        BadSetting{"QU_DROPFILE=MSG", true, "Setting QU_DROPFILE=MSG: Is a directory", 5, false},
+        BadSetting{"QU_DROPDIR=nodes/9", false,
+                   "Setting QU_DROPDIR=nodes/9: No such file or directory; the door ends with exit code 6", 6,
+                   false},
+        BadSetting{"RASEM=/no-such-semaphores", false,
+                   "Setting RASEM=/no-such-semaphores: No such file or directory; the door ends with exit code 6", 6,
+                   false},
+        BadSetting{"QU_DRIVE_D=/no-such-drive", false,
+                   "Setting QU_DRIVE_D=/no-such-drive: No such file or directory; names on drive D: are not found",
+                   0, true},
+        BadSetting{"QU_DROPDIRS=nodes/1", true,
+                   "Setting QU_DROPDIRS=nodes/1: not a setting of the door; nothing reads it", 0, true}));
+
+TEST(SettingArgumentTest, AnArgumentWinsOverTheEnvironment) {
+  Board board;
+  // The environment's line cannot be used; the argument's is the test's.
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {"1", "QU_COM1=fd:3,raw"},
+                    .environment = {"QU_COM1=/dev/no-such-line"}});
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(SettingLines(board), std::vector<std::string>{});
+}
+
+TEST(SettingArgumentTest, ASettingInTheNodeNumbersPlaceIsNamedAndNotApplied) {
+  Board board;
+  DoorProcess door({.directory = board.Dir(), .arguments = {"QU_VIDEO=MONO"}});
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(SettingLines(board),
+            std::vector<std::string>{"Setting QU_VIDEO=MONO: given in the node number's place: the node number "
+                                     "comes first, so the setting is not applied"});
+}
+
+TEST(UsageTest, HelpPrintsTheUsageAndEndsWithCode0) {
+  for (const char* option : {"--help", "-h"}) {
+    Board board;
+    DoorProcess door({.directory = board.Dir(), .arguments = {option}});
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+    const std::string& usage = door.Local();
+    EXPECT_TRUE(usage.starts_with("Usage: mirabex [NODE] [NAME=VALUE ...]\n")) << door.Transcript();
+    for (const char* part : {"QU_DROPDIR=DIR", "QU_DROPFILE=PATH", "QU_COM1", "Exit codes:", "  4    DORINFO1.DEF missing",
+                             "  8    mirabex.cfg missing", "  255  break", "README.md"}) {
+      EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+    // Nothing of a run: no banner, no caller output, no file.
+    EXPECT_EQ(usage.find("Quillo"), std::string::npos);
+    EXPECT_EQ(door.Caller(), "");
+    EXPECT_FALSE(board.Exists("MIRABEX.LOG"));
+    EXPECT_FALSE(board.Exists(Board::MessageFile));
+  }
+}
+
+}  // namespace

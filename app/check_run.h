@@ -18,6 +18,9 @@ struct CheckRunState {
   // A check could not open the user list, so the new user was not checked
   // in full; the run then says so in place of its no-matches line.
   bool UserListUnreadable = false;
+  // For the door log: the findings reported, and when the run began.
+  int FindingCount = 0;
+  std::int64_t StartMs = 0;
 };
 extern CheckRunState Check;
 

@@ -72,6 +72,7 @@ void ReportDuplicate(const DuplicateKind& kind, const UserListRecord& record) {
   NewLine();
   message.Close();
   Check.FindingReported = true;
+  ++Check.FindingCount;
 }
 
 bool AllowedNameCharacter(unsigned char c) {
@@ -88,6 +89,7 @@ void ReportIllegalCharacter() {
   message.Close();
   Check.FindingReported = true;
   Check.IllegalNameFound = true;
+  ++Check.FindingCount;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 class LiveHolder {
  public:
-  explicit LiveHolder(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+  // An empty path holds nothing.
+  explicit LiveHolder(const std::string& path)
+      : fd_(path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       close(fd_);
       fd_ = -1;

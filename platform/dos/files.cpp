@@ -165,9 +165,13 @@ int TextFile::TryCreateNew() {
   HostPath host = Resolve(name_);
   if (host.error != 0) return host.error;
   if (host.exists) return FileExistsError;
-  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL);
+  // Written at its end like an append: another node that finds the new
+  // file and appends to it before this one writes loses nothing.
+  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
   if (fd < 0) return FromErrno(errno);
-  return StartWriting(fd);
+  int error = StartWriting(fd);
+  appending_ = true;
+  return error;
 }
 
 int TextFile::StartWriting(int fd) {

@@ -91,6 +91,21 @@ TEST_F(SharedAppendTest, AnEarlyWriteOfALongGroupIsCutBackToo) {
   EXPECT_EQ(TempDir::Read("big.txt"), "first\r\n");
 }
 
+// A node that creates the file and another that finds it and appends to it
+// before the first one writes: both groups are kept (the creator used to
+// write from the start of the file, over the other's lines).
+TEST_F(SharedAppendTest, AFileJustCreatedIsWrittenAtItsEnd) {
+  dos::TextFile creator("NEW.LOG");
+  ASSERT_EQ(creator.TryCreateNew(), 0);
+  dos::TextFile other("NEW.LOG");
+  ASSERT_EQ(other.TryAppend(), 0);
+  ASSERT_EQ(other.TryWriteLine("from the other node"), 0);
+  ASSERT_EQ(other.TryClose(), 0);
+  ASSERT_EQ(creator.TryWriteLine("from the creator"), 0);
+  ASSERT_EQ(creator.TryClose(), 0);
+  EXPECT_EQ(TempDir::Read("NEW.LOG"), "from the other node\r\nfrom the creator\r\n");
+}
+
 // 16 processes append at once to a file ending in 1Ah, many rounds: every
 // group of lines arrives whole, none is lost to another's cut. Without the
 // lock from the cut to the end of the append, one process cut away what

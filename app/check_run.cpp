@@ -153,6 +153,7 @@ void CheckRun(int argc, char** argv) {
   } else {
     Session.ForceDorinfo1 = true;
   }
+  Check.NodeText = node;
   GetDorinfo(node, "");
 
   if (InitFossil()) {

@@ -20,6 +20,7 @@ struct CheckRunState {
   bool UserListUnreadable = false;
   // For the door log: the findings reported, and when the run began.
   int FindingCount = 0;
+  Text255 NodeText;  // the node as the command line gives it
   std::int64_t StartMs = 0;
 };
 extern CheckRunState Check;

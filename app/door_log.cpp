@@ -31,9 +31,7 @@ std::string DoorLogPath() {
   return value;
 }
 
-void AppendToLog(const std::string& line) {
-  const std::string name = DoorLogPath();
-  if (name.empty()) return;
+void AppendToLog(const std::string& name, const std::string& line) {
   dos::TextFile log(name);
   // Created when missing; a log that exists is only ever appended to, even
   // when another node creates it at the same moment.
@@ -50,9 +48,12 @@ void AppendToLog(const std::string& line) {
 }  // namespace
 
 void WriteDoorLogLine(std::string_view text) {
+  // Turned off, the door log has no line anywhere.
+  const std::string name = DoorLogPath();
+  if (name.empty()) return;
   std::string line = Stamp();
   line += "  ";
   line += text;
-  AppendToLog(line);
+  AppendToLog(name, line);
   TellOnStandardError(line);
 }

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The log is MIRABEX.LOG in the door directory; QU_LOG=PATH puts it
-// elsewhere (a Linux or DOS name) and QU_LOG=none turns it off. Each line is
+// elsewhere (a Linux or DOS name) and QU_LOG=none turns it off (no line
+// in a file, none on standard error). Each line is
 // appended in one write under the file's lock, as the message file's lines
 // are, so doors on many nodes never tear a line.
 

@@ -163,7 +163,7 @@ struct EndNotes {
 // run-time error, the findings, the run's time, and what went wrong on the
 // way out.
 std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& address, const EndNotes& notes) {
-  std::string line = "node " + std::string(Session.NodeText.View()) + "  caller " +
+  std::string line = "node " + std::string(Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View()) + "  caller " +
                      std::string(Session.UserName.empty() ? std::string_view("(unknown)") : Session.UserName.View()) +
                      "  exit " + std::to_string(code & 0xFF);
   if (address) {

@@ -105,7 +105,7 @@ void PollBreak() {
     EndProcess(BreakExitCode);
   }
 }
-bool Ending() { return ending; }
+
 bool HangupSeen() { return hangup_signal != 0; }
 
 void SetErrorLineOutput(void (*output)(std::string_view line)) { error_line_output = output; }

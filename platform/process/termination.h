@@ -84,8 +84,6 @@ int RunProgram(void (*body)());
 // and its exit procedure runs to the end.
 void RequestBreak();
 void PollBreak();
-// True once the process is ending.
-bool Ending();
 bool BreakPending();
 // SIGHUP seen: the caller hung up.
 bool HangupSeen();

@@ -60,11 +60,13 @@ void ExpectEndedCleanly(const Board& board, const DoorEnd& end, const DoorProces
 // no exit report, MIRABEX.ON left for ever); now the end in progress runs
 // its report to the end.
 TEST(FaultTest, AHangUpAndSigtermAtOnceStillRunTheExitReport) {
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     Board board;
     DoorProcess door({.directory = board.Dir()});
     ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+    // At the prompt, or just after the key, while the prompt is rubbed out.
+    if (round % 2 == 1) door.CallerSends(" ");
     door.HangUp();
     door.Signal(SIGHUP);
     door.Signal(SIGTERM);

@@ -163,9 +163,10 @@ struct EndNotes {
 // run-time error, the findings, the run's time, and what went wrong on the
 // way out.
 std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& address, const EndNotes& notes) {
-  std::string line = "node " + std::string(Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View()) + "  caller " +
-                     std::string(Session.UserName.empty() ? std::string_view("(unknown)") : Session.UserName.View()) +
-                     "  exit " + std::to_string(code & 0xFF);
+  const std::string_view node = Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View();
+  const std::string_view caller = Session.UserName.empty() ? std::string_view("(unknown)") : Session.UserName.View();
+  std::string line = "node " + std::string(node) + "  caller " + std::string(caller) + "  exit " +
+                     std::to_string(code & 0xFF);
   if (address) {
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", address->segment, address->offset);
@@ -182,7 +183,9 @@ std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& addr
   line += took;
   if (Session.StaleInUseRemoved) line += "  stale " + std::string(Session.InUseFileName.View()) + " removed";
   if (int lost = LocalScreenLost()) line += "  local console lost (error " + std::to_string(lost) + ")";
-  if (notes.error_log != 0) line += "  " + std::string(ErrorLogName) + " not written (error " + std::to_string(notes.error_log) + ")";
+  if (notes.error_log != 0) {
+    line += "  " + std::string(ErrorLogName) + " not written (error " + std::to_string(notes.error_log) + ")";
+  }
   if (notes.release != 0) line += "  in-use file not deleted (error " + std::to_string(notes.release) + ")";
   return line;
 }

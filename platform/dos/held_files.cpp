@@ -17,8 +17,16 @@
 namespace dos {
 namespace {
 
-// The held file's descriptor, which keeps its lock; -1 when none.
+// The held file's descriptor, which keeps its lock, and its path; -1 when
+// none.
 int held_fd = -1;
+std::string held_path;
+
+void DropHeld() {
+  if (held_fd >= 0) ::close(held_fd);
+  held_fd = -1;
+  held_path.clear();
+}
 
 constexpr std::size_t MostOfAFile = 4096;
 
@@ -81,21 +89,22 @@ int TryCreateHeld(std::string_view dos_name, std::string_view content) {
     ::close(fd);
     return error;
   }
-  if (held_fd >= 0) ::close(held_fd);
+  DropHeld();
   held_fd = fd;
+  held_path = host.path;
   return NoError;
 }
 
 int TryReleaseHeld(std::string_view dos_name) {
-  if (held_fd < 0) {
-    // Held without a lock of this process (made by an earlier program of
-    // the same run): deleted by its name.
-    HostPath host = Resolve(dos_name);
+  HostPath host = Resolve(dos_name);
+  if (held_fd < 0 || host.path != held_path) {
+    // Not a file this process holds under its lock (one of an earlier
+    // program of the same run): deleted by its name.
+    DropHeld();
     if (host.error != 0) return host.error;
     return host.exists ? TryErase(dos_name) : NoError;
   }
   int error = NoError;
-  HostPath host = Resolve(dos_name);
   if (host.error != 0) {
     error = host.error;
   } else if (host.exists && SameFile(held_fd, host.path)) {
@@ -103,8 +112,7 @@ int TryReleaseHeld(std::string_view dos_name) {
     // locked file or no file.
     if (unlink(host.path.c_str()) != 0 && errno != ENOENT) error = FromErrno(errno);
   }
-  ::close(held_fd);
-  held_fd = -1;
+  DropHeld();
   return error;
 }
 

@@ -31,8 +31,13 @@ constexpr std::string_view InUseName = "MIRABEX.ON";
 void OpenMessageFile(dos::TextFile& file) {
   file.Assign(Check.MessageFileName);
   if (file.TryReset() == dos::FileNotFound) {
-    file.Rewrite();
-    return;
+    // Created only when nobody else created it at the same moment; a file
+    // another node created meanwhile is appended to like any other.
+    const int created = file.TryCreateNew();
+    if (created != dos::FileExistsError) {
+      proc::IoCheck(created);
+      return;
+    }
   }
   if (file.IsOpen()) file.Close();
   file.Append();  // a failure here is a run-time error, never an emptied file
@@ -46,6 +51,9 @@ void WriteCheckedLine() {
   OpenMessageFile(file);
   file.WriteLine("");
   file.WriteLine(Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  if (Session.StaleInUseRemoved) {
+    file.WriteLine(Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
+  }
   file.Close();
 }
 
@@ -131,6 +139,7 @@ void BackToBoard() {
 }
 
 void CheckRun(int argc, char** argv) {
+  Check.StartMs = dos::CurrentClock().SteadyMs();
   Session.ExitHook = ExitReport;
 
   Session.IsRa10x = false;
@@ -144,6 +153,7 @@ void CheckRun(int argc, char** argv) {
   } else {
     Session.ForceDorinfo1 = true;
   }
+  Check.NodeText = node;
   GetDorinfo(node, "");
 
   if (InitFossil()) {

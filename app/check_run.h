@@ -20,6 +20,10 @@ struct CheckRunState {
   bool UserListUnreadable = false;
   // Why, for a user base named by MIRABEX_USERS.
   Text255 UserListFault;
+  // For the door log: the findings reported, and when the run began.
+  int FindingCount = 0;
+  Text255 NodeText;  // the node as the command line gives it
+  std::int64_t StartMs = 0;
 };
 extern CheckRunState Check;
 

@@ -1,9 +1,11 @@
 #include "app/door_log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dos/clock.h"
+#include "kit/terminal/output.h"
 #include "platform/dos/files.h"
 
 namespace {
@@ -18,10 +20,19 @@ std::string Stamp() {
   return text;
 }
 
-}  // namespace
+// The log's name, or empty when it is turned off.
+std::string DoorLogPath() {
+  const char* setting = std::getenv("QU_LOG");
+  if (setting == nullptr || *setting == '\0') return std::string(DoorLogName);
+  std::string value = setting;
+  std::string upper = value;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (upper == "NONE") return "";
+  return value;
+}
 
-void WriteDoorLogLine(std::string_view text) {
-  dos::TextFile log(DoorLogName);
+void AppendToLog(const std::string& name, const std::string& line) {
+  dos::TextFile log(name);
   // Created when missing; a log that exists is only ever appended to, even
   // when another node creates it at the same moment.
   int result = log.TryAppend();
@@ -30,9 +41,19 @@ void WriteDoorLogLine(std::string_view text) {
     if (result == 80) result = log.TryAppend();
   }
   if (result != 0) return;
+  if (log.TryWriteLine(line) != 0) return;
+  log.TryClose();
+}
+
+}  // namespace
+
+void WriteDoorLogLine(std::string_view text) {
+  // Turned off, the door log has no line anywhere.
+  const std::string name = DoorLogPath();
+  if (name.empty()) return;
   std::string line = Stamp();
   line += "  ";
   line += text;
-  if (log.TryWriteLine(line) != 0) return;
-  log.TryClose();
+  AppendToLog(name, line);
+  TellOnStandardError(line);
 }

@@ -1,6 +1,11 @@
 #include "app/exit_report.h"
 
+#include "app/check_run.h"
+#include "app/door_log.h"
+
 #include <array>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "kit/session/clock_helpers.h"
@@ -10,6 +15,7 @@
 #include "kit/session/session_state.h"
 #include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
 
@@ -104,24 +110,84 @@ std::array<Text255, 7> ReportLines(std::int16_t code, proc::ErrorAddress address
   };
 }
 
-void ReportRunError(std::int16_t code, proc::ErrorAddress address) {
+// The error log's failures never end the report: the door is still given
+// free and the exit code stays the error's. 0, or the log's first error.
+int ReportRunError(std::int16_t code, proc::ErrorAddress address) {
   dos::TextFile log(ErrorLogName);
-  if (FileExists(ErrorLogName)) {
-    log.Append();
-  } else {
-    log.Rewrite();
-  }
+  int error = FileExists(ErrorLogName) ? log.TryAppend() : log.TryRewrite();
   for (const Text255& line : ReportLines(code, address)) {
     WriteLocal(line);
     WriteLocal("\r\n");
   }
+  if (error != 0) return error;
   // Date and time are read again for the log.
   const std::array<Text255, 7> lines = ReportLines(code, address);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    log.WriteLine(i == 3 ? lines[i].View() : lines[i].View().substr(3));
+  for (std::size_t i = 0; i < lines.size() && error == 0; ++i) {
+    error = log.TryWriteLine(i == 3 ? lines[i].View() : lines[i].View().substr(3));
   }
-  log.Flush();
-  log.Close();
+  if (error == 0) error = log.TryFlush();
+  const int closed = log.TryClose();
+  return error != 0 ? error : closed;
+}
+
+// An exit report's text without its leading " \xFE ".
+std::string_view Words(std::string_view text) {
+  constexpr std::string_view Mark = " \xFE ";
+  return text.starts_with(Mark) ? text.substr(Mark.size()) : text;
+}
+
+std::string_view ExitReasonText(int code) {
+  for (const ExitReason& reason : ExitReasons) {
+    if (reason.Code == code) return Words(reason.Text);
+  }
+  return "";
+}
+
+std::string ErrorWords(std::int16_t number) {
+  std::string label(ErrorClassLabel(number));
+  // "DOS ERROR      :" -> "DOS ERROR:"
+  const std::size_t colon = label.find(':');
+  std::string words = label.substr(0, label.find_last_not_of(' ', colon - 1) + 1) + ":";
+  for (const ErrorText& row : ErrorTexts) {
+    if (row.Number == number) return words + " " + std::string(Words(row.Text));
+  }
+  return words + " " + std::to_string(number);
+}
+
+struct EndNotes {
+  int error_log = 0;  // the error log could not be written
+  int release = 0;    // the in-use file could not be deleted
+};
+
+// The door log's line for this end: node, caller, exit code and reason, the
+// run-time error, the findings, the run's time, and what went wrong on the
+// way out.
+std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& address, const EndNotes& notes) {
+  const std::string_view node = Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View();
+  const std::string_view caller = Session.UserName.empty() ? std::string_view("(unknown)") : Session.UserName.View();
+  std::string line = "node " + std::string(node) + "  caller " + std::string(caller) + "  exit " +
+                     std::to_string(code & 0xFF);
+  if (address) {
+    char where[16];
+    std::snprintf(where, sizeof where, "%04X:%04X", address->segment, address->offset);
+    line += " Run-time error occurred: " + ErrorWords(static_cast<std::int16_t>(code)) + " at " + where;
+  } else if (std::string_view reason = ExitReasonText(code & 0xFF); !reason.empty()) {
+    line += " ";
+    line += reason;
+  }
+  line += "  findings " + std::to_string(Check.FindingCount);
+  const std::int64_t ms = dos::CurrentClock().SteadyMs() - Check.StartMs;
+  char took[32];
+  std::snprintf(took, sizeof took, "  %lld.%02lld s", static_cast<long long>(ms / 1000),
+                static_cast<long long>(ms % 1000 / 10));
+  line += took;
+  if (Session.StaleInUseRemoved) line += "  stale " + std::string(Session.InUseFileName.View()) + " removed";
+  if (int lost = LocalScreenLost()) line += "  local console lost (error " + std::to_string(lost) + ")";
+  if (notes.error_log != 0) {
+    line += "  " + std::string(ErrorLogName) + " not written (error " + std::to_string(notes.error_log) + ")";
+  }
+  if (notes.release != 0) line += "  in-use file not deleted (error " + std::to_string(notes.release) + ")";
+  return line;
 }
 
 }  // namespace
@@ -140,25 +206,39 @@ Text255 ErrorClassText(std::int16_t number) {
   return Cat({ErrorClassLabel(number), NumberText(number)});
 }
 
-void ShowExitReason(std::uint8_t code) {
+namespace {
+
+void ShowReason(std::uint8_t code) {
   for (const ExitReason& reason : ExitReasons) {
     if (reason.Code != code) continue;
     WriteLocal(reason.Text);
     WriteLocal("\r\n");
   }
+}
+
+}  // namespace
+
+void ShowExitReason(std::uint8_t code) {
+  ShowReason(code);
   if (code != exit_code::Normal) ReleaseInUse();
 }
 
 void ExitReport() {
   const std::optional<proc::ErrorAddress> address = proc::ErrorAddr();
   const int code = proc::ExitCode();
+  EndNotes notes;
+  // Every end gives the door free that should: a failing error log or a
+  // failing deletion is noted in the door log, and never replaces the
+  // code and the report of the end itself.
   if (!address) {
-    ShowExitReason(static_cast<std::uint8_t>(code & 0xFF));
+    ShowReason(static_cast<std::uint8_t>(code & 0xFF));
+    if ((code & 0xFF) != exit_code::Normal) notes.release = TryReleaseInUse();
   } else {
-    ReportRunError(static_cast<std::int16_t>(code), *address);
+    notes.error_log = ReportRunError(static_cast<std::int16_t>(code), *address);
     // A run that failed gives the door free again.
-    ReleaseInUse();
+    notes.release = TryReleaseInUse();
   }
   proc::ClearErrorAddress();
+  WriteDoorLogLine(EndOfRunLine(code, address, notes));
   DeleteIfExists("ORBELTA.ON");
 }

@@ -89,6 +89,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
   NewLine();
   message.Close();
   Check.FindingReported = true;
+  ++Check.FindingCount;
 }
 
 // --- The checks a base cannot make ----------------------------------------
@@ -164,6 +165,7 @@ void ReportIllegalCharacter() {
   message.Close();
   Check.FindingReported = true;
   Check.IllegalNameFound = true;
+  ++Check.FindingCount;
 }
 
 }  // namespace

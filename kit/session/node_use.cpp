@@ -14,6 +14,7 @@
 #include "kit/session/text_helpers.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/held_files.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -47,6 +48,18 @@ std::string InUseText() {
 }
 
 void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
+
+constexpr std::string_view PlayedBy = " is currently being played by ";
+constexpr std::string_view OnAnotherNode = " on another node.";
+
+// Exactly the five lines InUseText writes, whatever the title and the name.
+bool IsInUseText(std::string_view content) {
+  const std::string_view rest = "\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
+  if (!content.ends_with(rest)) return false;
+  const std::string_view first = content.substr(0, content.size() - rest.size());
+  return first.find_first_of("\r\n") == std::string_view::npos && first.find(PlayedBy) != std::string_view::npos &&
+         first.ends_with(OnAnotherNode);
+}
 
 }  // namespace
 
@@ -99,24 +112,31 @@ void CheckRaxit() {
 
 bool CheckInUse() {
   if (Session.InUseFileName.empty()) return false;
-  if (FileExists(Session.InUseFileName)) {
-    ShowInUseFile();
-    return true;
+  // A few looks at most: each one that does not settle it saw another run
+  // take or give up the door at that moment.
+  for (int look = 0; look < 4; ++look) {
+    if (FileExists(Session.InUseFileName)) {
+      const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText);
+      if (found == dos::FoundFile::Removed) Session.StaleInUseRemoved = true;
+      if (found == dos::FoundFile::Held || found == dos::FoundFile::Foreign) break;
+      continue;
+    }
+    // Created whole or not at all: of two nodes starting together exactly
+    // one holds the door, and the other is shown the complete file.
+    int error = dos::TryCreateHeld(Session.InUseFileName, InUseText());
+    if (error == dos::FileExistsError) continue;
+    proc::IoCheck(error);
+    Session.InUseHeld = true;
+    return false;
   }
-  // Created whole or not at all: of two nodes starting together exactly one
-  // holds the door, and the other is shown the complete file.
-  int error = dos::TryCreateExclusive(Session.InUseFileName, InUseText());
-  if (error == dos::FileExistsError) {
-    ShowInUseFile();
-    return true;
-  }
-  proc::IoCheck(error);
-  Session.InUseHeld = true;
-  return false;
+  ShowInUseFile();
+  return true;
 }
 
-void ReleaseInUse() {
-  if (!Session.InUseHeld) return;
-  if (!Session.InUseFileName.empty() && FileExists(Session.InUseFileName)) dos::Erase(Session.InUseFileName);
+int TryReleaseInUse() {
+  if (!Session.InUseHeld) return 0;
   Session.InUseHeld = false;
+  return dos::TryReleaseHeld(Session.InUseFileName);
 }
+
+void ReleaseInUse() { proc::IoCheck(TryReleaseInUse()); }

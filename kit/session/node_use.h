@@ -9,7 +9,17 @@ void CheckOnlineMessage();
 void CheckRaxit();
 // TRUE when the door is in use on another node (its file has been shown to
 // the caller); FALSE when this run now holds the door (InUseHeld).
+//
+// The holder keeps an advisory lock on its in-use file while it runs (see
+// platform/dos/held_files.h). A file found in place whose lock can be had
+// and whose content is exactly the five lines the door writes was left by a
+// run that is gone (killed, or a machine that lost power): it is removed
+// (StaleInUseRemoved) and the door is free. A file the door did not write,
+// such as a sysop's own notice, and a file whose holder runs are shown.
 bool CheckInUse();
 // Gives the door free again: deletes the in-use file when this process
-// holds it, and only then; another node's file stays where it is.
+// holds it, and only then; another node's file stays where it is. A failed
+// deletion is a run-time error.
 void ReleaseInUse();
+// The same for the ends of the process: 0 or the DOS error, never an end.
+int TryReleaseInUse();

@@ -47,6 +47,9 @@ struct SessionState {
   // then does ReleaseInUse delete it. A file found in place belongs to
   // another node and is never deleted by this one.
   bool InUseHeld = false;
+  // CheckInUse found an in-use file its holder had left behind (a door
+  // killed or a machine that lost power) and removed it.
+  bool StaleInUseRemoved = false;
   Text45 OnlineMessageName;
 
   // Switches.

@@ -10,6 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/console/terminal_view.h"
 #include "platform/dos/control_bytes.h"
+#include "platform/dos/errors.h"
 #include "platform/process/termination.h"
 #include "platform/wiring/wiring.h"
 
@@ -30,11 +31,30 @@ void SendBoth(char c) {
 
 }  // namespace
 
-void WriteLocal(std::string_view bytes) { proc::IoCheck(wiring::WriteConsole(bytes)); }
+namespace {
 
-void WriteLocalChar(char c) { proc::IoCheck(wiring::WriteConsole(std::string_view(&c, 1))); }
+// The first error of the local console, once it could no longer take
+// output; 0 while it does.
+int local_screen_error = 0;
 
-void FlushLocal() { proc::IoCheck(console::Flush()); }
+void NoteLocalError(int error) {
+  if (error != 0 && local_screen_error == 0) local_screen_error = error;
+}
+
+}  // namespace
+
+void WriteLocal(std::string_view bytes) { NoteLocalError(wiring::WriteConsole(bytes)); }
+
+void WriteLocalChar(char c) { NoteLocalError(wiring::WriteConsole(std::string_view(&c, 1))); }
+
+void FlushLocal() { NoteLocalError(console::Flush()); }
+
+void TellOnStandardError(std::string_view line) { wiring::ToStandardError(line, Session.ComPort); }
+
+int LocalScreenLost() {
+  if (local_screen_error != 0) return local_screen_error;
+  return console::TerminalLost() ? dos::DeviceWriteFault : 0;
+}
 
 void FlushLocalBeforeWait() { console::FlushBeforeWait(); }
 

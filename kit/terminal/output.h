@@ -20,12 +20,22 @@ void LocalText(std::uint8_t background, std::uint8_t foreground, std::uint8_t bl
 void CursorTo(int row, int column);
 void KeepAboveStatusLine();
 
-// The local screen through standard output, under the automatic I/O check.
-// This is the kit's one way to the local console.
+// The local screen through standard output. This is the kit's one way to
+// the local console. A console that can no longer take output (a closed
+// pipe, a full disk, a terminal gone away) is lost: the door goes on for
+// its caller without it, whatever the console is, and every end still runs
+// its exit report; LocalScreenLost tells of the loss.
 void WriteLocal(std::string_view bytes);
 void WriteLocalChar(char c);
-// Pushes out what the local screen was given, under the automatic I/O check.
+// Pushes out what the local screen was given.
 void FlushLocal();
+// 0 while the local screen takes output; once it is lost, the DOS error of
+// its first failure (a lost terminal: 160, device write fault).
+int LocalScreenLost();
+// A line for the sysop on standard error, where that is a channel of its
+// own (never while the caller is on standard input and output, nor when
+// standard error is the local screen).
+void TellOnStandardError(std::string_view line);
 // The same before a pause, where nobody takes an error: a failed write is
 // told to the next one.
 void FlushLocalBeforeWait();

@@ -2,6 +2,11 @@
 // into the screen buffer, and on to where the sysop sees it.
 #include "platform/console/console.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "platform/console/console_state.h"
 #include "platform/dos/full_write.h"
 
@@ -56,6 +61,23 @@ int Flush() {
   if (c.kind == Kind::Plain) return internal::FlushPlain();
   if (c.kind == Kind::Drawn) internal::Redraw();
   return 0;
+}
+
+bool TerminalLost() { return internal::State().terminal_lost; }
+
+bool ShowsOnConsole(int fd) {
+  const int out = internal::State().out_fd;
+  if (out < 0 || fd < 0) return false;
+  if (isatty(out) && isatty(fd)) {
+    // The controlling terminal and the terminal itself are one screen.
+    const char* name = ttyname(fd);
+    if (name == nullptr) return true;
+    const std::string first = name;
+    const char* other = ttyname(out);
+    return other == nullptr || first == other;
+  }
+  struct stat a {}, b {};
+  return fstat(out, &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void FlushBeforeWait() {

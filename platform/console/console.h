@@ -64,6 +64,11 @@ void LineKnown(bool caller_on_stdio);
 int KeyboardDescriptor();
 // True when the console is a terminal that is drawn cell by cell.
 bool IsDrawnTerminal();
+// True once a drawn terminal has gone away (the door goes on without it).
+bool TerminalLost();
+// True when the descriptor shows on the sysop's screen: the same file or
+// terminal as the console's output.
+bool ShowsOnConsole(int fd);
 
 // The console's part of every end of the process (registered with
 // proc::AtProcessEnd by OpenConsole): output still held back is dropped, a

@@ -1,6 +1,7 @@
 #include "platform/dos/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,24 @@ int CutAtEndMark(int fd) {
   return NoError;
 }
 
+// An exclusive advisory lock on an open file for one write: every door
+// that appends to a shared file (the message file, the logs) takes it, so
+// the cut at 1Ah, the append and a cut back after a partial write are one
+// step to the others. Released by its destructor (and by the close).
+class WriteLock {
+ public:
+  explicit WriteLock(int fd) : fd_(fd) {
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~WriteLock() { flock(fd_, LOCK_UN); }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 // ---- Text files ----
@@ -132,11 +151,13 @@ int TextFile::TryAppend() {
   if (int error = ResolveForOpen(name_, true, true, host)) return error;
   int fd = OpenRetrying(host.path, O_RDWR | O_APPEND);
   if (fd < 0) return FromErrno(errno);
-  if (int error = CutAtEndMark(fd)) {
-    ::close(fd);
-    return error;
-  }
-  return StartWriting(fd);
+  // The cut at 1Ah is made under the lock of the first write, together
+  // with it: a cut made now could take away what another node appends
+  // before this one writes.
+  int error = StartWriting(fd);
+  appending_ = true;
+  cut_pending_ = true;
+  return error;
 }
 
 int TextFile::TryCreateNew() {
@@ -144,14 +165,20 @@ int TextFile::TryCreateNew() {
   HostPath host = Resolve(name_);
   if (host.error != 0) return host.error;
   if (host.exists) return FileExistsError;
-  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL);
+  // Written at its end like an append: another node that finds the new
+  // file and appends to it before this one writes loses nothing.
+  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
   if (fd < 0) return FromErrno(errno);
-  return StartWriting(fd);
+  int error = StartWriting(fd);
+  appending_ = true;
+  return error;
 }
 
 int TextFile::StartWriting(int fd) {
   fd_ = fd;
   writing_ = true;
+  appending_ = false;
+  cut_pending_ = false;
   at_end_ = false;
   pending_.clear();
   return NoError;
@@ -210,9 +237,32 @@ bool TextFile::Eof() {
   return at_end_;
 }
 
-int TextFile::WriteOut() {
+int TextFile::WriteOut() { return WriteOutUpTo(pending_.size()); }
+
+// Writes the first `count` pending bytes in one write under the file's
+// lock. A write that could not be completed (a full disk) is cut back to
+// where it began, so the file never keeps a torn line.
+int TextFile::WriteOutUpTo(std::size_t count) {
+  if (count == 0 && !cut_pending_) return NoError;
+  WriteLock lock(fd_);
+  if (cut_pending_) {
+    cut_pending_ = false;
+    if (int error = CutAtEndMark(fd_)) return error;
+  }
+  if (count == 0) return NoError;
+  off_t start = -1;
+  if (appending_) {
+    struct stat st {};
+    if (fstat(fd_, &st) == 0) start = st.st_size;
+  } else {
+    start = lseek(fd_, 0, SEEK_CUR);
+  }
   std::size_t written = 0;
-  int error = WriteFully(fd_, pending_.data(), pending_.size(), -1, &written);
+  int error = WriteFully(fd_, pending_.data(), count, -1, &written);
+  if (error != 0 && written > 0 && start >= 0 && ftruncate(fd_, start) == 0) {
+    if (!appending_) lseek(fd_, start, SEEK_SET);
+    written = count;  // the group is dropped whole; the failure is reported
+  }
   pending_.erase(0, written);
   return error;
 }
@@ -225,10 +275,7 @@ int TextFile::TryWrite(std::string_view text) {
   // Past the gathering limit the complete lines go out now.
   const std::size_t end = pending_.rfind('\n');
   if (end == std::string::npos) return WriteOut();
-  std::size_t written = 0;
-  int error = WriteFully(fd_, pending_.data(), end + 1, -1, &written);
-  pending_.erase(0, written);
-  return error;
+  return WriteOutUpTo(end + 1);
 }
 
 int TextFile::TryWriteLine(std::string_view text) {
@@ -251,6 +298,8 @@ int TextFile::TryClose() {
   int closed = CloseFd(fd_);
   fd_ = -1;
   writing_ = false;
+  appending_ = false;
+  cut_pending_ = false;
   at_end_ = false;
   pending_.clear();
   pos_ = fill_ = 0;

@@ -13,8 +13,11 @@
 // lines written between an open and the close go to the file in one write
 // at the close (or when 64 KiB have gathered), appended with O_APPEND, so
 // that doors on several nodes appending to one file never tear or lose a
-// line. A file still open when the process ends is completed and closed by
-// its destructor.
+// line. Each write takes an exclusive advisory lock (flock) on the file; an
+// append's cut at 1Ah is made under the lock of its first write, and a write
+// the disk could not take whole is cut back to where it began, so a file
+// never keeps a torn line. A file still open when the process ends is
+// completed and closed by its destructor.
 //
 // Record files are opened as DOS open mode 42h: read and write access,
 // deny-none. A file without its owner's write permission refuses that with
@@ -68,12 +71,15 @@ class TextFile {
  private:
   int FillBuffer();
   int WriteOut();
+  int WriteOutUpTo(std::size_t count);
   int StartWriting(int fd);
 
   std::string name_;
   int fd_ = -1;
   bool writing_ = false;
   bool at_end_ = false;  // a 1Ah or the physical end was reached
+  bool appending_ = false;    // opened for appending (O_APPEND)
+  bool cut_pending_ = false;  // the cut at 1Ah is still to be made
   std::vector<char> buffer_;  // read buffer of 4096 bytes, or pending output
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;

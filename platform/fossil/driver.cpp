@@ -265,7 +265,7 @@ void Interrupt14(Registers& regs) {
       break;
     case FunctionStatus:
       TakeInput(*port);
-      regs.ax = Status(*port, true);
+      regs.ax = Status(*port, false);  // answers at once, even to a stalled caller
       break;
   }
 }

@@ -24,6 +24,9 @@ std::vector<void (*)()>& Finishers() {
 
 volatile std::sig_atomic_t break_signal = 0;
 volatile std::sig_atomic_t hangup_signal = 0;
+// True from the moment the exit procedure is taken: the process is ending
+// already, and a break then must not cut the exit procedure short.
+bool ending = false;
 
 extern "C" void OnBreakSignal(int) { break_signal = 1; }
 extern "C" void OnHangupSignal(int) { hangup_signal = 1; }
@@ -39,7 +42,20 @@ void InstallSignals() {
   sigaction(SIGHUP, &sa, nullptr);
   // A caller who closed the line makes writes fail with EPIPE instead.
   signal(SIGPIPE, SIG_IGN);
+  // A board may start the door with these signals blocked (the mask is
+  // inherited across exec); the door needs them to end in order.
+  sigset_t ours;
+  sigemptyset(&ours);
+  sigaddset(&ours, SIGINT);
+  sigaddset(&ours, SIGTERM);
+  sigaddset(&ours, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &ours, nullptr);
 }
+
+// The handlers are in place before any other initialisation of the
+// program runs, so a board's SIGTERM or SIGHUP in the first milliseconds is
+// a break or a hang-up like any later one, never the default death.
+__attribute__((constructor(101))) void InstallSignalsFirst() { InstallSignals(); }
 
 }  // namespace
 
@@ -83,9 +99,13 @@ bool BreakPending() { return break_signal != 0; }
 void PollBreak() {
   if (break_signal) {
     break_signal = 0;
+    // Once the process is ending, the break has what it asks for: the end
+    // in progress keeps its code and runs its exit procedure to the end.
+    if (ending) return;
     EndProcess(BreakExitCode);
   }
 }
+
 bool HangupSeen() { return hangup_signal != 0; }
 
 void SetErrorLineOutput(void (*output)(std::string_view line)) { error_line_output = output; }
@@ -100,6 +120,7 @@ int RunProgram(void (*body)()) {
   }
   // The exit procedure is taken and uninstalled before it runs, so an end
   // asked for inside it ends it without running it again.
+  ending = true;
   if (ExitProcedure procedure = exit_procedure) {
     exit_procedure = nullptr;
     try {
@@ -136,6 +157,7 @@ void ResetForTest() {
   exit_procedure = nullptr;
   break_signal = 0;
   hangup_signal = 0;
+  ending = false;
 }
 
 }  // namespace proc

@@ -79,6 +79,9 @@ int RunProgram(void (*body)());
 // Break handling. A break is raised by SIGINT, SIGTERM or Ctrl-C on the
 // local keyboard and taken at the next PollBreak, which ends the process
 // with exit code 255.
+// Once the process is ending (the exit procedure has been taken) a break is
+// taken without an end of its own: the end in progress keeps its exit code
+// and its exit procedure runs to the end.
 void RequestBreak();
 void PollBreak();
 bool BreakPending();

@@ -1,7 +1,10 @@
 #include "platform/wiring/wiring.h"
 
+#include <string>
+
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/full_write.h"
 #include "platform/fossil/driver.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
@@ -35,6 +38,14 @@ int WriteConsole(std::string_view bytes) {
   const int error = console::Write(bytes);
   if (console::Ticks() != ticks && console::KeyboardDescriptor() >= 0) keyboard::KeyPressed();
   return error;
+}
+
+void ToStandardError(std::string_view line, int port) {
+  constexpr int StandardError = 2;
+  if (fossil::PortUsesStdio(port) || console::ShowsOnConsole(StandardError)) return;
+  std::string text(line);
+  text += '\n';
+  dos::WriteFully(StandardError, text.data(), text.size());
 }
 
 void WaitForInput(int max_ms) {

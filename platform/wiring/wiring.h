@@ -30,6 +30,11 @@ void CallerLineOpened(int port);
 // that Ctrl-C is seen during long output). Returns 0 or the DOS error of a
 // failed write.
 int WriteConsole(std::string_view bytes);
+// A line for the sysop on standard error, only where that is a channel of
+// its own: not while the caller's line `port` is standard input and output
+// (a board may pass the door's standard error on to the caller) and not
+// when standard error shows on the local screen already.
+void ToStandardError(std::string_view line, int port);
 
 // One pass of a wait for input: the sysop's view is brought up to date,
 // the processor given up (idle::WaitForInput), then a break is taken.

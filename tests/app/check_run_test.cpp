@@ -6,6 +6,7 @@
 
 #include "app/exit_report.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/live_holder.h"
 #include "platform/testing.h"
 
 namespace {
@@ -121,6 +122,8 @@ TEST_F(CheckRunTest, AnEndOnTheInUseScreenLeavesTheOtherNodesFile) {
       "Door is currently being played by Someone on another node.\r\n \r\nPlease Try Again Later...\r\n"
       " \r\nHit RETURN to continue :\x01\r\n";
   TempDir::Write("MIRABEX.ON", other);
+  const LiveHolder other_door("MIRABEX.ON");  // that node still runs
+  ASSERT_TRUE(other_door.Holds());
   clock_.on_wait = [](int) { proc::RequestBreak(); };
   EXPECT_EQ(RunDoor(), 255);
   const std::string screen = Screen();

@@ -165,15 +165,54 @@ TEST_F(ExitReportTest, TheLogIsCutAtItsEndOfFileMarkBeforeAppending) {
   EXPECT_EQ(TempDir::Read("PROG_ERR.LOG"), std::string("old line\r\n") + FileNotOpenLog);
 }
 
-TEST_F(ExitReportTest, AReadOnlyLogEndsTheReportWithItsError) {
-  TempDir::Write("PROG_ERR.LOG", "");
-  chmod("PROG_ERR.LOG", 0444);
-  EXPECT_EQ(EndOf([] { proc::RunErrorAt(103, {0x0A3F, 0x01C2}); }), 103);
-  EXPECT_EQ(EndOf([] { ExitReport(); }), 5);
-  // The rest of the report is not done.
-  EXPECT_EQ(proc::ExitCode(), 5);
-  EXPECT_TRUE(proc::ErrorAddr());
-  EXPECT_TRUE(fs::exists("ORBELTA.ON"));
+// An error log that cannot be written (read-only, a directory in its
+// place) never cuts the report short: the screen has the report, the door
+// is given free, the exit code stays the error's, and the door log tells
+// what could not be written.
+TEST_F(ExitReportTest, AnErrorLogThatCannotBeWrittenStillEndsTheReport) {
+  for (bool directory : {false, true}) {
+    SCOPED_TRACE(directory);
+    fs::remove_all("PROG_ERR.LOG");
+    fs::remove("MIRABEX.LOG");
+    if (directory) {
+      fs::create_directory("PROG_ERR.LOG");
+    } else {
+      TempDir::Write("PROG_ERR.LOG", "");
+      chmod("PROG_ERR.LOG", 0444);
+    }
+    TempDir::Write("MIRABEX.ON", "in use\r\n");
+    TempDir::Write("ORBELTA.ON", "");
+    Session.InUseHeld = true;
+    EXPECT_EQ(EndOf([] { proc::RunErrorAt(103, {0x0A3F, 0x01C2}); }), 103);
+    EXPECT_EQ(EndOf([] { ExitReport(); }), std::nullopt);
+    EXPECT_EQ(proc::ExitCode(), 103);
+    EXPECT_FALSE(proc::ErrorAddr());
+    EXPECT_NE(Screen().find(" \xFE   Offset:  01C2\r\n"), std::string::npos) << Screen();
+    EXPECT_FALSE(fs::exists("MIRABEX.ON"));
+    EXPECT_FALSE(fs::exists("ORBELTA.ON"));
+    const std::string log = TempDir::Read("MIRABEX.LOG");
+    EXPECT_NE(log.find("exit 103 Run-time error occurred: I/O ERROR: File not open at 0A3F:01C2"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("PROG_ERR.LOG not written (error 5)"), std::string::npos) << log;
+    proc::ResetForTest();
+  }
+}
+
+// The release of the in-use file at an end is tried, and its failure only
+// noted: the exit code and the report stay those of the end itself, and
+// nothing is printed after the report.
+TEST_F(ExitReportTest, AFailingReleaseNeverReplacesTheEnd) {
+  chmod("MIRABEX.ON", 0444);
+  ReportRunError(3, {0x0001, 0x0002});
+  EXPECT_EQ(proc::ExitCode(), 3);
+  EXPECT_FALSE(proc::ErrorAddr());
+  EXPECT_NE(TempDir::Read("MIRABEX.LOG").find("in-use file not deleted (error 5)"), std::string::npos);
+
+  proc::ResetForTest();
+  Session.InUseHeld = true;
+  ReportEnd(1);
+  EXPECT_EQ(proc::ExitCode(), 1);
+  EXPECT_TRUE(Screen().ends_with(" \xFE Carrier Lost!\r\n")) << Screen();
 }
 
 }  // namespace

@@ -50,7 +50,13 @@ TEST_F(CheckRunTest, RoadOfOneRunWithADuplicatePhoneNumber) {
             Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
                       "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
   EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
-  EXPECT_EQ(door.Errors(), "");
+  // Standard error, a channel of its own here, carries the door log's one
+  // line for the end and nothing else.
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  node 1  caller John Smith  exit 0 Normal Exit  findings 1  "), std::string::npos)
+      << log[0];
+  EXPECT_EQ(door.Errors(), log[0] + "\n");
 }
 
 TEST_F(CheckRunTest, OneRecordWithTheSameRealNamePhoneAndAddressGivesThreeFindings) {

@@ -127,7 +127,9 @@ DoorProcess::DoorProcess(DoorOptions options) {
     int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     // Standard input, output and error, then the line.
     constexpr int Count = LineDescriptor + 1;
-    int sources[Count] = {options.keyboard ? in_pipe[0] : null_fd, out_pipe[1], err_pipe[1], line[1]};
+    int out = out_pipe[1];
+    if (!options.local_file.empty()) out = open(options.local_file.c_str(), O_WRONLY | O_CLOEXEC);
+    int sources[Count] = {options.keyboard ? in_pipe[0] : null_fd, out, err_pipe[1], line[1]};
     int parked[Count];
     for (int i = 0; i < Count; ++i) parked[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, ParkedBase);
     for (int i = 0; i < Count; ++i) {
@@ -135,6 +137,13 @@ DoorProcess::DoorProcess(DoorOptions options) {
     }
     signal(SIGPIPE, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
+    if (options.pending_signal != 0) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, options.pending_signal);
+      sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      kill(getpid(), options.pending_signal);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -143,6 +152,10 @@ DoorProcess::DoorProcess(DoorOptions options) {
   close(line[1]);
   local_fd_ = out_pipe[0];
   close(out_pipe[1]);
+  if (options.local_closed || !options.local_file.empty()) {
+    CloseFd(local_fd_);
+    local_readable_ = false;
+  }
   errors_fd_ = err_pipe[0];
   close(err_pipe[1]);
   if (options.keyboard) {
@@ -248,13 +261,23 @@ void DoorProcess::SysopTypes(std::string_view bytes) {
   if (keyboard_fd_ >= 0) WriteAll(keyboard_fd_, bytes);
 }
 
+bool DoorProcess::CallerReceives(std::size_t bytes, int timeout_ms) {
+  const std::int64_t deadline = NowMs() + timeout_ms;
+  while (caller_.size() < bytes) {
+    std::int64_t left = deadline - NowMs();
+    if (left <= 0 || Reap(false)) return caller_.size() >= bytes;
+    Pump(static_cast<int>(left < 50 ? left : 50));
+  }
+  return true;
+}
+
+void DoorProcess::Signal(int signal_number) {
+  if (!ended_ && pid_ > 0) kill(pid_, signal_number);
+}
+
 void DoorProcess::HangUp() {
   CloseFd(caller_fd_);
   caller_readable_ = false;
-}
-
-void DoorProcess::Signal(int signal) {
-  if (!ended_ && pid_ > 0) kill(pid_, signal);
 }
 
 DoorEnd DoorProcess::WaitForEnd(int timeout_ms) {

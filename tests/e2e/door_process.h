@@ -27,6 +27,13 @@ struct DoorOptions {
   bool keyboard = false;
   // Further environment variables, NAME=value.
   std::vector<std::string> environment;
+  // The sysop's screen lost from the start: standard output a pipe whose
+  // reading end is closed, or (when set) this file, such as /dev/full.
+  bool local_closed = false;
+  std::string local_file;
+  // A signal already pending when the door starts (blocked across exec, as
+  // a board may start it): it must arrive at the door's very first moment.
+  int pending_signal = 0;
 };
 
 // How the process ended.
@@ -65,10 +72,15 @@ class DoorProcess {
   void CallerSends(std::string_view bytes);
   // Keys on the local keyboard (needs DoorOptions::keyboard).
   void SysopTypes(std::string_view bytes);
+  // Reads until the caller has received at least `bytes` bytes; false when
+  // the door ends or the wait runs out first.
+  bool CallerReceives(std::size_t bytes, int timeout_ms = WaitMs);
   // The caller's end of the line is closed: the carrier drops.
   void HangUp();
-  // Sends the door a signal, as a board does on hang-up (SIGHUP, SIGTERM).
-  void Signal(int signal);
+  // Sends the door a signal (as a board does on hang-up: SIGHUP, SIGTERM).
+  void Signal(int signal_number);
+  // The door's process, until it has ended.
+  pid_t Pid() const { return pid_; }
   // Waits for the door to end, reading everything it still writes. Kills it
   // when the wait runs out.
   DoorEnd WaitForEnd(int timeout_ms = WaitMs);

@@ -5,6 +5,7 @@
 #include "tests/e2e/board.h"
 #include "tests/e2e/caller_texts.h"
 #include "tests/e2e/door_process.h"
+#include "tests/support/live_holder.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ class InUseTest : public ::testing::Test {
 TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
   const std::string other_node = Board::InUseText("Jane Doe");
   board.Write("MIRABEX.ON", other_node);
+  const LiveHolder other_door(board.PathOf("MIRABEX.ON"));  // still runs
+  ASSERT_TRUE(other_door.Holds());
   DoorProcess door({.directory = board.Dir()});
   ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
   // Only Enter goes on; another key is passed over.
@@ -38,6 +41,8 @@ TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
 TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
   const std::string other_node = Board::InUseText("Jane Doe");
   board.Write("MIRABEX.ON", other_node);
+  const LiveHolder other_door(board.PathOf("MIRABEX.ON"));  // still runs
+  ASSERT_TRUE(other_door.Holds());
   board.WriteDropFile({.port = "COM0"});
   DoorProcess door({.directory = board.Dir(), .keyboard = true});
   ASSERT_TRUE(door.LocalWaitsFor("Hit RETURN to continue :")) << door.Transcript();

@@ -5,6 +5,7 @@
 #include "tests/e2e/board.h"
 #include "tests/e2e/caller_texts.h"
 #include "tests/e2e/door_process.h"
+#include "tests/support/live_holder.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ class InUseEndTest : public ::testing::Test {
 TEST_F(InUseEndTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) {
   const std::string other_node = Board::InUseText("Jane Doe");
   board.Write("MIRABEX.ON", other_node);
+  const LiveHolder other_door(board.PathOf("MIRABEX.ON"));  // still runs
+  ASSERT_TRUE(other_door.Holds());
   DoorProcess door({.directory = board.Dir()});
   ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
   door.HangUp();

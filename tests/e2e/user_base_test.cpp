@@ -71,7 +71,12 @@ TEST_F(UserBaseTest, SynchronetUserTabGivesTheBoardsNumbersAndSkipsTheDeletedUse
                       "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
                       "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
                       "John Smith - Duplicate Address New User#5 & User#6\r\n"));
-  EXPECT_EQ(door.Errors(), "");
+  // Standard error carries the door log's line for the end, and no word of
+  // the lines that were being written or the deleted user.
+  std::string log = board.Read("MIRABEX.LOG");
+  std::erase(log, '\r');
+  EXPECT_EQ(door.Errors(), log);
+  EXPECT_NE(door.Errors().find("exit 0 Normal Exit  findings 3"), std::string::npos) << door.Errors();
 }
 
 const std::vector<BoardUser> BoardUsers = {

@@ -18,6 +18,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
+#include "tests/support/live_holder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/process_end.h"
 
@@ -325,6 +326,44 @@ TEST_F(NodeUse, TwoNodesRaceForTheDoor) {
     close(node.result);
   }
   RecordProperty("first node held", held);
+}
+
+}  // namespace
+
+namespace {
+
+// A door killed with SIGKILL (or a machine that lost power) left its
+// in-use file: nobody holds its lock and it is exactly what the door writes,
+// so the next run removes it, notes that, and takes the door. A file the
+// door did not write, and one whose holder still runs, are shown as before.
+TEST_F(NodeUse, AStaleInUseFileIsRemovedAndTheDoorTaken) {
+  Session.InUseFileName = "MIRABEX.ON";
+  Session.DoorTitle = "Mirabex";
+  const std::string left = std::string("Another title") + InUseTail;
+  TempDir::Write("MIRABEX.ON", left);
+  EXPECT_FALSE(CheckInUse());
+  EXPECT_TRUE(Session.InUseHeld);
+  EXPECT_TRUE(Session.StaleInUseRemoved);
+  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), std::string("Mirabex") + InUseTail);
+  ReleaseInUse();
+  EXPECT_TRUE(DirectoryEntries().empty());
+
+  struct Kept {
+    std::string content;
+    bool holder_runs;
+  };
+  for (const Kept& kept : {Kept{"Closed for maintenance until Sunday.\r\n", false}, Kept{left, true}}) {
+    SCOPED_TRACE(kept.content);
+    Session.StaleInUseRemoved = false;
+    TempDir::Write("MIRABEX.ON", kept.content);
+    LiveHolder other(kept.holder_runs ? "MIRABEX.ON" : "");
+    keyboard::InjectForTest("\r\r");
+    EXPECT_TRUE(CheckInUse());
+    EXPECT_FALSE(Session.InUseHeld);
+    EXPECT_FALSE(Session.StaleInUseRemoved);
+    EXPECT_EQ(TempDir::Read("MIRABEX.ON"), kept.content);
+    std::filesystem::remove("MIRABEX.ON");
+  }
 }
 
 }  // namespace

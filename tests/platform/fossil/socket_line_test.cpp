@@ -206,9 +206,9 @@ TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
 }
 
 // A break (SIGTERM from the board, Ctrl-C of the sysop) while the buffer is
-// full and the caller takes nothing is taken by the waits of a status call
-// and of a transmit, not a stall limit later as a transmit error.
-TEST_F(SocketLine, BreakEndsTheWaitsForRoom) {
+// full and the caller takes nothing is taken by the wait of a transmit, not
+// a stall limit later as a transmit error.
+TEST_F(SocketLine, BreakEndsTheWaitForRoom) {
   int small = 4096;
   setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -216,20 +216,38 @@ TEST_F(SocketLine, BreakEndsTheWaitsForRoom) {
   fossil::SetStallLimitForTest(2000);
   for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
   ASSERT_FALSE(Status(0) & fossil::StatusRoom);
-  for (std::uint8_t function : {0x03, 0x01}) {
-    SCOPED_TRACE(static_cast<int>(function));
-    proc::ResetForTest();
-    proc::RequestBreak();
-    // The status call needs room for two bytes: a single byte may still fit.
-    EXPECT_THROW(
-        {
-          Call(function, 0, 'z');
-          Call(function, 0, 'z');
-        },
-        proc::ProcessEnd);
-    EXPECT_EQ(proc::ExitCode(), 255);
-    EXPECT_FALSE(proc::BreakPending());
-  }
+  proc::ResetForTest();
+  proc::RequestBreak();
+  EXPECT_THROW(
+      {
+        Call(0x01, 0, 'z');
+        Call(0x01, 0, 'z');
+      },
+      proc::ProcessEnd);
+  EXPECT_EQ(proc::ExitCode(), 255);
+  EXPECT_FALSE(proc::BreakPending());
+  proc::ResetForTest();
+}
+
+// The status call answers at once, also while a stalled caller keeps the
+// buffer full: it never waits for room (a key loop asking it on every key
+// would otherwise pay that wait per key), so it never takes a break either;
+// the break waits for the next wait.
+TEST_F(SocketLine, StatusNeverWaitsForRoom) {
+  int small = 4096;
+  setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  Open(",raw");
+  fossil::SetStallLimitForTest(2000);
+  for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
+  ASSERT_FALSE(Status(0) & fossil::StatusRoom);
+  proc::ResetForTest();
+  proc::RequestBreak();
+  std::uint16_t status = 0;
+  EXPECT_NO_THROW(status = Call(0x03, 0).ax);
+  EXPECT_FALSE(status & fossil::StatusRoom);
+  EXPECT_TRUE(status & fossil::StatusCarrier);
+  EXPECT_TRUE(proc::BreakPending());
   proc::ResetForTest();
 }
 

@@ -124,6 +124,33 @@ TEST_F(Termination, SighupIsRecordedAsHangup) {
   EXPECT_EQ(code, 1);
 }
 
+// The board's SIGTERM right after a hang-up: the break arrives while the
+// end with code 1 runs its exit procedure, whose first console write polls
+// it. The exit procedure still runs to its end and the code stays 1.
+bool procedure_finished = false;
+void ProcedureThatPollsABreak() {
+  ++procedure_runs;
+  std::raise(SIGTERM);
+  proc::PollBreak();
+  procedure_finished = true;
+}
+
+TEST_F(Termination, ABreakDuringTheExitProcedureNeverCutsItShort) {
+  procedure_finished = false;
+  proc::SetExitProcedure(ProcedureThatPollsABreak);
+  EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(1); }), 1);
+  EXPECT_EQ(procedure_runs, 1);
+  EXPECT_TRUE(procedure_finished);
+}
+
+// The handlers are installed before main: a signal before RunProgram is a
+// break, not the death of the process (which would end this test program).
+TEST_F(Termination, ASignalBeforeTheProgramRunsIsABreak) {
+  std::raise(SIGTERM);
+  EXPECT_TRUE(proc::BreakPending());
+  EXPECT_EQ(proc::RunProgram([] { proc::PollBreak(); }), 255);
+}
+
 TEST_F(Termination, ExitCodeIsReturnedInEightBits) {
   EXPECT_EQ(proc::RunProgram([] { proc::EndProcess(256 + 9); }), 9);
 }

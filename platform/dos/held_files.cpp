@@ -1,0 +1,154 @@
+#include "platform/dos/held_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
+#include "platform/dos/full_write.h"
+#include "platform/dos/paths.h"
+
+namespace dos {
+namespace {
+
+// The held file's descriptor, which keeps its lock, and its path; -1 when
+// none.
+int held_fd = -1;
+std::string held_path;
+
+void DropHeld() {
+  if (held_fd >= 0) ::close(held_fd);
+  held_fd = -1;
+  held_path.clear();
+}
+
+constexpr std::size_t MostOfAFile = 4096;
+
+bool LockNow(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+std::string ReadSome(int fd) {
+  std::string content;
+  char buffer[1024];
+  while (content.size() <= MostOfAFile) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+}  // namespace
+
+int TryCreateHeld(std::string_view dos_name, std::string_view content) {
+  HostPath host = Resolve(dos_name);
+  if (host.error != 0) return host.error;
+  if (host.exists) return FileExistsError;
+  const std::size_t slash = host.path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : host.path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
+  std::string temp = dir + "." + base + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  // Locked before it has its name: nobody can find it unlocked.
+  int error = LockNow(fd) ? NoError : FromErrno(errno);
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  if (error == 0) error = WriteFully(fd, content.data(), content.size());
+  if (error == 0 && link(temp.c_str(), host.path.c_str()) != 0) {
+    // Where hard links are not to be had, a rename that never replaces
+    // gives the same all-or-nothing appearance.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+      if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.path.c_str(), RENAME_NOREPLACE) != 0) {
+        error = FromErrno(errno);
+      }
+    } else {
+      error = FromErrno(errno);
+    }
+  }
+  unlink(temp.c_str());
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  DropHeld();
+  held_fd = fd;
+  held_path = host.path;
+  return NoError;
+}
+
+int TryReleaseHeld(std::string_view dos_name) {
+  HostPath host = Resolve(dos_name);
+  if (held_fd < 0 || host.path != held_path) {
+    // Not a file this process holds under its lock (one of an earlier
+    // program of the same run): deleted by its name.
+    DropHeld();
+    if (host.error != 0) return host.error;
+    return host.exists ? TryErase(dos_name) : NoError;
+  }
+  int error = NoError;
+  if (host.error != 0) {
+    error = host.error;
+  } else if (host.exists && SameFile(held_fd, host.path)) {
+    // Deleted while still locked: a run looking at it now finds either the
+    // locked file or no file.
+    if (unlink(host.path.c_str()) != 0 && errno != ENOENT) error = FromErrno(errno);
+  }
+  DropHeld();
+  return error;
+}
+
+FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_view content)) {
+  HostPath host = Resolve(dos_name);
+  if (host.error != 0) return FoundFile::Held;
+  if (!host.exists) return FoundFile::Changed;
+  // Opened for writing where it may be: over NFS an exclusive flock is a
+  // write lock on the server, which needs a file open for writing.
+  int fd;
+  do {
+    fd = ::open(host.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  } while (fd < 0 && errno == EINTR);
+  while (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 || errno != EINTR) break;
+  }
+  if (fd < 0) return errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
+  FoundFile found = FoundFile::Held;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    found = FoundFile::Foreign;
+  } else if (LockNow(fd)) {
+    // Another run may have removed and replaced it since it was opened.
+    if (!SameFile(fd, host.path)) {
+      found = FoundFile::Changed;
+    } else if (!is_ours(ReadSome(fd))) {
+      found = FoundFile::Foreign;
+    } else if (unlink(host.path.c_str()) == 0) {
+      found = FoundFile::Removed;
+    } else {
+      found = errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+}  // namespace dos

@@ -1,5 +1,7 @@
 #include "platform/process/termination.h"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +24,26 @@ std::vector<void (*)()>& Finishers() {
   return finishers;
 }
 
-volatile std::sig_atomic_t break_signal = 0;
-volatile std::sig_atomic_t hangup_signal = 0;
+// Set by the signal handlers, read by the door and by the line's writer
+// thread: lock-free atomics, which are safe in a handler and across threads
+// alike (a volatile sig_atomic_t is safe only within one thread).
+std::atomic<int> break_signal{0};
+std::atomic<int> hangup_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // True from the moment the exit procedure is taken: the process is ending
 // already, and a break then must not cut the exit procedure short.
 bool ending = false;
 
-extern "C" void OnBreakSignal(int) { break_signal = 1; }
-extern "C" void OnHangupSignal(int) { hangup_signal = 1; }
+extern "C" void OnBreakSignal(int) {
+  const int saved = errno;
+  break_signal.store(1);
+  errno = saved;
+}
+extern "C" void OnHangupSignal(int) {
+  const int saved = errno;
+  hangup_signal.store(1);
+  errno = saved;
+}
 
 void InstallSignals() {
   struct sigaction sa {};
@@ -97,8 +111,7 @@ void AtProcessEnd(void (*finisher)()) { Finishers().push_back(finisher); }
 void RequestBreak() { break_signal = 1; }
 bool BreakPending() { return break_signal != 0; }
 void PollBreak() {
-  if (break_signal) {
-    break_signal = 0;
+  if (break_signal.exchange(0) != 0) {
     // Once the process is ending, the break has what it asks for: the end
     // in progress keeps its code and runs its exit procedure to the end.
     if (ending) return;

@@ -54,7 +54,9 @@ class PtyCaller : public ::testing::Test {
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
       const std::string_view v = *e;
-      if (v.starts_with("ASAN_") || v.starts_with("UBSAN_") || v.starts_with("LSAN_")) env_strings.emplace_back(v);
+      if (v.starts_with("ASAN_") || v.starts_with("UBSAN_") || v.starts_with("LSAN_") || v.starts_with("TSAN_")) {
+        env_strings.emplace_back(v);
+      }
     }
     env_strings.emplace_back("PATH=/usr/bin:/bin");
     env_strings.emplace_back("LANG=C.UTF-8");

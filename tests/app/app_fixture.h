@@ -20,8 +20,8 @@
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/local_screen.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/process_end.h"
+#include "tests/support/temp_dir.h"
 
 class AppTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "platform/testing.h"
 #include "tests/support/exit_info_fixtures.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
@@ -46,9 +47,7 @@ void ZeroTail(std::string& record, std::size_t offset, std::size_t width) {
 class ExitInfo : public ::testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    SetSessionDefaults();
+    FreshSession();
     Session.UseExitInfo = true;
     Session.IsRa10x = true;
   }

@@ -10,15 +10,10 @@
 // plain read, and the process's peak resident size (ru_maxrss), which must
 // not grow with the list.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,12 +21,11 @@
 #include "app/check_run.h"
 #include "app/user_list.h"
 #include "app/user_record.h"
+#include "bench_support.h"
 #include "kit/session/session_state.h"
 #include "platform/testing.h"
 
 namespace {
-
-constexpr std::size_t ReadBufferSize = 64 * 1024;
 
 // Record k (from 0) of the list; the last one is the new user's.
 void FillRecord(unsigned char* record, std::size_t k, std::size_t count) {
@@ -52,12 +46,7 @@ void FillRecord(unsigned char* record, std::size_t k, std::size_t count) {
 // making it needs no more memory than the scan.
 class ListFile {
  public:
-  explicit ListFile(std::size_t count) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirabex-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    path_ = dir_ + "/user.lst";
+  explicit ListFile(std::size_t count) : path_(dir_.Dir() + "/user.lst") {
     std::FILE* out = std::fopen(path_.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot create " + path_);
     std::vector<unsigned char> block(UserRecordSize * 100);
@@ -68,15 +57,11 @@ class ListFile {
     }
     if (std::fclose(out) != 0) throw std::runtime_error("close failed");
   }
-  ~ListFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& Dir() const { return dir_; }
+  const std::string& Dir() const { return dir_.Dir(); }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string dir_;
+  bench::TempDir dir_;
   std::string path_;
 };
 
@@ -95,26 +80,6 @@ void SetUpSession(const ListFile& list) {
   Check.MessageFileName = list.Dir() + "/user1.msg";
 }
 
-std::uint64_t PlainRead(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) throw std::runtime_error("cannot open " + path);
-  static std::vector<char> buffer(ReadBufferSize);
-  std::uint64_t total = 0;
-  ssize_t n;
-  while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
-    total += static_cast<std::uint64_t>(n);
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  close(fd);
-  return total;
-}
-
-double SecondsOf(void (*step)()) {
-  auto start = std::chrono::steady_clock::now();
-  step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double PeakResidentKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -125,16 +90,14 @@ void BM_UserListScan(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   ListFile list(count);
   SetUpSession(list);
-  PlainRead(list.Path());  // the file is in the page cache for every part alike
+  bench::PlainRead(list.Path());  // the file is in the page cache for every part alike
 
   double find_s = 0, check_s = 0, read_s = 0;
   for (auto _ : state) {
-    find_s += SecondsOf([] { FindNewUser(); });
-    const double check = SecondsOf([] { CheckDuplicates(); });
+    find_s += bench::SecondsOf([] { FindNewUser(); });
+    const double check = bench::SecondsOf([] { CheckDuplicates(); });
     check_s += check;
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(PlainRead(list.Path()));
-    read_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    read_s += bench::SecondsOf([&] { benchmark::DoNotOptimize(bench::PlainRead(list.Path())); });
     state.SetIterationTime(check);
   }
   if (NewUser.NewUserNumber != 32767 || Check.FindingReported)

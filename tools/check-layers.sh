@@ -58,13 +58,19 @@ is_test_reset() { [[ $1 == platform/testing.h || $1 == platform/*_testing.h ]]; 
 # "file:line:text" for every quoted include under the given folders.
 includes() { grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$@" 2>/dev/null; }
 
-while IFS= read -r hit; do
-  file=${hit%%:*}
-  rest=${hit#*:}
+# One of those lines into $file, $number and $target (the quoted header);
+# false when the header is not the platform's.
+platform_include() {
+  local rest=${1#*:}
+  file=${1%%:*}
   number=${rest%%:*}
   target=""
   [[ ${rest#*:} =~ \"([^\"]*)\" ]] && target=${BASH_REMATCH[1]}
-  [[ $target == platform/* ]] || continue
+  [[ $target == platform/* ]]
+}
+
+while IFS= read -r hit; do
+  platform_include "$hit" || continue
   layer_of "${file#platform/}"
   from_rank=$layer
   layer_of "${target#platform/}"
@@ -86,12 +92,7 @@ while IFS= read -r hit; do
 done < <(includes platform)
 
 while IFS= read -r hit; do
-  file=${hit%%:*}
-  rest=${hit#*:}
-  number=${rest%%:*}
-  target=""
-  [[ ${rest#*:} =~ \"([^\"]*)\" ]] && target=${BASH_REMATCH[1]}
-  [[ $target == platform/* ]] || continue
+  platform_include "$hit" || continue
   if is_test_reset "$target"; then
     fault "$file:$number" "includes the test resets $target"
   elif [[ $file == app/* && $target != platform/dos/* && $target != platform/process/* ]]; then

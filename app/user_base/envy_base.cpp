@@ -4,17 +4,11 @@
 #include <vector>
 
 #include "app/user_base/sqlite_user_query.h"
+#include "platform/dos/ascii.h"
 
 namespace {
 
 constexpr const char* UsersTable = "users";
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  return true;
-}
 
 // The table's column names, as the database spells them.
 bool TableColumns(sqlite3* db, std::vector<std::string>& columns, std::string& reason) {
@@ -45,7 +39,7 @@ bool TableColumns(sqlite3* db, std::vector<std::string>& columns, std::string& r
 std::string Column(const std::vector<std::string>& columns, std::initializer_list<std::string_view> candidates) {
   for (std::string_view candidate : candidates)
     for (const std::string& column : columns)
-      if (SameIgnoringCase(column, candidate)) return "\"" + column + "\"";
+      if (dos::SameIgnoringCase(column, candidate)) return "\"" + column + "\"";
   return std::string();
 }
 

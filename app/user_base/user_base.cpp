@@ -6,6 +6,7 @@
 #include "app/user_base/envy_base.h"
 #include "app/user_base/synchronet_base.h"
 #include "app/user_base/user_lst_base.h"
+#include "platform/dos/ascii.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ constexpr FormatEntry Formats[] = {
     {"envy", UserBaseFormat::Envy},
     {"enigma", UserBaseFormat::Enigma},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 0x20);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 0x20);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -63,7 +53,7 @@ bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::s
   const std::string_view name = value.substr(0, colon);
   const std::string_view path = value.substr(colon + 1);
   for (const FormatEntry& entry : Formats) {
-    if (!SameIgnoringCase(entry.Name, name)) continue;
+    if (!dos::SameIgnoringCase(entry.Name, name)) continue;
     if (path.empty()) {
       reason = "no path after \"" + std::string(entry.Name) + ":\"";
       return false;

@@ -3,10 +3,22 @@
 // letters too, stays as it is), and hexadecimal digits are 0-9, A-F, a-f.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace dos {
 
 constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char LowCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The same text but for the case of its letters.
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
+  }
+  return true;
+}
 
 // The value of a hexadecimal digit, or -1.
 constexpr int HexDigitValue(char c) {

@@ -3,9 +3,7 @@
 // defaults in local mode, and the local screen's bytes caught in a pipe.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -21,8 +19,9 @@
 #include "platform/testing.h"
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
+#include "tests/support/temp_dir.h"
 
 class AppTest : public ::testing::Test {
  protected:
@@ -30,9 +29,7 @@ class AppTest : public ::testing::Test {
     proc::ResetForTest();
     wiring::Connect();  // as at start-up
     clock_.Install();
-    ASSERT_EQ(pipe(screen_), 0);
-    fcntl(screen_[0], F_SETFL, O_NONBLOCK);
-    console::ResetConsoleForTest(screen_[1]);
+    screen_.emplace();
     keyboard::ResetKeyboardForTest();
     SetSessionDefaults();
     Session.LocalMode = true;
@@ -41,28 +38,32 @@ class AppTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    console::ResetConsoleForTest(-1);
+    screen_.reset();
     keyboard::ResetKeyboardForTest();
-    close(screen_[0]);
-    close(screen_[1]);
     proc::ResetForTest();
   }
 
   // What has reached the local screen since the last call.
-  std::string Screen() {
-    console::Flush();
-    std::string bytes;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(screen_[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
-    return bytes;
-  }
+  std::string Screen() { return screen_->Take(); }
 
   TempDir dir_;
   FakeClock clock_{1992, 3, 14, 14, 2, 11};
 
  private:
-  int screen_[2] = {-1, -1};
+  std::optional<LocalScreen> screen_;
+};
+
+// A board for the user-list checks: the user list in the working directory,
+// an empty message file for the sysop.
+class UserCheckTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Check.UserListDir = ".\\";
+    Check.MessageFileName = "user.msg";
+    TempDir::Write("user.msg", "");
+    Session.SysopName = "John Sysop";
+  }
 };
 
 // One record of the user list.

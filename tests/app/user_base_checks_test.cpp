@@ -16,19 +16,15 @@ namespace {
 
 using fixture::BoardUser;
 
-class UserBaseChecksTest : public AppTest {
+class UserBaseChecksTest : public UserCheckTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    Check.UserListDir = ".\\";
-    Check.MessageFileName = "user.msg";
-    TempDir::Write("user.msg", "");
-    Session.SysopName = "John Sysop";
+    UserCheckTest::SetUp();
     unsetenv("MIRABEX_USERS");
   }
   void TearDown() override {
     unsetenv("MIRABEX_USERS");
-    AppTest::TearDown();
+    UserCheckTest::TearDown();
   }
 
   static void UseBase(const std::string& value) { setenv("MIRABEX_USERS", value.c_str(), 1); }

@@ -12,16 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UserListTest : public AppTest {
+class UserListTest : public UserCheckTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    Check.UserListDir = ".\\";
-    Check.MessageFileName = "user.msg";
-    TempDir::Write("user.msg", "");
-    Session.SysopName = "John Sysop";
-  }
-
   static void WriteList(const std::vector<std::string>& records, const std::string& tail = "") {
     std::string bytes;
     for (const std::string& r : records) bytes += r;

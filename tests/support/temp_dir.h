@@ -35,6 +35,12 @@ class TempDir {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // How many entries the working directory holds.
+  static int EntryCount() {
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("."); it != std::filesystem::directory_iterator(); ++it) ++count;
+    return count;
+  }
 
  private:
   std::string path_;

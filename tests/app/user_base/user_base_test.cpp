@@ -10,6 +10,7 @@
 
 #include "app/user_base/database_text.h"
 #include "tests/app/user_base/board_bases.h"
+#include "tests/app/user_base/compared_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,15 +19,7 @@ using fixture::BoardUser;
 using fixture::SynchronetUser;
 
 // A user as the test compares it, owning its texts.
-struct ReadUser {
-  std::int32_t Number;
-  std::string Name, RealName, Address, Phone;
-  bool operator==(const ReadUser&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ReadUser& u) {
-  return out << "#" << u.Number << " " << u.Name << " | " << u.RealName << " | " << u.Address << " | " << u.Phone;
-}
+using ReadUser = fixture::ComparedUser;
 
 std::vector<ReadUser> ReadAll(UserBase& base) {
   std::vector<ReadUser> users;

@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "tests/app/user_base/board_bases.h"
+#include "tests/app/user_base/compared_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ListRecord {
-  std::int16_t Number;
-  std::string Name, RealName, Address, Phone;
-  bool operator==(const ListRecord&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ListRecord& r) {
-  return out << "#" << r.Number << " " << r.Name << " | " << r.RealName << " | " << r.Address << " | " << r.Phone;
-}
+// A record of the list as the test compares it.
+using ListRecord = fixture::ComparedUser;
 
 // The list's records, straight from the bytes.
 std::vector<ListRecord> Records(const std::string& bytes) {

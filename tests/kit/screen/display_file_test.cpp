@@ -1,6 +1,5 @@
 #include "kit/screen/display_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/local_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,10 +56,7 @@ class ShowFileTest : public ::testing::Test {
     Session.SnowCheck = false;
     video::ResetVideoForTest("VGA");
     keyboard::ResetKeyboardForTest();
-    ASSERT_EQ(pipe(local_), 0);
-    fcntl(local_[0], F_SETFL, O_NONBLOCK);
-    fcntl(local_[0], F_SETPIPE_SZ, 1 << 20);
-    console::ResetConsoleForTest(local_[1]);
+    local_.emplace();
     clock_.Install();
     clock_.on_wait = [this](int) {
       seen_at_waits_.push_back(shown_ + Drain());
@@ -70,21 +68,12 @@ class ShowFileTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    console::ResetConsoleForTest(-1);
+    local_.reset();
     keyboard::ResetKeyboardForTest();
-    close(local_[0]);
-    close(local_[1]);
     proc::ResetForTest();
   }
 
-  std::string Drain() {
-    console::Flush();
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(local_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    return out;
-  }
+  std::string Drain() { return local_->Take(); }
   // Everything the local screen was given since the test began.
   std::string Shown() {
     shown_ += Drain();
@@ -104,7 +93,7 @@ class ShowFileTest : public ::testing::Test {
 
   TempDir dir_;
   FakeClock clock_{1994, 3, 1, 12, 0, 0};
-  int local_[2] = {-1, -1};
+  std::optional<LocalScreen> local_;
   std::deque<std::string> keys_;
   std::vector<std::string> seen_at_waits_;
   std::string shown_;
@@ -361,11 +350,7 @@ TEST_F(ShowFileTest, TextBeforeAPauseIsOnTheLocalScreenDuringIt) {
   std::vector<std::string> seen_raw;
   clock_.on_wait = [this, &seen_raw](int) {
     // What has reached the local screen by itself, nobody flushing it.
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(local_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    seen_raw.push_back(out);
+    seen_raw.push_back(local_->Arrived());
   };
   EXPECT_EQ(Show(0, 0, 0, "SLOW.TXT"), -1);
   ASSERT_FALSE(seen_raw.empty());

@@ -17,6 +17,7 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,6 +76,21 @@ Lines SplitLines(const std::string& text) {
   return lines;
 }
 
+// What a DOOR.SYS tells of the caller's line and time.
+struct CallerLine {
+  bool local_mode;
+  int com_port;
+  bool ansi;
+  int minutes;
+};
+
+void ExpectCallerLine(const CallerLine& line) {
+  EXPECT_EQ(Session.LocalMode, line.local_mode);
+  EXPECT_EQ(Session.ComPort, line.com_port);
+  EXPECT_EQ(Session.AnsiMode, line.ansi);
+  EXPECT_EQ(Session.MinutesLeft, line.minutes);
+}
+
 class DropFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,9 +105,7 @@ class DropFiles : public ::testing::Test {
 
   // A session as the start-up leaves it, without the EXITINFO step.
   static void Fresh() {
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    SetSessionDefaults();
+    FreshSession();
     Session.UseExitInfo = false;
   }
 
@@ -103,6 +117,17 @@ class DropFiles : public ::testing::Test {
       return end.code;
     }
     return std::nullopt;
+  }
+
+  // GetDorinfo on a DOOR.SYS, or a DORINFO1.DEF, of these bytes.
+  static std::optional<int> ReadDoorSys(const std::string& bytes) {
+    Session.UseDoorSys = true;
+    TempDir::Write("door.sys", bytes);
+    return Read();
+  }
+  static std::optional<int> ReadDorinfo(const std::string& bytes) {
+    TempDir::Write("dorinfo1.def", bytes);
+    return Read();
   }
 
   static std::string Source(const std::string& name) {
@@ -155,8 +180,7 @@ TEST_F(DropFiles, DorinfoNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user_name);
     Fresh();
-    TempDir::Write("dorinfo1.def", Dorinfo(c.lines));
-    ASSERT_EQ(Read(), std::nullopt);
+    ASSERT_EQ(ReadDorinfo(Dorinfo(c.lines)), std::nullopt);
     EXPECT_EQ(Session.UserName, c.user_name);
     EXPECT_EQ(Session.UserLastName, c.last_name);
     EXPECT_EQ(Session.SysopName, c.sysop_name);
@@ -179,8 +203,7 @@ TEST_F(DropFiles, DorinfoPortLine) {
     SCOPED_TRACE(c.line);
     Fresh();
     Session.LocalMode = c.local_before;
-    TempDir::Write("dorinfo1.def", Dorinfo({{4, c.line}}));
-    ASSERT_EQ(Read(), std::nullopt);
+    ASSERT_EQ(ReadDorinfo(Dorinfo({{4, c.line}})), std::nullopt);
     EXPECT_EQ(Session.LocalMode, c.local_mode);
     EXPECT_EQ(Session.ComPort, c.com_port);
   }
@@ -205,8 +228,7 @@ TEST_F(DropFiles, DorinfoGraphicsAndNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.graphics) + "/" + c.security + "/" + c.minutes);
     Fresh();
-    TempDir::Write("dorinfo1.def", Dorinfo({{10, c.graphics}, {11, c.security}, {12, c.minutes}}));
-    ASSERT_EQ(Read(), std::nullopt);
+    ASSERT_EQ(ReadDorinfo(Dorinfo({{10, c.graphics}, {11, c.security}, {12, c.minutes}})), std::nullopt);
     EXPECT_EQ(Session.AnsiMode, c.ansi);
     EXPECT_EQ(Session.SecurityLevel, c.security_level);
     EXPECT_EQ(Session.MinutesLeft, c.minutes_left);
@@ -215,8 +237,7 @@ TEST_F(DropFiles, DorinfoGraphicsAndNumbers) {
 
 TEST_F(DropFiles, ShortDorinfoReadsMissingLinesAsEmpty) {
   Lines ten(PlainDorinfo.begin(), PlainDorinfo.begin() + 10);
-  TempDir::Write("dorinfo1.def", Join(ten));
-  ASSERT_EQ(Read(), std::nullopt);
+  ASSERT_EQ(ReadDorinfo(Join(ten)), std::nullopt);
   EXPECT_EQ(Session.SecurityLevel, 0);
   EXPECT_EQ(Session.MinutesLeft, 0);
   EXPECT_EQ(Session.UserName, "Jane Doe");
@@ -332,9 +353,7 @@ TEST_F(DropFiles, DoorSysStyleTest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_line);
     Fresh();
-    Session.UseDoorSys = true;
-    TempDir::Write("door.sys", GapDoorSys({{1, c.first_line}}));
-    ASSERT_EQ(Read(), std::nullopt);
+    ASSERT_EQ(ReadDoorSys(GapDoorSys({{1, c.first_line}})), std::nullopt);
     EXPECT_EQ(Session.UserName, c.user_name);
   }
 }
@@ -378,9 +397,7 @@ TEST_F(DropFiles, DoorSysNameSplit) {
     SCOPED_TRACE(c.line);
     for (bool gap : {true, false}) {
       Fresh();
-      Session.UseDoorSys = true;
-      TempDir::Write("door.sys", gap ? GapDoorSys({{10, c.line}}) : RaDoorSys({{1, c.line}}));
-      ASSERT_EQ(Read(), std::nullopt);
+      ASSERT_EQ(ReadDoorSys(gap ? GapDoorSys({{10, c.line}}) : RaDoorSys({{1, c.line}})), std::nullopt);
       EXPECT_EQ(Session.UserName, c.user_name);
       EXPECT_EQ(Session.UserFirstName, c.first);
       EXPECT_EQ(Session.UserLastName, c.last);
@@ -391,33 +408,25 @@ TEST_F(DropFiles, DoorSysNameSplit) {
 TEST_F(DropFiles, GapDoorSysFields) {
   const struct {
     Overrides lines;
-    bool local_mode;
-    int com_port;
-    bool ansi;
-    int minutes;
+    CallerLine line;
     int security;
   } cases[] = {
-      {{{20, "G"}}, false, 1, true, 60, 30},
-      {{{20, ""}}, false, 1, false, 60, 30},
-      {{{20, "GRX"}}, false, 1, false, 60, 30},
-      {{{20, "gr"}}, false, 1, false, 60, 30},
-      {{{20, "R"}}, false, 1, false, 60, 30},
-      {{{19, "30 "}, {15, " 10"}}, false, 1, true, 0, 10},
-      {{{19, "-5"}, {15, "+10"}}, false, 1, true, -5, 10},
-      {{{1, "COM0:"}}, true, 0, true, 60, 30},
-      {{{1, "COM4:"}}, false, 3, true, 60, 30},
-      {{{1, "COM5:"}}, true, 0, true, 60, 30},
+      {{{20, "G"}}, {false, 1, true, 60}, 30},
+      {{{20, ""}}, {false, 1, false, 60}, 30},
+      {{{20, "GRX"}}, {false, 1, false, 60}, 30},
+      {{{20, "gr"}}, {false, 1, false, 60}, 30},
+      {{{20, "R"}}, {false, 1, false, 60}, 30},
+      {{{19, "30 "}, {15, " 10"}}, {false, 1, true, 0}, 10},
+      {{{19, "-5"}, {15, "+10"}}, {false, 1, true, -5}, 10},
+      {{{1, "COM0:"}}, {true, 0, true, 60}, 30},
+      {{{1, "COM4:"}}, {false, 3, true, 60}, 30},
+      {{{1, "COM5:"}}, {true, 0, true, 60}, 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.front().second);
     Fresh();
-    Session.UseDoorSys = true;
-    TempDir::Write("door.sys", GapDoorSys(c.lines));
-    ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(Session.LocalMode, c.local_mode);
-    EXPECT_EQ(Session.ComPort, c.com_port);
-    EXPECT_EQ(Session.AnsiMode, c.ansi);
-    EXPECT_EQ(Session.MinutesLeft, c.minutes);
+    ASSERT_EQ(ReadDoorSys(GapDoorSys(c.lines)), std::nullopt);
+    ExpectCallerLine(c.line);
     EXPECT_EQ(Session.SecurityLevel, c.security);
   }
 }
@@ -425,28 +434,20 @@ TEST_F(DropFiles, GapDoorSysFields) {
 TEST_F(DropFiles, RemoteAccessDoorSys) {
   const struct {
     Overrides lines;
-    bool local_mode;
-    int com_port;
-    bool ansi;
-    int minutes;
+    CallerLine line;
   } cases[] = {
-      {{}, false, 0, true, 45},
-      {{{2, "0"}}, true, 0, true, 45},
-      {{{2, "2"}, {5, "GR"}}, false, 1, false, 45},
-      {{{2, "4"}, {5, ""}, {4, "45 "}}, false, 3, false, 0},
-      {{{2, "256"}}, true, 0, true, 45},
+      {{}, {false, 0, true, 45}},
+      {{{2, "0"}}, {true, 0, true, 45}},
+      {{{2, "2"}, {5, "GR"}}, {false, 1, false, 45}},
+      {{{2, "4"}, {5, ""}, {4, "45 "}}, {false, 3, false, 0}},
+      {{{2, "256"}}, {true, 0, true, 45}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.empty() ? "plain" : c.lines.front().second);
     Fresh();
-    Session.UseDoorSys = true;
     Session.SecurityLevel = 99;
-    TempDir::Write("door.sys", RaDoorSys(c.lines));
-    ASSERT_EQ(Read(), std::nullopt);
-    EXPECT_EQ(Session.LocalMode, c.local_mode);
-    EXPECT_EQ(Session.ComPort, c.com_port);
-    EXPECT_EQ(Session.AnsiMode, c.ansi);
-    EXPECT_EQ(Session.MinutesLeft, c.minutes);
+    ASSERT_EQ(ReadDoorSys(RaDoorSys(c.lines)), std::nullopt);
+    ExpectCallerLine(c.line);
     EXPECT_EQ(Session.BaudText, "2400 BAUD,N,8,1");
     EXPECT_EQ(Session.UserLocation, "Unknown");
     EXPECT_EQ(Session.SecurityLevel, 0);
@@ -523,8 +524,7 @@ TEST_F(DropFiles, OnlineMessageName) {
     Session.SemaphorePath = c.semaphore_path;
     std::filesystem::remove("useron.bbs");
     if (c.record_size > 0) TempDir::Write("useron.bbs", useron(c.record_size, c.count, c.caller_record));
-    TempDir::Write("dorinfo1.def", Dorinfo());
-    ASSERT_EQ(Read(), std::nullopt);
+    ASSERT_EQ(ReadDorinfo(Dorinfo()), std::nullopt);
     EXPECT_EQ(Session.OnlineMessageName, c.name);
     EXPECT_EQ(Session.IsRa110, c.ra110);
   }
@@ -544,8 +544,7 @@ TEST_F(DropFiles, OnlineMessageNameWithoutBoardDirectory) {
   FakeClock clock(1992, 3, 14, 14, 2, 11);
   clock.Install();
   Session.MultiNodeOn = true;
-  TempDir::Write("dorinfo1.def", Dorinfo());
-  ASSERT_EQ(Read(), std::nullopt);
+  ASSERT_EQ(ReadDorinfo(Dorinfo()), std::nullopt);
   // The warning turned the multi-node functions off once; the name is still
   // completed, with the caller's node answered as 1.
   EXPECT_FALSE(Session.MultiNodeOn);
@@ -554,41 +553,37 @@ TEST_F(DropFiles, OnlineMessageNameWithoutBoardDirectory) {
   EXPECT_EQ(clock.SteadyMs(), 2000);
 }
 
-TEST_F(DropFiles, EnvyDorinfo) {
-  // A Linux board writes lower-case names; the DOS name matches either way.
-  std::filesystem::copy_file(Source("dorinfo1.def"), "DORINFO1.DEF");
-  ASSERT_EQ(Read("1"), std::nullopt);
-  EXPECT_EQ(Session.BbsName, "PEERS TEST BBS");
-  EXPECT_EQ(Session.SysopFirstName, "sysop");
-  EXPECT_EQ(Session.SysopLastName, "");
-  EXPECT_EQ(Session.SysopName, "Sysop");
-  EXPECT_FALSE(Session.LocalMode);
-  EXPECT_EQ(Session.ComPort, 0);
-  EXPECT_EQ(Session.BaudText, "115200 BAUD,N,8,1");
+// The caller of the Envy board's drop files, in either of them.
+void ExpectEnvyCaller() {
   EXPECT_EQ(Session.UserFirstName, "Alice");
   EXPECT_EQ(Session.UserLastName, "Tester");
   EXPECT_EQ(Session.UserName, "Alice Tester");
   EXPECT_EQ(Session.UserLocation, "Loopback City");
+  EXPECT_FALSE(Session.LocalMode);
+  EXPECT_EQ(Session.ComPort, 0);
   EXPECT_TRUE(Session.AnsiMode);
   EXPECT_EQ(Session.SecurityLevel, 10);
   EXPECT_EQ(Session.MinutesLeft, 120);
+  EXPECT_EQ(Session.SysopName, "Sysop");
+}
+
+TEST_F(DropFiles, EnvyDorinfo) {
+  // A Linux board writes lower-case names; the DOS name matches either way.
+  std::filesystem::copy_file(Source("dorinfo1.def"), "DORINFO1.DEF");
+  ASSERT_EQ(Read("1"), std::nullopt);
+  ExpectEnvyCaller();
+  EXPECT_EQ(Session.BbsName, "PEERS TEST BBS");
+  EXPECT_EQ(Session.SysopFirstName, "sysop");
+  EXPECT_EQ(Session.SysopLastName, "");
+  EXPECT_EQ(Session.BaudText, "115200 BAUD,N,8,1");
 }
 
 TEST_F(DropFiles, EnvyDoorSys) {
   std::filesystem::copy_file(Source("door.sys"), "door.sys");
   Session.UseDoorSys = true;
   ASSERT_EQ(Read("1"), std::nullopt);
-  EXPECT_EQ(Session.UserName, "Alice Tester");
-  EXPECT_EQ(Session.UserFirstName, "Alice");
-  EXPECT_EQ(Session.UserLastName, "Tester");
-  EXPECT_EQ(Session.UserLocation, "Loopback City");
-  EXPECT_FALSE(Session.LocalMode);
-  EXPECT_EQ(Session.ComPort, 0);
+  ExpectEnvyCaller();
   EXPECT_EQ(Session.BaudText, "38400 BAUD,N,8,1");
-  EXPECT_EQ(Session.SecurityLevel, 10);
-  EXPECT_EQ(Session.MinutesLeft, 120);
-  EXPECT_TRUE(Session.AnsiMode);
-  EXPECT_EQ(Session.SysopName, "Sysop");
 }
 
 TEST(FlagPicture, ShowsBitZeroFirst) {

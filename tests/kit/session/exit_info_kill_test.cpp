@@ -25,6 +25,7 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/support/exit_info_fixtures.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,9 +72,7 @@ std::string Files() {
 class ExitInfoKill : public ::testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    SetSessionDefaults();
+    FreshSession();
     Session.UseExitInfo = true;
     Session.DebugLogOn = true;
   }

@@ -1,8 +1,5 @@
 #include "kit/session/exit_info.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,39 +16,14 @@
 #include "platform/testing.h"
 #include "tests/support/exit_info_fixtures.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
+#include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The plain bytes written to the local screen, through a pipe.
-class LocalScreen {
- public:
-  LocalScreen() {
-    if (pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
-    console::ResetConsoleForTest(fds_[1]);
-  }
-  ~LocalScreen() {
-    console::ResetConsoleForTest(-1);
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  LocalScreen(const LocalScreen&) = delete;
-  LocalScreen& operator=(const LocalScreen&) = delete;
-
-  std::string Take() {
-    console::Flush();
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    return bytes;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-};
 
 Lines LogLines() {
   const std::string text = TempDir::Read("QU_Debug.Log");
@@ -75,9 +47,7 @@ void ZeroTail(std::string& record, std::size_t offset, std::size_t width) {
 class ExitInfo : public ::testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    SetSessionDefaults();
+    FreshSession();
     Session.UseExitInfo = true;
     Session.IsRa10x = true;
   }

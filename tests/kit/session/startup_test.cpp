@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,37 +19,11 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-// The plain bytes written to the local screen, through a pipe.
-class LocalScreen {
- public:
-  LocalScreen() {
-    if (pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
-    console::ResetConsoleForTest(fds_[1]);
-  }
-  ~LocalScreen() {
-    console::ResetConsoleForTest(-1);
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  LocalScreen(const LocalScreen&) = delete;
-  LocalScreen& operator=(const LocalScreen&) = delete;
-
-  std::string Take() {
-    console::Flush();
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    return bytes;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-};
 
 // Sets or unsets an environment variable for the life of the object.
 class EnvSetting {

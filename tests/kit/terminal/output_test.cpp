@@ -10,7 +10,18 @@
 
 namespace {
 
-using OutputTest = TerminalTest;
+class OutputTest : public TerminalTest {
+ protected:
+  // Every row of the screen but 23 named after its number; then a line of
+  // text written at the start of row 23.
+  static void PutLastLineOnRow23() {
+    for (int row = 1; row <= 25; ++row) {
+      if (row != 23) PutOnScreen(row, "row " + std::to_string(row));
+    }
+    console::GotoXY(1, 23);
+    PutLine(0, 15, 0, "last");
+  }
+};
 
 struct ColourCase {
   std::uint8_t background, foreground, blink;
@@ -259,11 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, CursorToTest,
 TEST_F(OutputTest, LineOntoRow24ScrollsRows1To23WithTheStatusLineOn) {
   Remote();
   Session.StatusLineOn = true;
-  for (int row = 1; row <= 25; ++row) {
-    if (row != 23) PutOnScreen(row, "row " + std::to_string(row));
-  }
-  console::GotoXY(1, 23);
-  PutLine(0, 15, 0, "last");
+  PutLastLineOnRow23();
   EXPECT_EQ(ScreenRow(1), "row 2");
   EXPECT_EQ(ScreenRow(22), "last");
   EXPECT_EQ(ScreenRow(23), "");
@@ -276,11 +283,7 @@ TEST_F(OutputTest, LineOntoRow24ScrollsRows1To23WithTheStatusLineOn) {
 
 TEST_F(OutputTest, LineOntoRow24DoesNotScrollWithTheStatusLineOff) {
   Remote();
-  for (int row = 1; row <= 25; ++row) {
-    if (row != 23) PutOnScreen(row, "row " + std::to_string(row));
-  }
-  console::GotoXY(1, 23);
-  PutLine(0, 15, 0, "last");
+  PutLastLineOnRow23();
   EXPECT_EQ(ScreenRow(1), "row 1");
   EXPECT_EQ(ScreenRow(23), "last");
   EXPECT_EQ(console::WhereY(), 24);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "../../support/temp_dir.h"
-#include "pipe.h"
+#include "tests/support/pipe.h"
 #include "platform/console/console.h"
 #include "platform/dos/errors.h"
 #include "platform/process/termination.h"

@@ -20,6 +20,20 @@ TEST(Ascii, OnlyTheAsciiLettersHaveACase) {
   }
 }
 
+TEST(Ascii, SameIgnoringCaseFoldsOnlyTheLetters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Envy", "envy", true},  {"REAL_NAME", "real_name", true}, {"", "", true},
+      {"envy", "env", false},  {"a@", "A`", false},  {"[x", "{X", false},  // the letters' neighbours stay apart
+      {"\x84", "\x8E", false},                                              // the code page's letters have no case
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::SameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 TEST(Ascii, HexadecimalDigitValues) {
   struct Case {
     char c;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -10,17 +9,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-int EntryCount() {
-  int count = 0;
-  DIR* dir = opendir(".");
-  while (dirent* entry = readdir(dir)) {
-    std::string name(entry->d_name);
-    if (name != "." && name != "..") ++count;
-  }
-  closedir(dir);
-  return count;
-}
 
 class ReplaceWholeTest : public ::testing::Test {
  protected:
@@ -39,7 +27,7 @@ TEST_F(ReplaceWholeTest, ReplacesOrCreatesUnderTheNameThatIsThere) {
 
   EXPECT_EQ(dos::TryReplaceWhole("new.bbs", "x"), 0);
   EXPECT_EQ(TempDir::Read("new.bbs"), "x");
-  EXPECT_EQ(EntryCount(), 2) << "no temporary file is left behind";
+  EXPECT_EQ(TempDir::EntryCount(), 2) << "no temporary file is left behind";
 }
 
 TEST_F(ReplaceWholeTest, Refusals) {
@@ -50,7 +38,7 @@ TEST_F(ReplaceWholeTest, Refusals) {
   mkdir("folder", 0777);
   EXPECT_EQ(dos::TryReplaceWhole("FOLDER", "new"), dos::AccessDenied);
   EXPECT_EQ(dos::TryReplaceWhole("NODIR\\X.BBS", "x"), dos::PathNotFound);
-  EXPECT_EQ(EntryCount(), 2);
+  EXPECT_EQ(TempDir::EntryCount(), 2);
 }
 
 }  // namespace

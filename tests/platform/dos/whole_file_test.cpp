@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -13,16 +12,6 @@ namespace {
 
 class WholeFileTest : public ::testing::Test {
  protected:
-  static int EntryCount() {
-    int count = 0;
-    DIR* dir = opendir(".");
-    while (dirent* entry = readdir(dir)) {
-      std::string name(entry->d_name);
-      if (name != "." && name != "..") ++count;
-    }
-    closedir(dir);
-    return count;
-  }
   TempDir dir_;
   DriveEnv env_;
 };
@@ -33,7 +22,7 @@ TEST_F(WholeFileTest, CreateExclusiveOnceOnly) {
   EXPECT_EQ(TempDir::Read("MIRABEX.ON"), content);
   EXPECT_EQ(dos::TryCreateExclusive("mirabex.on", "other"), dos::FileExistsError);
   EXPECT_EQ(TempDir::Read("MIRABEX.ON"), content);
-  EXPECT_EQ(EntryCount(), 1) << "no temporary file is left behind";
+  EXPECT_EQ(TempDir::EntryCount(), 1) << "no temporary file is left behind";
   EXPECT_EQ(dos::TryCreateExclusive("NODIR\\X.ON", "x"), dos::PathNotFound);
 }
 
@@ -44,7 +33,7 @@ TEST_F(WholeFileTest, Erase) {
   EXPECT_EQ(dos::TryErase("gone.txt"), dos::FileNotFound);
   EXPECT_EQ(dos::TryErase("NODIR\\GONE.TXT"), dos::PathNotFound);
   EXPECT_EQ(dos::TryErase("FOLDER"), dos::AccessDenied);
-  EXPECT_EQ(EntryCount(), 1);
+  EXPECT_EQ(TempDir::EntryCount(), 1);
 }
 
 TEST_F(WholeFileTest, Rename) {

@@ -33,6 +33,13 @@ class SocketLine : public ::testing::Test {
     fossil::BindPortForTest(0, "fd:" + std::to_string(fds_[0]) + options);
     ASSERT_EQ(Call(0x1C, 0).ax, fossil::Signature);
   }
+  // The same, raw, with socket buffers small enough for a test to fill.
+  void OpenRawWithSmallBuffers() {
+    int small = 4096;
+    setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    Open(",raw");
+  }
   int door() const { return fds_[0]; }
   int peer() const { return fds_[1]; }
   void ClosePeer() {
@@ -185,10 +192,7 @@ TEST_F(SocketLine, ReleaseDeliversEverythingBuffered) {
 }
 
 TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
-  int small = 4096;
-  setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  Open(",raw");
+  OpenRawWithSmallBuffers();
   fossil::SetStallLimitForTest(0);
   // With no patience at all a transmit times out whenever the buffer is
   // full; once the peer's side is full too, the buffer stays full.
@@ -209,10 +213,7 @@ TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
 // full and the caller takes nothing is taken by the wait of a transmit, not
 // a stall limit later as a transmit error.
 TEST_F(SocketLine, BreakEndsTheWaitForRoom) {
-  int small = 4096;
-  setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  Open(",raw");
+  OpenRawWithSmallBuffers();
   fossil::SetStallLimitForTest(2000);
   for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
   ASSERT_FALSE(Status(0) & fossil::StatusRoom);
@@ -234,10 +235,7 @@ TEST_F(SocketLine, BreakEndsTheWaitForRoom) {
 // would otherwise pay that wait per key), so it never takes a break either;
 // the break waits for the next wait.
 TEST_F(SocketLine, StatusNeverWaitsForRoom) {
-  int small = 4096;
-  setsockopt(door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  Open(",raw");
+  OpenRawWithSmallBuffers();
   fossil::SetStallLimitForTest(2000);
   for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
   ASSERT_FALSE(Status(0) & fossil::StatusRoom);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../support/fake_clock.h"
-#include "../console/pipe.h"
+#include "tests/support/pipe.h"
 #include "../console/pty.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"

@@ -6,48 +6,21 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <vector>
+#include <string>
 
-#include "../../support/fake_clock.h"
-#include "../console/pipe.h"
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
-#include "platform/testing.h"
-#include "platform/video/video.h"
+#include "stdio_console.h"
 
 namespace {
 
-class WatchingClock : public FakeClock {
- public:
-  WatchingClock() : FakeClock(2024, 5, 1, 10, 0, 0) {}
-  void Wait(int ms, std::span<const int> fds) override {
-    watched.assign(fds.begin(), fds.end());
-    FakeClock::Wait(ms, fds);
-  }
-  std::vector<int> watched;
-};
-
-class IdleWait : public testing::Test {
+class IdleWait : public StdioConsoleTest {
  protected:
   void SetUp() override {
-    clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    keyboard::ResetKeyboardForTest();
-    console::SetStandardStreamsForTest(out.write_fd, in.read_fd);
-    setenv("QU_CONSOLE", "stdio", 1);
+    StdioConsoleTest::SetUp();
     console::OpenConsole();
   }
-  void TearDown() override {
-    console::ResetConsoleForTest();
-    console::SetStandardStreamsForTest(1, 0);
-    keyboard::ResetKeyboardForTest();
-    unsetenv("QU_CONSOLE");
-  }
-  WatchingClock clock;
-  Pipe out, in;
 };
 
 TEST_F(IdleWait, FlushesThenWaitsOnTheKeyboard) {

@@ -5,39 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "../../support/fake_clock.h"
-#include "../console/pipe.h"
 #include "platform/console/console.h"
 #include "platform/dos/clock.h"
 #include "platform/process/termination.h"
-#include "platform/testing.h"
-#include "platform/video/video.h"
+#include "stdio_console.h"
 
 namespace {
 
-class Wiring : public testing::Test {
+class Wiring : public StdioConsoleTest {
  protected:
   void SetUp() override {
-    clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    keyboard::ResetKeyboardForTest();
-    console::SetStandardStreamsForTest(out.write_fd, in.read_fd);
-    setenv("QU_CONSOLE", "stdio", 1);
+    StdioConsoleTest::SetUp();
     wiring::Start();
   }
-  void TearDown() override {
-    console::ResetConsoleForTest();
-    console::SetStandardStreamsForTest(1, 0);
-    keyboard::ResetKeyboardForTest();
-    proc::ResetForTest();
-    unsetenv("QU_CONSOLE");
-  }
-  FakeClock clock{2024, 5, 1, 10, 0, 0};
-  Pipe out, in;
 };
 
 TEST_F(Wiring, TheConsoleNeverTakesTheBreakTheWiredWriteDoes) {

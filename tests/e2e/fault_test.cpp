@@ -125,7 +125,10 @@ TEST(FaultTest, SignalsAtRandomMomentsNeverLeaveASemaphoreOrATornLine) {
     }
     for (int d = 0; d < Doors; ++d) {
       DoorProcess& door = *doors[static_cast<std::size_t>(d)];
-      door.CallerReceives(random() % (whole_run + 1));
+      // At least the first byte: before that the door may not have been
+      // loaded yet, and no program handles a signal before its own code runs
+      // (a signal already pending at the start is the test above).
+      door.CallerReceives(1 + random() % whole_run);
       if (signals[static_cast<std::size_t>(d)] != 1) door.Signal(SIGTERM);
       if (signals[static_cast<std::size_t>(d)] != 0) door.Signal(SIGHUP);
       door.CallerSends(" ");

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/pty_door.h"
@@ -262,6 +263,77 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
   // Standard error is the caller's terminal here: nothing of the door log
   // reached it.
   EXPECT_EQ(second.Received().find("Setting "), std::string::npos) << Printable(second.Received());
+  ExpectNoSettingProblem();
+  ExpectNoDropFileInTheDoorDirectory();
+}
+
+// ENiGMA's DOOR.SYS, the long style: upper case, CR LF, 52 lines, the real
+// name on line 10, a fixed phone number, the user's number on line 26 and
+// the login on line 36.
+std::string EnigmaDoorSys(const std::string& real_name, const std::string& login, int user_id) {
+  return Join({"COM1:", "57600", "8", "1", "57600", "Y", "Y", "Y", "Y", real_name, "Los Angeles", "123-456-7890",
+               "123-456-7890", "NOPE", "10", "1", "12/22/26", "15360", "256", "GR", "24", "N", "1,2,3,4,5,6,7", "1",
+               "01/01/99", std::to_string(user_id), "Z", "0", "0", "0", "999999", "06/15/90", "X:\\MAIN\\",
+               "X:\\GEN\\", "sam", login, "00:05", "Y", "Y", "Y", "7", "256", "07/07/90", "08:01", "08:01", "9999",
+               "0", "0", "0", "None", "0", "0"},
+              "\r\n");
+}
+
+// The quoted words of the `args` line of a guide's menu entry.
+std::vector<std::string> MenuEntryArguments(const std::string& text) {
+  const std::size_t at = text.find("        args: [");
+  if (at == std::string::npos) return {};
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  std::vector<std::string> words;
+  for (std::size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open)) {
+    const std::size_t close = line.find('"', open + 1);
+    words.push_back(line.substr(open + 1, close - open - 1));
+    open = close + 1;
+  }
+  return words;
+}
+
+// ENiGMA½ as its guide has it: `dropFileType: DOOR`, the guide's `args`
+// with the board's places filled in, the board's own user base. The new
+// user "replicant" gave the real name Roy Batty, which user 2 has already.
+TEST_F(BoardLaunch, EnigmaDoorSysAndItsOwnUserBaseAsTheGuideHasIt) {
+  const std::string guide = TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/docs/boards/enigma.md");
+  ASSERT_NE(guide.find("        dropFileType: DOOR\n"), std::string::npos);
+  ASSERT_NE(guide.find("        cwd: /srv/doors/mirabex\n"), std::string::npos);
+  ASSERT_NE(guide.find("        io: stdio\n"), std::string::npos);
+  std::vector<std::string> arguments = MenuEntryArguments(guide);
+  ASSERT_EQ(arguments, (std::vector<std::string>{"{node}", "QU_DROPFILE={dropFilePath}",
+                                                 "MIRABEX_USERS=enigma:/srv/enigma-bbs/db/user.sqlite3"}));
+  // What the board fills in, and its directory in place of /srv/enigma-bbs.
+  arguments[0] = "1";
+  arguments[1] = "QU_DROPFILE=" + BbsPath("drop/node1/DOOR.SYS");
+  arguments[2] = "MIRABEX_USERS=enigma:" + BbsPath("db/user.sqlite3");
+
+  WriteBbsFile("drop/node1/DOOR.SYS", EnigmaDoorSys("Roy Batty", "replicant", 9));
+  std::filesystem::create_directories(BbsPath("db"));
+  fixture::MakeEnigmaBase(BbsPath("db/user.sqlite3"), {{1, "sam", "Samuel", "Keller", "Springfield"},
+                                                       {2, "rbatty", "Roy", "Batty", "Los Angeles"},
+                                                       {4, "Night Owl", "Oliver", "Wendt", "Portsmouth"},
+                                                       {9, "replicant", "Roy", "Batty", "Los Angeles"}});
+  PtyDoor door(PtyLaunch{.program = door_.PathOf("mirabex"),
+                         .arguments = arguments,
+                         .directory = door_.Dir(),
+                         .environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "PWD=" + door_.Dir()},
+                         .standard_error = StandardError::Pty});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << Printable(door.Received());
+  EXPECT_NE(door_.Read("MIRABEX.ON").find("Roy Batty"), std::string::npos);
+  door.CallerSends("x");
+  EXPECT_EQ(door.WaitForEnd(), 0) << Printable(door.Received());
+
+  EXPECT_NE(door.Received().find("You are already on here as User#2 rbatty"), std::string::npos)
+      << Printable(door.Received());
+  EXPECT_NE(door.Received().find("Now back to BBS"), std::string::npos) << Printable(door.Received());
+  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Roy Batty at 00:00:00 on 01-01-00\r\n"
+                                   "Roy Batty - Phone and address checks skipped: the user base (enigma) keeps no "
+                                   "phone numbers or addresses\r\n"
+                                   "Roy Batty - Duplicate REAL Name New User#2 & User#9\r\n"));
+  // The drop file is the board's to delete: the door left it in place.
+  EXPECT_TRUE(std::filesystem::exists(BbsPath("drop/node1/DOOR.SYS")));
   ExpectNoSettingProblem();
   ExpectNoDropFileInTheDoorDirectory();
 }

@@ -445,12 +445,10 @@ __attribute__((noinline)) void RecordFile::Close() { CheckAt(TryClose(), CALLER_
 // ---- Whole files ----
 
 int TryCreateExclusive(std::string_view dos_name, std::string_view content) {
-  HostPath host = Resolve(dos_name);
-  if (host.error != 0) return host.error;
-  if (host.exists) return FileExistsError;
+  HostPath host;
   std::string temp;
-  int fd = OpenTempBeside(host.path, temp);
-  if (fd < 0) return FromErrno(errno);
+  int fd = -1;
+  if (int error = OpenTempForNew(dos_name, host, temp, fd)) return error;
   fchmod(fd, NewFileMode());
   int error = WriteFully(fd, content.data(), content.size());
   int closed = CloseFd(fd);

@@ -59,12 +59,10 @@ std::string ReadSome(int fd) {
 }  // namespace
 
 int TryCreateHeld(std::string_view dos_name, std::string_view content) {
-  HostPath host = Resolve(dos_name);
-  if (host.error != 0) return host.error;
-  if (host.exists) return FileExistsError;
+  HostPath host;
   std::string temp;
-  int fd = OpenTempBeside(host.path, temp);
-  if (fd < 0) return FromErrno(errno);
+  int fd = -1;
+  if (int error = OpenTempForNew(dos_name, host, temp, fd)) return error;
   // Locked before it has its name: nobody can find it unlocked.
   int error = LockNow(fd) ? NoError : FromErrno(errno);
   fchmod(fd, NewFileMode());

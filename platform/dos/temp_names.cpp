@@ -20,6 +20,15 @@ int OpenTempBeside(const std::string& path, std::string& temp) {
   return mkostemp(temp.data(), O_CLOEXEC);
 }
 
+int OpenTempForNew(std::string_view dos_name, HostPath& host, std::string& temp, int& fd) {
+  host = Resolve(dos_name);
+  if (host.error != 0) return host.error;
+  if (host.exists) return FileExistsError;
+  fd = OpenTempBeside(host.path, temp);
+  if (fd < 0) return FromErrno(errno);
+  return NoError;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);

@@ -5,12 +5,20 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
+
+#include "platform/dos/paths.h"
 
 namespace dos {
 
 // Opens a new temporary file ".NAME.XXXXXX" in the directory of `path`
 // (close-on-exec); `temp` gets its name. The descriptor, or -1 with errno.
 int OpenTempBeside(const std::string& path, std::string& temp);
+
+// Resolves `dos_name` for a file that is not there yet (error 80 when it
+// is) and opens a temporary file beside it: 0 with `host`, `temp` and the
+// descriptor `fd`, or the DOS error.
+int OpenTempForNew(std::string_view dos_name, HostPath& host, std::string& temp, int& fd);
 
 // The mode a new file gets: 0666 less the process's umask.
 mode_t NewFileMode();

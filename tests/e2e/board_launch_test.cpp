@@ -79,6 +79,17 @@ class BoardLaunch : public ::testing::Test {
 
   std::string Messages() const { return MaskStamps(door_.Read(Board::MessageFile)); }
 
+  // A second node started while `holder` has the door: the caller there is
+  // told so and goes back to the board on Enter.
+  static void ExpectInUseAndBackOnReturn(PtyDoor& second, const std::string& holder) {
+    ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
+    EXPECT_NE(second.Received().find("is currently being played by " + holder + " on another node."),
+              std::string::npos)
+        << Printable(second.Received());
+    second.CallerSends("\r");
+    EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+  }
+
   TempDir bbs_;
   Board door_;
 };
@@ -116,12 +127,8 @@ TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
   EXPECT_NE(door_.Read("MIRABEX.ON").find("Alice Tester"), std::string::npos);
 
   PtyDoor second(launch(2));
-  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-  EXPECT_NE(second.Received().find("is currently being played by Alice Tester on another node."), std::string::npos)
-      << Printable(second.Received());
+  ASSERT_NO_FATAL_FAILURE(ExpectInUseAndBackOnReturn(second, "Alice Tester"));
   EXPECT_NE(second.Received().find(InUseText), std::string::npos);
-  second.CallerSends("\r");
-  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
 
   first.CallerSends("x");
   EXPECT_EQ(first.WaitForEnd(), 0) << Printable(first.Received());
@@ -205,11 +212,7 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   PtyDoor first(launch(1));
   ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to ENVY TEST BBS")) << Printable(first.Received());
   PtyDoor second(launch(2));
-  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-  EXPECT_NE(second.Received().find("is currently being played by Alice Tester on another node."), std::string::npos)
-      << Printable(second.Received());
-  second.CallerSends("\r");
-  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+  ASSERT_NO_FATAL_FAILURE(ExpectInUseAndBackOnReturn(second, "Alice Tester"));
 
   // Envy hangs up with SIGHUP alone.
   EXPECT_EQ(first.HangUpAsBoard(), 1) << Printable(first.Received());
@@ -247,11 +250,7 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
   PtyDoor first(launch(1));
   ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to ENIGMA TEST BBS")) << Printable(first.Received());
   PtyDoor second(launch(2));
-  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-  EXPECT_NE(second.Received().find("is currently being played by Roy Roy on another node."), std::string::npos)
-      << Printable(second.Received());
-  second.CallerSends("\r");
-  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+  ASSERT_NO_FATAL_FAILURE(ExpectInUseAndBackOnReturn(second, "Roy Roy"));
 
   // The caller drops; the board sends SIGHUP about 12 ms later.
   first.CloseLine();

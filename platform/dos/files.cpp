@@ -15,6 +15,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/temp_names.h"
 #include "platform/process/termination.h"
 
 namespace dos {
@@ -57,6 +58,16 @@ int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, Hos
   if (host.error != 0) return host.error;
   if (!host.exists) return must_exist ? FileNotFound : NoError;
   return CheckEntry(host.path, for_writing);
+}
+
+// Resolves a name as ResolveForOpen does and opens it with `flags`: 0 and
+// the descriptor in `fd`, or the DOS error.
+int OpenByName(std::string_view name, bool must_exist, bool for_writing, int flags, int& fd) {
+  HostPath host;
+  if (int error = ResolveForOpen(name, must_exist, for_writing, host)) return error;
+  fd = OpenRetrying(host.path, flags);
+  if (fd < 0) return FromErrno(errno);
+  return NoError;
 }
 
 int CloseFd(int fd) {
@@ -123,10 +134,8 @@ void TextFile::Assign(std::string_view dos_name) { name_ = dos_name; }
 
 int TextFile::TryReset() {
   if (IsOpen()) TryClose();
-  HostPath host;
-  if (int error = ResolveForOpen(name_, true, false, host)) return error;
-  int fd = OpenRetrying(host.path, O_RDONLY);
-  if (fd < 0) return FromErrno(errno);
+  int fd = -1;
+  if (int error = OpenByName(name_, true, false, O_RDONLY, fd)) return error;
   fd_ = fd;
   writing_ = false;
   at_end_ = false;
@@ -138,19 +147,15 @@ int TextFile::TryReset() {
 
 int TextFile::TryRewrite() {
   if (IsOpen()) TryClose();
-  HostPath host;
-  if (int error = ResolveForOpen(name_, false, true, host)) return error;
-  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return FromErrno(errno);
+  int fd = -1;
+  if (int error = OpenByName(name_, false, true, O_WRONLY | O_CREAT | O_TRUNC, fd)) return error;
   return StartWriting(fd);
 }
 
 int TextFile::TryAppend() {
   if (IsOpen()) TryClose();
-  HostPath host;
-  if (int error = ResolveForOpen(name_, true, true, host)) return error;
-  int fd = OpenRetrying(host.path, O_RDWR | O_APPEND);
-  if (fd < 0) return FromErrno(errno);
+  int fd = -1;
+  if (int error = OpenByName(name_, true, true, O_RDWR | O_APPEND, fd)) return error;
   // The cut at 1Ah is made under the lock of the first write, together
   // with it: a cut made now could take away what another node appends
   // before this one writes.
@@ -337,10 +342,8 @@ void RecordFile::DropReadAhead() {
 
 int RecordFile::TryOpen() {
   if (IsOpen()) TryClose();
-  HostPath host;
-  if (int error = ResolveForOpen(name_, true, true, host)) return error;
-  int fd = OpenRetrying(host.path, O_RDWR);
-  if (fd < 0) return FromErrno(errno);
+  int fd = -1;
+  if (int error = OpenByName(name_, true, true, O_RDWR, fd)) return error;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     int error = FromErrno(errno);
@@ -442,32 +445,15 @@ __attribute__((noinline)) void RecordFile::Close() { CheckAt(TryClose(), CALLER_
 // ---- Whole files ----
 
 int TryCreateExclusive(std::string_view dos_name, std::string_view content) {
-  HostPath host = Resolve(dos_name);
-  if (host.error != 0) return host.error;
-  if (host.exists) return FileExistsError;
-  const std::size_t slash = host.path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : host.path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  HostPath host;
+  std::string temp;
+  int fd = -1;
+  if (int error = OpenTempForNew(dos_name, host, temp, fd)) return error;
+  fchmod(fd, NewFileMode());
   int error = WriteFully(fd, content.data(), content.size());
   int closed = CloseFd(fd);
   if (error == 0) error = closed;
-  if (error == 0 && link(temp.c_str(), host.path.c_str()) != 0) {
-    // Where hard links are not to be had, a rename that never replaces
-    // gives the same all-or-nothing appearance.
-    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-      if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.path.c_str(), RENAME_NOREPLACE) != 0) {
-        error = FromErrno(errno);
-      }
-    } else {
-      error = FromErrno(errno);
-    }
-  }
+  if (error == 0) error = LinkWithoutReplacing(temp, host.path);
   unlink(temp.c_str());
   return error;
 }
@@ -516,15 +502,10 @@ int TryReplaceWhole(std::string_view dos_name, std::string_view content) {
     if (stat(host.path.c_str(), &st) != 0) return FromErrno(errno);
     mode = st.st_mode & 07777;
   } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+    mode = NewFileMode();
   }
-  const std::size_t slash = host.path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : host.path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  int fd = OpenTempBeside(host.path, temp);
   if (fd < 0) return FromErrno(errno);
   fchmod(fd, mode);
   int error = WriteFully(fd, content.data(), content.size());
@@ -537,6 +518,8 @@ int TryReplaceWhole(std::string_view dos_name, std::string_view content) {
     return error;
   }
   // The rename itself reaches the disk with the directory.
+  const std::size_t slash = host.path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : host.path.substr(0, slash + 1);
   const int dir_fd = OpenRetrying(dir, O_RDONLY | O_DIRECTORY);
   if (dir_fd >= 0) {
     fsync(dir_fd);

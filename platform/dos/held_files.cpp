@@ -13,6 +13,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/temp_names.h"
 
 namespace dos {
 namespace {
@@ -58,32 +59,15 @@ std::string ReadSome(int fd) {
 }  // namespace
 
 int TryCreateHeld(std::string_view dos_name, std::string_view content) {
-  HostPath host = Resolve(dos_name);
-  if (host.error != 0) return host.error;
-  if (host.exists) return FileExistsError;
-  const std::size_t slash = host.path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : host.path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
-  std::string temp = dir + "." + base + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
+  HostPath host;
+  std::string temp;
+  int fd = -1;
+  if (int error = OpenTempForNew(dos_name, host, temp, fd)) return error;
   // Locked before it has its name: nobody can find it unlocked.
   int error = LockNow(fd) ? NoError : FromErrno(errno);
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, NewFileMode());
   if (error == 0) error = WriteFully(fd, content.data(), content.size());
-  if (error == 0 && link(temp.c_str(), host.path.c_str()) != 0) {
-    // Where hard links are not to be had, a rename that never replaces
-    // gives the same all-or-nothing appearance.
-    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-      if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.path.c_str(), RENAME_NOREPLACE) != 0) {
-        error = FromErrno(errno);
-      }
-    } else {
-      error = FromErrno(errno);
-    }
-  }
+  if (error == 0) error = LinkWithoutReplacing(temp, host.path);
   unlink(temp.c_str());
   if (error != 0) {
     ::close(fd);

@@ -194,7 +194,7 @@ bool FindComponent(const std::string& dir, const std::string& name, std::string&
   while (dirent* entry = readdir(handle)) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (!SameNameIgnoringCase(candidate, name)) continue;
+    if (!SameIgnoringCase(candidate, name)) continue;
     if (!found || candidate < std::string_view(real)) real = std::string(candidate);
     found = true;
   }
@@ -280,14 +280,6 @@ Resolution ResolveParts(std::string_view name) {
 }
 
 }  // namespace
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpCase(a[i]) != UpCase(b[i])) return false;
-  }
-  return true;
-}
 
 HostPath Resolve(std::string_view dos_name) {
   Resolution r = ResolveParts(dos_name);

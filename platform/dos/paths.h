@@ -45,9 +45,6 @@ bool MayEnterDirectory(std::string_view dos_name);
 // directory", "Permission denied", ...); empty when it is one.
 std::string WhyNotFound(std::string_view dos_name, bool directory);
 
-// Equal names without regard to the case of A-Z.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 // Settings are read once; tests that change QU_DRIVE_x call this.
 void ReloadDriveMap();
 

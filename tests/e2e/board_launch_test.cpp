@@ -23,176 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/door_process.h"
+#include "tests/e2e/pty_door.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How long a board waits after SIGHUP before it sends SIGTERM (Synchronet:
-// 5 s, then SIGKILL 5 s later).
-constexpr int HangupGraceMs = 5000;
-
-// The sanitizers' options of the test run, for the door's environment.
-std::vector<std::string> SanitizerOptions() {
-  std::vector<std::string> out;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view v = *e;
-    if (v.starts_with("ASAN_") || v.starts_with("UBSAN_") || v.starts_with("LSAN_") || v.starts_with("TSAN_")) {
-      out.emplace_back(v);
-    }
-  }
-  return out;
-}
-
-// How a board starts the door with the caller on a pty.
-struct PtyLaunch {
-  std::string program;                 // run with execvp
-  std::vector<std::string> arguments;  // argv[1] ...
-  std::string directory;               // the working directory
-  std::vector<std::string> environment;  // the whole environment
-  // Standard error: the pty as well (ENiGMA), or a pipe back to the board
-  // (Synchronet forwards it to the caller; Envy's goes to its log).
-  bool error_on_pty = false;
-  mode_t umask_bits = 022;
-};
-
-// The door on the slave side of a pty, which is its controlling terminal
-// and its standard input and output; the test is the caller on the master.
-class PtyDoor {
- public:
-  explicit PtyDoor(const PtyLaunch& launch) {
-    int slave = -1;
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-    int errors[2] = {-1, -1};
-    if (!launch.error_on_pty && ::pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> env_strings = SanitizerOptions();
-    for (const std::string& v : launch.environment) env_strings.push_back(v);
-    std::vector<char*> envp;
-    for (std::string& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arg_strings = {launch.program};
-    for (const std::string& a : launch.arguments) arg_strings.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& s : arg_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
-      ::setsid();
-      ::ioctl(slave, TIOCSCTTY, 0);
-      ::dup2(slave, 0);
-      ::dup2(slave, 1);
-      ::dup2(launch.error_on_pty ? slave : errors[1], 2);
-      // Every other descriptor is closed, as the boards do.
-      for (int fd = 3; fd < 256; ++fd) ::close(fd);
-      ::umask(launch.umask_bits);
-      if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(slave);
-    if (!launch.error_on_pty) {
-      ::close(errors[1]);
-      errors_fd_ = errors[0];
-      ::fcntl(errors_fd_, F_SETFL, O_NONBLOCK);
-    }
-  }
-  ~PtyDoor() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-    if (errors_fd_ >= 0) ::close(errors_fd_);
-  }
-  PtyDoor(const PtyDoor&) = delete;
-  PtyDoor& operator=(const PtyDoor&) = delete;
-
-  bool CallerWaitsFor(const std::string& text) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(DoorProcess::WaitMs);
-    while (received_.find(text) == std::string::npos) {
-      if (Clock::now() > deadline || !Pump(100)) return received_.find(text) != std::string::npos;
-    }
-    return true;
-  }
-  void CallerSends(std::string_view bytes) {
-    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) ADD_FAILURE();
-  }
-  // The caller drops: the board closes its side of the pty.
-  void CloseLine() {
-    ::close(master_);
-    master_ = -1;
-  }
-  void Signal(int signal) { ::kill(pid_, signal); }
-
-  // The exit code, or -1 when the door had to be killed (or was killed by
-  // a signal).
-  int WaitForEnd(int timeout_ms = DoorProcess::WaitMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (Clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        while (Pump(20)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      if (!Pump(10)) ::usleep(10000);  // the line has closed: only the exit is left to wait for
-    }
-    return -1;
-  }
-
-  // What the board does when the caller hangs up: SIGHUP, and SIGTERM when
-  // the door is still there after the grace time. The door's exit code.
-  int HangUpAsBoard() {
-    Signal(SIGHUP);
-    const int code = WaitForEnd(HangupGraceMs);
-    if (code >= 0 || pid_ < 0) return code;
-    ADD_FAILURE() << "the door was still running " << HangupGraceMs << " ms after SIGHUP";
-    Signal(SIGTERM);
-    return WaitForEnd();
-  }
-
-  const std::string& Received() const { return received_; }
-  // What the door wrote to standard error, when that is a pipe.
-  std::string Errors() {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while (errors_fd_ >= 0 && (n = ::read(errors_fd_, buffer, sizeof buffer)) > 0) {
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-
- private:
-  // Reads what has reached the caller within `ms`; false once the line is
-  // closed.
-  bool Pump(int ms) {
-    if (master_ < 0) return false;
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return true;
-    char buffer[4096];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    received_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int master_ = -1;
-  int errors_fd_ = -1;
-  pid_t pid_ = -1;
-  std::string received_;
-};
 
 std::string Join(const std::vector<std::string>& lines, const std::string& end) {
   std::string out;
@@ -240,6 +79,17 @@ class BoardLaunch : public ::testing::Test {
 
   std::string Messages() const { return MaskStamps(door_.Read(Board::MessageFile)); }
 
+  // A second node started while `holder` has the door: the caller there is
+  // told so and goes back to the board on Enter.
+  static void ExpectInUseAndBackOnReturn(PtyDoor& second, const std::string& holder) {
+    ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
+    EXPECT_NE(second.Received().find("is currently being played by " + holder + " on another node."),
+              std::string::npos)
+        << Printable(second.Received());
+    second.CallerSends("\r");
+    EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+  }
+
   TempDir bbs_;
   Board door_;
 };
@@ -277,12 +127,8 @@ TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
   EXPECT_NE(door_.Read("MIRABEX.ON").find("Alice Tester"), std::string::npos);
 
   PtyDoor second(launch(2));
-  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-  EXPECT_NE(second.Received().find("is currently being played by Alice Tester on another node."), std::string::npos)
-      << Printable(second.Received());
+  ASSERT_NO_FATAL_FAILURE(ExpectInUseAndBackOnReturn(second, "Alice Tester"));
   EXPECT_NE(second.Received().find(InUseText), std::string::npos);
-  second.CallerSends("\r");
-  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
 
   first.CallerSends("x");
   EXPECT_EQ(first.WaitForEnd(), 0) << Printable(first.Received());
@@ -366,11 +212,7 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   PtyDoor first(launch(1));
   ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to ENVY TEST BBS")) << Printable(first.Received());
   PtyDoor second(launch(2));
-  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-  EXPECT_NE(second.Received().find("is currently being played by Alice Tester on another node."), std::string::npos)
-      << Printable(second.Received());
-  second.CallerSends("\r");
-  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+  ASSERT_NO_FATAL_FAILURE(ExpectInUseAndBackOnReturn(second, "Alice Tester"));
 
   // Envy hangs up with SIGHUP alone.
   EXPECT_EQ(first.HangUpAsBoard(), 1) << Printable(first.Received());
@@ -403,16 +245,12 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
                      .directory = door_.Dir(),
                      .environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "PWD=" + door_.Dir(),
                                      "QU_DROPFILE=" + BbsPath("drop/node9/DORINFO9.DEF")},
-                     .error_on_pty = true};
+                     .standard_error = StandardError::Pty};
   };
   PtyDoor first(launch(1));
   ASSERT_TRUE(first.CallerWaitsFor("Press any key to return to ENIGMA TEST BBS")) << Printable(first.Received());
   PtyDoor second(launch(2));
-  ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-  EXPECT_NE(second.Received().find("is currently being played by Roy Roy on another node."), std::string::npos)
-      << Printable(second.Received());
-  second.CallerSends("\r");
-  EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
+  ASSERT_NO_FATAL_FAILURE(ExpectInUseAndBackOnReturn(second, "Roy Roy"));
 
   // The caller drops; the board sends SIGHUP about 12 ms later.
   first.CloseLine();
@@ -424,6 +262,77 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
   // Standard error is the caller's terminal here: nothing of the door log
   // reached it.
   EXPECT_EQ(second.Received().find("Setting "), std::string::npos) << Printable(second.Received());
+  ExpectNoSettingProblem();
+  ExpectNoDropFileInTheDoorDirectory();
+}
+
+// ENiGMA's DOOR.SYS, the long style: upper case, CR LF, 52 lines, the real
+// name on line 10, a fixed phone number, the user's number on line 26 and
+// the login on line 36.
+std::string EnigmaDoorSys(const std::string& real_name, const std::string& login, int user_id) {
+  return Join({"COM1:", "57600", "8", "1", "57600", "Y", "Y", "Y", "Y", real_name, "Los Angeles", "123-456-7890",
+               "123-456-7890", "NOPE", "10", "1", "12/22/26", "15360", "256", "GR", "24", "N", "1,2,3,4,5,6,7", "1",
+               "01/01/99", std::to_string(user_id), "Z", "0", "0", "0", "999999", "06/15/90", "X:\\MAIN\\",
+               "X:\\GEN\\", "sam", login, "00:05", "Y", "Y", "Y", "7", "256", "07/07/90", "08:01", "08:01", "9999",
+               "0", "0", "0", "None", "0", "0"},
+              "\r\n");
+}
+
+// The quoted words of the `args` line of a guide's menu entry.
+std::vector<std::string> MenuEntryArguments(const std::string& text) {
+  const std::size_t at = text.find("        args: [");
+  if (at == std::string::npos) return {};
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  std::vector<std::string> words;
+  for (std::size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open)) {
+    const std::size_t close = line.find('"', open + 1);
+    words.push_back(line.substr(open + 1, close - open - 1));
+    open = close + 1;
+  }
+  return words;
+}
+
+// ENiGMA½ as its guide has it: `dropFileType: DOOR`, the guide's `args`
+// with the board's places filled in, the board's own user base. The new
+// user "replicant" gave the real name Roy Batty, which user 2 has already.
+TEST_F(BoardLaunch, EnigmaDoorSysAndItsOwnUserBaseAsTheGuideHasIt) {
+  const std::string guide = TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/docs/boards/enigma.md");
+  ASSERT_NE(guide.find("        dropFileType: DOOR\n"), std::string::npos);
+  ASSERT_NE(guide.find("        cwd: /srv/doors/mirabex\n"), std::string::npos);
+  ASSERT_NE(guide.find("        io: stdio\n"), std::string::npos);
+  std::vector<std::string> arguments = MenuEntryArguments(guide);
+  ASSERT_EQ(arguments, (std::vector<std::string>{"{node}", "QU_DROPFILE={dropFilePath}",
+                                                 "MIRABEX_USERS=enigma:/srv/enigma-bbs/db/user.sqlite3"}));
+  // What the board fills in, and its directory in place of /srv/enigma-bbs.
+  arguments[0] = "1";
+  arguments[1] = "QU_DROPFILE=" + BbsPath("drop/node1/DOOR.SYS");
+  arguments[2] = "MIRABEX_USERS=enigma:" + BbsPath("db/user.sqlite3");
+
+  WriteBbsFile("drop/node1/DOOR.SYS", EnigmaDoorSys("Roy Batty", "replicant", 9));
+  std::filesystem::create_directories(BbsPath("db"));
+  fixture::MakeEnigmaBase(BbsPath("db/user.sqlite3"), {{1, "sam", "Samuel", "Keller", "Springfield"},
+                                                       {2, "rbatty", "Roy", "Batty", "Los Angeles"},
+                                                       {4, "Night Owl", "Oliver", "Wendt", "Portsmouth"},
+                                                       {9, "replicant", "Roy", "Batty", "Los Angeles"}});
+  PtyDoor door(PtyLaunch{.program = door_.PathOf("mirabex"),
+                         .arguments = arguments,
+                         .directory = door_.Dir(),
+                         .environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "PWD=" + door_.Dir()},
+                         .standard_error = StandardError::Pty});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << Printable(door.Received());
+  EXPECT_NE(door_.Read("MIRABEX.ON").find("Roy Batty"), std::string::npos);
+  door.CallerSends("x");
+  EXPECT_EQ(door.WaitForEnd(), 0) << Printable(door.Received());
+
+  EXPECT_NE(door.Received().find("You are already on here as User#2 rbatty"), std::string::npos)
+      << Printable(door.Received());
+  EXPECT_NE(door.Received().find("Now back to BBS"), std::string::npos) << Printable(door.Received());
+  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Roy Batty at 00:00:00 on 01-01-00\r\n"
+                                   "Roy Batty - Phone and address checks skipped: the user base (enigma) keeps no "
+                                   "phone numbers or addresses\r\n"
+                                   "Roy Batty - Duplicate REAL Name New User#2 & User#9\r\n"));
+  // The drop file is the board's to delete: the door left it in place.
+  EXPECT_TRUE(std::filesystem::exists(BbsPath("drop/node1/DOOR.SYS")));
   ExpectNoSettingProblem();
   ExpectNoDropFileInTheDoorDirectory();
 }

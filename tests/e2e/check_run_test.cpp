@@ -5,26 +5,11 @@
 
 #include <filesystem>
 
-#include "tests/e2e/board.h"
-#include "tests/e2e/caller_texts.h"
-#include "tests/e2e/door_process.h"
+#include "tests/e2e/board_test.h"
 
 namespace {
 
-class CheckRunTest : public ::testing::Test {
- protected:
-  // Runs the door to its closing prompt, presses a key there, waits for the
-  // end.
-  DoorEnd RunToTheEnd(DoorProcess& door) {
-    EXPECT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
-    door.CallerSends(" ");
-    return door.WaitForEnd();
-  }
-
-  std::string MessageFile() const { return MaskStamps(board.Read(Board::MessageFile)); }
-
-  Board board;
-};
+class CheckRunTest : public BoardTest {};
 
 TEST_F(CheckRunTest, RoadOfOneRunWithADuplicatePhoneNumber) {
   DoorProcess door({.directory = board.Dir()});

@@ -8,21 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/board.h"
-#include "tests/e2e/caller_texts.h"
-#include "tests/e2e/door_process.h"
+#include "tests/e2e/board_test.h"
 
 namespace {
 
-class DoorLogTest : public ::testing::Test {
- protected:
-  DoorEnd RunToTheEnd(DoorProcess& door) {
-    EXPECT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
-    door.CallerSends(" ");
-    return door.WaitForEnd();
-  }
-  Board board;
-};
+class DoorLogTest : public BoardTest {};
 
 TEST_F(DoorLogTest, OneLinePerEndWithWhatTheSysopNeeds) {
   {

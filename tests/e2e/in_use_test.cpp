@@ -2,10 +2,7 @@
 // directory lets one caller at a time through.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/board.h"
-#include "tests/e2e/caller_texts.h"
-#include "tests/e2e/door_process.h"
-#include "tests/support/live_holder.h"
+#include "tests/e2e/board_test.h"
 
 namespace {
 
@@ -15,16 +12,11 @@ std::string InUseScreen(const std::string& user_name) {
          " on another node.\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :";
 }
 
-class InUseTest : public ::testing::Test {
- protected:
-  Board board;
-};
+class InUseTest : public BoardTest {};
 
 TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
-  const std::string other_node = Board::InUseText("Jane Doe");
-  board.Write("MIRABEX.ON", other_node);
-  const LiveHolder other_door(board.PathOf("MIRABEX.ON"));  // still runs
-  ASSERT_TRUE(other_door.Holds());
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
   DoorProcess door({.directory = board.Dir()});
   ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
   // Only Enter goes on; another key is passed over.
@@ -34,15 +26,13 @@ TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
   EXPECT_EQ(end, 0) << door.Transcript();
   EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Normal Exit"))) << door.Transcript();
-  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node);
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
   EXPECT_FALSE(board.Exists(Board::MessageFile));
 }
 
 TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
-  const std::string other_node = Board::InUseText("Jane Doe");
-  board.Write("MIRABEX.ON", other_node);
-  const LiveHolder other_door(board.PathOf("MIRABEX.ON"));  // still runs
-  ASSERT_TRUE(other_door.Holds());
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
   board.WriteDropFile({.port = "COM0"});
   DoorProcess door({.directory = board.Dir(), .keyboard = true});
   ASSERT_TRUE(door.LocalWaitsFor("Hit RETURN to continue :")) << door.Transcript();
@@ -58,8 +48,8 @@ TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
             std::string::npos)
       << door.Transcript();
   EXPECT_TRUE(local.ends_with(Prompt + Closing + ExitReason("\xFE Normal Exit"))) << door.Transcript();
-  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node);
-  EXPECT_EQ(Printable(MaskStamps(board.Read(Board::MessageFile))),
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
+  EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
                       "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
 }
@@ -89,7 +79,7 @@ TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
                       NameTestHeading + "All done\r\n" + Prompt + Closing));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
   // Only the holder's run is on record.
-  EXPECT_EQ(Printable(MaskStamps(board.Read(Board::MessageFile))),
+  EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
                       "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
 }

@@ -2,23 +2,15 @@
 // local lines of the start of a run.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/board.h"
-#include "tests/e2e/caller_texts.h"
-#include "tests/e2e/door_process.h"
-#include "tests/support/live_holder.h"
+#include "tests/e2e/board_test.h"
 
 namespace {
 
-class InUseEndTest : public ::testing::Test {
- protected:
-  Board board;
-};
+class InUseEndTest : public BoardTest {};
 
 TEST_F(InUseEndTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) {
-  const std::string other_node = Board::InUseText("Jane Doe");
-  board.Write("MIRABEX.ON", other_node);
-  const LiveHolder other_door(board.PathOf("MIRABEX.ON"));  // still runs
-  ASSERT_TRUE(other_door.Holds());
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
   DoorProcess door({.directory = board.Dir()});
   ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
   door.HangUp();
@@ -27,7 +19,7 @@ TEST_F(InUseEndTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphor
   EXPECT_EQ(end, 1) << door.Transcript();
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Carrier Lost!"))) << door.Transcript();
   // The other node still runs the door: its semaphore stays as it wrote it.
-  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node);
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
   EXPECT_FALSE(board.Exists(Board::MessageFile));
 }
 

@@ -13,9 +13,7 @@
 
 #include "app/user_list.h"
 #include "tests/app/user_base/board_bases.h"
-#include "tests/e2e/board.h"
-#include "tests/e2e/caller_texts.h"
-#include "tests/e2e/door_process.h"
+#include "tests/e2e/board_test.h"
 
 extern char** environ;
 
@@ -23,19 +21,11 @@ namespace {
 
 using fixture::BoardUser;
 
-class UserBaseTest : public ::testing::Test {
+class UserBaseTest : public BoardTest {
  protected:
-  DoorEnd RunToTheEnd(DoorProcess& door) {
-    EXPECT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
-    door.CallerSends(" ");
-    return door.WaitForEnd();
-  }
-  std::string MessageFile() const { return MaskStamps(board.Read(Board::MessageFile)); }
   DoorOptions WithBase(const std::string& value) {
     return {.directory = board.Dir(), .environment = {"MIRABEX_USERS=" + value}};
   }
-
-  Board board;
 };
 
 // The board's user.tab while John Smith (user 6) has just registered: user

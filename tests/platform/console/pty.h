@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/read_within.h"
+
 struct Pty {
   int master = -1;
   int slave = -1;  // the test's own descriptor of the slave end
@@ -40,12 +42,7 @@ struct Pty {
   // comes for a long while (false).
   bool ReadUntil(const std::string& needle) {
     while (received.find(needle) == std::string::npos) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) return false;
-      char buffer[4096];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      received.append(buffer, static_cast<std::size_t>(n));
+      if (ReadWithin(master, received, 5000) != ReadResult::Some) return false;
     }
     return true;
   }

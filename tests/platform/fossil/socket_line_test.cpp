@@ -40,6 +40,16 @@ class SocketLine : public ::testing::Test {
     setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     Open(",raw");
   }
+  // A caller who takes nothing: transmits until the buffer has no room
+  // (the stall limit long enough not to end them), then a break.
+  void StalledWithABreakRequested() {
+    OpenRawWithSmallBuffers();
+    fossil::SetStallLimitForTest(2000);
+    for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
+    ASSERT_FALSE(Status(0) & fossil::StatusRoom);
+    proc::ResetForTest();
+    proc::RequestBreak();
+  }
   int door() const { return fds_[0]; }
   int peer() const { return fds_[1]; }
   void ClosePeer() {
@@ -213,12 +223,7 @@ TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
 // full and the caller takes nothing is taken by the wait of a transmit, not
 // a stall limit later as a transmit error.
 TEST_F(SocketLine, BreakEndsTheWaitForRoom) {
-  OpenRawWithSmallBuffers();
-  fossil::SetStallLimitForTest(2000);
-  for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
-  ASSERT_FALSE(Status(0) & fossil::StatusRoom);
-  proc::ResetForTest();
-  proc::RequestBreak();
+  ASSERT_NO_FATAL_FAILURE(StalledWithABreakRequested());
   EXPECT_THROW(
       {
         Call(0x01, 0, 'z');
@@ -235,12 +240,7 @@ TEST_F(SocketLine, BreakEndsTheWaitForRoom) {
 // would otherwise pay that wait per key), so it never takes a break either;
 // the break waits for the next wait.
 TEST_F(SocketLine, StatusNeverWaitsForRoom) {
-  OpenRawWithSmallBuffers();
-  fossil::SetStallLimitForTest(2000);
-  for (int i = 0; i < 1024 * 1024 && (Status(0) & fossil::StatusRoom); ++i) Call(0x01, 0, 'z');
-  ASSERT_FALSE(Status(0) & fossil::StatusRoom);
-  proc::ResetForTest();
-  proc::RequestBreak();
+  ASSERT_NO_FATAL_FAILURE(StalledWithABreakRequested());
   std::uint16_t status = 0;
   EXPECT_NO_THROW(status = Call(0x03, 0).ax);
   EXPECT_FALSE(status & fossil::StatusRoom);

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::string_view ErrorLogName = "PROG_ERR.LOG";
+constexpr std::string_view OrbeltaName = "ORBELTA.ON";
 
 // Why the door ended, for the exit codes 0 to 9; codes 4 and 5 share their
 // text, and the texts of 7 and 8 are the door's own words for them.
@@ -240,5 +241,7 @@ void ExitReport() {
   }
   proc::ClearErrorAddress();
   WriteDoorLogLine(EndOfRunLine(code, address, notes));
-  DeleteIfExists("ORBELTA.ON");
+  // Tried and passed over, like the release: a file that cannot be deleted
+  // never replaces the end's code.
+  if (FileExists(OrbeltaName)) dos::TryErase(OrbeltaName);
 }

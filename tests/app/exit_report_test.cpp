@@ -215,4 +215,22 @@ TEST_F(ExitReportTest, AFailingReleaseNeverReplacesTheEnd) {
   EXPECT_TRUE(Screen().ends_with(" \xFE Carrier Lost!\r\n")) << Screen();
 }
 
+// ORBELTA.ON is tried at every end and a failing deletion passed over: the
+// exit code stays the end's own.
+TEST_F(ExitReportTest, AnOrbeltaThatCannotBeDeletedNeverReplacesTheEnd) {
+  for (int code : {0, 1}) {
+    SCOPED_TRACE(code);
+    TempDir::Write("ORBELTA.ON", "");
+    chmod("ORBELTA.ON", 0444);
+    Session.InUseHeld = true;
+    EXPECT_EQ(EndOf([code] { proc::EndProcess(code); }), code);
+    EXPECT_EQ(EndOf([] { ExitReport(); }), std::nullopt);
+    EXPECT_EQ(proc::ExitCode(), code);
+    EXPECT_FALSE(proc::ErrorAddr());
+    EXPECT_TRUE(fs::exists("ORBELTA.ON"));
+    chmod("ORBELTA.ON", 0644);
+    proc::ResetForTest();
+  }
+}
+
 }  // namespace

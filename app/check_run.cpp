@@ -57,6 +57,24 @@ void WriteCheckedLine() {
   file.Close();
 }
 
+// The sysop's line, in the message file and on the local screen, for a user
+// base that could not be read in full.
+void WriteUnreadableLine(dos::TextFile& file) {
+  const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
+  file.WriteLine(line);
+  LocalLine(0, 12, 0, line);
+}
+
+// After findings, a user base that stopped partway is told too: the new
+// user was not checked against every user.
+void WriteIncompleteCheck() {
+  if (!Check.UserListUnreadable) return;
+  dos::TextFile file;
+  OpenMessageFile(file);
+  WriteUnreadableLine(file);
+  file.Close();
+}
+
 // The end of a run without findings. When the user list could not be read
 // the sysop is told that, not that the new user had no matches.
 void WriteNoMatches() {
@@ -65,9 +83,7 @@ void WriteNoMatches() {
   OpenMessageFile(file);
   file.WriteLine("");
   if (Check.UserListUnreadable) {
-    const Text255 line = UnreadableListLine(name, Stamp());
-    file.WriteLine(line);
-    LocalLine(0, 12, 0, line);
+    WriteUnreadableLine(file);
   } else {
     file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
   }
@@ -186,6 +202,7 @@ void CheckRun(int argc, char** argv) {
   CheckNameCharacters();
 
   if (Check.FindingReported || Check.IllegalNameFound) {
+    WriteIncompleteCheck();
     ColourLine(13, "All done");
   } else {
     WriteNoMatches();

@@ -1,11 +1,14 @@
 // Whole check runs in local mode, inside the test process: the drop file,
 // the configuration and the user list are written first, a key is typed in
 // advance for the closing prompt.
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
 #include "app/exit_report.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/user_base/board_bases.h"
 #include "tests/support/live_holder.h"
 #include "platform/testing.h"
 
@@ -157,6 +160,35 @@ TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
   TempDir::Write("mirabex.cfg", ".\r\n.\r\nNOSUCHDIR\r\n1\r\n");
   EXPECT_EQ(RunDoor(), 3);
   EXPECT_TRUE(proc::ErrorAddr());
+}
+
+// A board's base that stops partway, after a finding was reported: the
+// sysop learns that the new user was not checked against every user.
+TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
+  {
+    // More users than one batch reads; the second batch fails on user 300.
+    fixture::Database db("users.sqlite3");
+    db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, login TEXT, first_name TEXT, last_name TEXT)");
+    db.Exec("INSERT INTO people VALUES (1, 'John Smith', 'John', 'Smith'), (2, 'js', 'John', 'Smith')");
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
+    db.Exec("CREATE VIEW users AS SELECT id, login, "
+            "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
+            "last_name FROM people");
+  }
+  setenv("MIRABEX_USERS", "envy:users.sqlite3", 1);
+  const std::optional<int> end = RunDoor();
+  unsetenv("MIRABEX_USERS");
+  EXPECT_EQ(end, 0);
+  const std::string messages = TempDir::Read("user1.msg");
+  EXPECT_TRUE(messages.starts_with(std::string(Checked) +
+                                   "John Smith - Phone and address checks skipped: the user base (envy) keeps no "
+                                   "phone numbers or addresses\r\n"
+                                   "John Smith - Duplicate REAL Name New User#2 & User#1\r\n"
+                                   "User list envy:users.sqlite3 could not be read (stopped early: "))
+      << messages;
+  EXPECT_TRUE(messages.ends_with("): new user John Smith not checked at 14:02:11 on 03-14-92\r\n")) << messages;
+  EXPECT_NE(Screen().find("User list envy:users.sqlite3 could not be read"), std::string::npos);
 }
 
 }  // namespace

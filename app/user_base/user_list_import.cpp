@@ -11,6 +11,8 @@
 
 #include "app/user_base/host_path.h"
 #include "app/user_record.h"
+#include "platform/dos/full_write.h"
+#include "platform/dos/temp_names.h"
 
 namespace {
 
@@ -26,24 +28,25 @@ std::string Errno(std::string_view what, std::string_view path) {
 // put in place.
 class NewList {
  public:
-  NewList(std::string target) : target_(std::move(target)), temp_(TempName(target_)) {}
+  NewList(std::string target) : target_(std::move(target)) {}
   ~NewList() {
     if (fd_ >= 0) close(fd_);
-    if (!placed_) unlink(temp_.c_str());
+    if (!placed_ && !temp_.empty()) unlink(temp_.c_str());
   }
   NewList(const NewList&) = delete;
   NewList& operator=(const NewList&) = delete;
 
   bool Create(std::string& reason) {
-    // A temporary file left by an import that was stopped is stale.
-    unlink(temp_.c_str());
-    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = dos::OpenTempBeside(target_, temp_);
     if (fd_ < 0) {
       reason = Errno("cannot create", temp_);
+      temp_.clear();
       return false;
     }
+    // The old list's permissions, or a new file's.
     struct stat old {};
-    if (stat(target_.c_str(), &old) == 0 && fchmod(fd_, old.st_mode & 07777) != 0) {
+    const mode_t mode = stat(target_.c_str(), &old) == 0 ? old.st_mode & 07777 : dos::NewFileMode();
+    if (fchmod(fd_, mode) != 0) {
       reason = Errno("cannot set the permissions of", temp_);
       return false;
     }
@@ -87,22 +90,10 @@ class NewList {
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
   }
-  static std::string TempName(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::size_t cut = slash == std::string::npos ? 0 : slash + 1;
-    return target.substr(0, cut) + "." + target.substr(cut) + ".import-" + std::to_string(getpid());
-  }
-
   bool WritePending(std::string& reason) {
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-      const ssize_t n = write(fd_, pending_.data() + done, pending_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        reason = Errno("cannot write", temp_);
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
+    if (dos::WriteFully(fd_, pending_.data(), pending_.size()) != 0) {
+      reason = Errno("cannot write", temp_);
+      return false;
     }
     pending_.clear();
     return true;

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/clock.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 
 namespace {
@@ -24,11 +26,8 @@ std::string Stamp() {
 std::string DoorLogPath() {
   const char* setting = std::getenv("QU_LOG");
   if (setting == nullptr || *setting == '\0') return std::string(DoorLogName);
-  std::string value = setting;
-  std::string upper = value;
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (upper == "NONE") return "";
-  return value;
+  if (dos::SameIgnoringCase(setting, "none")) return "";
+  return setting;
 }
 
 void AppendToLog(const std::string& name, const std::string& line) {
@@ -36,9 +35,9 @@ void AppendToLog(const std::string& name, const std::string& line) {
   // Created when missing; a log that exists is only ever appended to, even
   // when another node creates it at the same moment.
   int result = log.TryAppend();
-  if (result == 2) {
+  if (result == dos::FileNotFound) {
     result = log.TryCreateNew();
-    if (result == 80) result = log.TryAppend();
+    if (result == dos::FileExistsError) result = log.TryAppend();
   }
   if (result != 0) return;
   if (log.TryWriteLine(line) != 0) return;

@@ -9,6 +9,7 @@
 
 #include "app/user_base/host_path.h"
 #include "app/user_base/synchronet_record.h"
+#include "platform/dos/ascii.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ namespace {
 constexpr std::size_t BlockRecords = 64;
 
 bool EndsInDat(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string_view tail = path.substr(path.size() - 4);
-  return tail[0] == '.' && (tail[1] | 0x20) == 'd' && (tail[2] | 0x20) == 'a' && (tail[3] | 0x20) == 't';
+  return path.size() >= 4 && dos::SameIgnoringCase(path.substr(path.size() - 4), ".dat");
 }
 
 class SynchronetBase final : public UserBase {

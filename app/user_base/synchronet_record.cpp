@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/dos/ascii.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,19 +31,12 @@ std::string_view Cut(std::string_view text, std::size_t width) {
   return text.size() > width ? text.substr(0, width) : text;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // At most 8 hexadecimal digits and nothing else.
 bool ParseHex(std::string_view text, std::uint32_t& value) {
   if (text.empty() || text.size() > 8) return false;
   value = 0;
   for (char c : text) {
-    const int digit = HexDigit(c);
+    const int digit = dos::HexDigitValue(c);
     if (digit < 0) return false;
     value = value << 4 | static_cast<std::uint32_t>(digit);
   }

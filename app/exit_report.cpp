@@ -219,11 +219,6 @@ void ShowReason(std::uint8_t code) {
 
 }  // namespace
 
-void ShowExitReason(std::uint8_t code) {
-  ShowReason(code);
-  if (code != exit_code::Normal) ReleaseInUse();
-}
-
 void ExitReport() {
   const std::optional<proc::ErrorAddress> address = proc::ErrorAddr();
   const int code = proc::ExitCode();

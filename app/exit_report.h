@@ -6,6 +6,5 @@
 #include "kit/session/fixed_text.h"
 
 void ExitReport();
-void ShowExitReason(std::uint8_t code);
 Text255 ErrorClassText(std::int16_t number);
 Text255 HexWord(std::uint16_t value);

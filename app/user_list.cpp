@@ -214,6 +214,9 @@ void FindNewUser() {
 
 void CheckDuplicates() {
   Check.FindingReported = false;
+  // A base that could not be read in FindNewUser gave no new user whose
+  // fields could be compared.
+  if (Check.UserListUnreadable) return;
   const ChosenBase chosen = ChooseBase();
   std::unique_ptr<UserBase> base = OpenChosen(chosen);
   if (!base) return;

@@ -44,6 +44,9 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
       have_login_word = true;
     }
   }
+  // A pass that stopped early may have missed a later user who fits better:
+  // the newest user of that real name or login word is the new user.
+  if (!base.Fault().empty()) return false;
   if (have_real_name) {
     found = std::move(real_name_match);
     return true;

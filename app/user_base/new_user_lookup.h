@@ -31,5 +31,6 @@ struct FoundUser {
   std::int32_t UserNumber = 0;
 };
 
-// False when no user fits the key.
+// False when no user fits the key, and when the base stopped early (its
+// Fault()) before a user of that name was found.
 bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, FoundUser& found);

@@ -162,20 +162,25 @@ TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
   EXPECT_TRUE(proc::ErrorAddr());
 }
 
+// An Envy base of 400 users that cannot be read past user 299: the batch
+// after the first one fails. User 1 logs on as `first_login`; users 1 and 2
+// are both called John Smith.
+void MakeEnvyBaseThatStopsAt300(const std::string& first_login) {
+  fixture::Database db("users.sqlite3");
+  db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, login TEXT, first_name TEXT, last_name TEXT)");
+  db.Exec("INSERT INTO people VALUES (1, " + fixture::Quoted(first_login) +
+          ", 'John', 'Smith'), (2, 'js', 'John', 'Smith')");
+  db.Exec("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+          "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
+  db.Exec("CREATE VIEW users AS SELECT id, login, "
+          "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
+          "last_name FROM people");
+}
+
 // A board's base that stops partway, after a finding was reported: the
 // sysop learns that the new user was not checked against every user.
 TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
-  {
-    // More users than one batch reads; the second batch fails on user 300.
-    fixture::Database db("users.sqlite3");
-    db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, login TEXT, first_name TEXT, last_name TEXT)");
-    db.Exec("INSERT INTO people VALUES (1, 'John Smith', 'John', 'Smith'), (2, 'js', 'John', 'Smith')");
-    db.Exec("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-            "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
-    db.Exec("CREATE VIEW users AS SELECT id, login, "
-            "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
-            "last_name FROM people");
-  }
+  MakeEnvyBaseThatStopsAt300("John Smith");
   setenv("MIRABEX_USERS", "envy:users.sqlite3", 1);
   const std::optional<int> end = RunDoor();
   unsetenv("MIRABEX_USERS");
@@ -189,6 +194,22 @@ TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
       << messages;
   EXPECT_TRUE(messages.ends_with("): new user John Smith not checked at 14:02:11 on 03-14-92\r\n")) << messages;
   EXPECT_NE(Screen().find("User list envy:users.sqlite3 could not be read"), std::string::npos);
+}
+
+// A base that stopped before the new user was found: the checks are not
+// made over the fields of a user never found, and the sysop gets the one
+// line that says the new user was not checked.
+TEST_F(CheckRunTest, ABaseThatStopsBeforeTheNewUserIsFoundMakesNoCheck) {
+  MakeEnvyBaseThatStopsAt300("jsmith");  // found by real name, which reads every user
+  setenv("MIRABEX_USERS", "envy:users.sqlite3", 1);
+  const std::optional<int> end = RunDoor();
+  unsetenv("MIRABEX_USERS");
+  EXPECT_EQ(end, 0);
+  const std::string messages = TempDir::Read("user1.msg");
+  EXPECT_TRUE(messages.starts_with(std::string(Checked) +
+                                   "\r\nUser list envy:users.sqlite3 could not be read (stopped early: "))
+      << messages;
+  EXPECT_EQ(messages.find("skipped"), std::string::npos) << messages;
 }
 
 }  // namespace

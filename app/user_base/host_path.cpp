@@ -1,5 +1,6 @@
 #include "app/user_base/host_path.h"
 
+#include "platform/dos/errors.h"
 #include "platform/dos/paths.h"
 
 bool HostPathOf(std::string_view name, std::string& path, std::string& reason) {
@@ -10,7 +11,7 @@ bool HostPathOf(std::string_view name, std::string& path, std::string& reason) {
   }
   const dos::HostPath host = dos::Resolve(name);
   if (host.error != 0) {
-    reason = "cannot find " + std::string(name) + (host.error == 15 ? ": no such drive" : ": no such directory");
+    reason = "cannot find " + std::string(name) + (host.error == dos::InvalidDrive ? ": no such drive" : ": no such directory");
     return false;
   }
   path = host.path;

@@ -224,10 +224,12 @@ TEST_F(SocketLine, CallerWhoTakesNothingTimesTheTransmitOut) {
 // a stall limit later as a transmit error.
 TEST_F(SocketLine, BreakEndsTheWaitForRoom) {
   ASSERT_NO_FATAL_FAILURE(StalledWithABreakRequested());
+  // The kernel may still move a little of the buffer towards the caller, so
+  // a transmit or two can find room; the first one that has to wait takes
+  // the break.
   EXPECT_THROW(
       {
-        Call(0x01, 0, 'z');
-        Call(0x01, 0, 'z');
+        for (int i = 0; i < 1024 * 1024; ++i) Call(0x01, 0, 'z');
       },
       proc::ProcessEnd);
   EXPECT_EQ(proc::ExitCode(), 255);

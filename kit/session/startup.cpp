@@ -119,13 +119,7 @@ void ReadEnvSwitches() {
   if (!Session.OutputBuffering) SetFlowControl();
 
   Session.SemaphorePath = EnvValue("RASEM");
-  if (!Session.SemaphorePath.empty() && Session.SemaphorePath.View() != "\\") {
-    const std::string why = dos::WhyNotFound(Session.SemaphorePath.View(), true);
-    if (!why.empty()) {
-      dos::ReportSettingProblem("RASEM", EnvValue("RASEM"), why + "; the door ends with exit code 6");
-    }
-  }
-  Session.SemaphorePath = DirPrefix(Session.SemaphorePath);
+  Session.SemaphorePath = DirPrefix(Session.SemaphorePath, "RASEM");
   if (Session.SemaphorePath == "\\") Session.SemaphorePath.Clear();
 }
 
@@ -172,10 +166,6 @@ Text45 BbsDirectory() {
     directory = EnvValue("QUICK");
     variable = "QUICK";
   }
-  if (!directory.empty()) {
-    const std::string why = dos::WhyNotFound(directory.View(), true);
-    if (!why.empty()) dos::ReportSettingProblem(variable, EnvValue(variable), why + "; the door ends with exit code 6");
-  }
   if (directory.empty()) {
     if (Session.IsQbbs275 || Session.IsRa10x) {
       LocalText(0, 15, 0, "\xFE WARNING!  Environment Variable ");
@@ -189,6 +179,7 @@ Text45 BbsDirectory() {
       Session.MultiNodeOn = false;
     }
     directory = ".\\";
+    variable = nullptr;  // the working directory, which no setting named
   }
-  return DirPrefix(directory);
+  return DirPrefix(directory, variable);
 }

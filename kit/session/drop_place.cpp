@@ -1,6 +1,5 @@
 #include "kit/session/drop_place.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "kit/session/file_helpers.h"
@@ -10,18 +9,13 @@
 
 namespace {
 
-std::string_view EnvValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string_view(value) : std::string_view();
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 }  // namespace
 
 Text255 DropDirectory(std::string_view path_param) {
   if (!path_param.empty()) return Text255(path_param);
-  const std::string_view dir = EnvValue("QU_DROPDIR");
+  const std::string_view dir = dos::SettingValue("QU_DROPDIR");
   if (dir.empty()) return Text255();
   // The reader makes it its prefix, which ends the door with exit code 6
   // when the directory cannot be entered.
@@ -30,7 +24,7 @@ Text255 DropDirectory(std::string_view path_param) {
   return Text255(dir);
 }
 
-Text255 GivenDropFile() { return Text255(EnvValue("QU_DROPFILE")); }
+Text255 GivenDropFile() { return Text255(dos::SettingValue("QU_DROPFILE")); }
 
 bool IsDoorSysName(std::string_view path) {
   std::size_t start = path.size();
@@ -49,5 +43,5 @@ void CheckGivenDropFile(std::string_view path, int exit_code) {
   if (why.empty()) return;
   std::string reason = why;
   if (!FileExists(path)) reason += "; the door ends with exit code " + std::to_string(exit_code);
-  dos::ReportSettingProblem("QU_DROPFILE", EnvValue("QU_DROPFILE"), reason);
+  dos::ReportSettingProblem("QU_DROPFILE", dos::SettingValue("QU_DROPFILE"), reason);
 }

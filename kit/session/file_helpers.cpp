@@ -1,6 +1,5 @@
 #include "kit/session/file_helpers.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "kit/session/exit_codes.h"
@@ -66,8 +65,7 @@ Text255 DirPrefix(std::string_view name, const char* setting) {
 
   if (!CanEnter(dir)) {
     if (setting != nullptr) {
-      const char* value = std::getenv(setting);
-      dos::ReportSettingProblem(setting, value != nullptr ? value : "",
+      dos::ReportSettingProblem(setting, dos::SettingValue(setting),
                                 dos::WhyNotFound(name, true) + "; the door ends with exit code 6");
     }
     DirectoryMessage(15, "A Directory Change error has occured trying to locate");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kit/session/file_helpers.h"
-#include "kit/session/text_helpers.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
@@ -29,7 +29,7 @@ Text255 GivenDropFile() { return Text255(dos::SettingValue("QU_DROPFILE")); }
 bool IsDoorSysName(std::string_view path) {
   std::size_t start = path.size();
   while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  return UpperText(Text255(path.substr(start))) == "DOOR.SYS";
+  return dos::SameIgnoringCase(path.substr(start), "DOOR.SYS");
 }
 
 Text255 DirectoryPart(std::string_view path) {

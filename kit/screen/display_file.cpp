@@ -40,11 +40,9 @@ const char* PromptNumberText(std::string_view digits) {
   return nullptr;
 }
 
-// The 17h pause; what went out before it is on the local screen during it.
-void PauseASecond() {
-  FlushLocalBeforeWait();
-  dos::Delay(PauseMs);
-}
+// The 17h pause; what went out before it is on the local screen during it
+// (every pause puts it there first).
+void PauseASecond() { dos::Delay(PauseMs); }
 
 // Puts one piece out to the caller and the local screen.
 void PutPiece(std::string_view piece) {

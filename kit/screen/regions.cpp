@@ -79,8 +79,7 @@ void ExplodePause() {
   if (delay < 1) return;
   const int ms = static_cast<int>(delay / 10);
   if (ms <= 0) return;
-  FlushLocalBeforeWait();  // the frame is on the sysop's screen during the pause
-  dos::Delay(ms);
+  dos::Delay(ms);  // the frame is on the sysop's screen during the pause
 }
 
 // The window errors' texts by number; 12 has no text of its own.

@@ -78,7 +78,6 @@ void ShowSysopInfo() {
   Put(RightValue, 11, Green, Session.StartDate);
   Put(RightValue, 12, Green, Session.NodeText);
 
-  FlushLocalBeforeWait();  // the screen is on the sysop's terminal during the pause
-  dos::Delay(ShownMs);
+  dos::Delay(ShownMs);  // the screen is on the sysop's terminal during the pause
   LocalClearScreen();
 }

@@ -1,19 +1,13 @@
 #include "kit/session/drop_place.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "kit/session/file_helpers.h"
-#include "kit/session/text_helpers.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
 namespace {
-
-std::string_view EnvValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string_view(value) : std::string_view();
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -21,7 +15,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 Text255 DropDirectory(std::string_view path_param) {
   if (!path_param.empty()) return Text255(path_param);
-  const std::string_view dir = EnvValue("QU_DROPDIR");
+  const std::string_view dir = dos::SettingValue("QU_DROPDIR");
   if (dir.empty()) return Text255();
   // The reader makes it its prefix, which ends the door with exit code 6
   // when the directory cannot be entered.
@@ -30,12 +24,12 @@ Text255 DropDirectory(std::string_view path_param) {
   return Text255(dir);
 }
 
-Text255 GivenDropFile() { return Text255(EnvValue("QU_DROPFILE")); }
+Text255 GivenDropFile() { return Text255(dos::SettingValue("QU_DROPFILE")); }
 
 bool IsDoorSysName(std::string_view path) {
   std::size_t start = path.size();
   while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  return UpperText(Text255(path.substr(start))) == "DOOR.SYS";
+  return dos::SameIgnoringCase(path.substr(start), "DOOR.SYS");
 }
 
 Text255 DirectoryPart(std::string_view path) {
@@ -49,5 +43,5 @@ void CheckGivenDropFile(std::string_view path, int exit_code) {
   if (why.empty()) return;
   std::string reason = why;
   if (!FileExists(path)) reason += "; the door ends with exit code " + std::to_string(exit_code);
-  dos::ReportSettingProblem("QU_DROPFILE", EnvValue("QU_DROPFILE"), reason);
+  dos::ReportSettingProblem("QU_DROPFILE", dos::SettingValue("QU_DROPFILE"), reason);
 }

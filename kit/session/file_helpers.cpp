@@ -9,6 +9,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 bool FileExists(std::string_view name) {
@@ -55,7 +56,7 @@ void DirectoryMessage(std::uint8_t foreground, std::string_view text) {
 
 }  // namespace
 
-Text255 DirPrefix(std::string_view name) {
+Text255 DirPrefix(std::string_view name, const char* setting) {
   Text255 dir = name;
   if (!dir.empty() && dir.Back() == '\\') dir.Truncate(dir.size() - 1);
 
@@ -63,6 +64,10 @@ Text255 DirPrefix(std::string_view name) {
   if (dos::GetCurrentDir(0, remembered) != 0) proc::EndProcess(exit_code::DirectoryError);
 
   if (!CanEnter(dir)) {
+    if (setting != nullptr) {
+      dos::ReportSettingProblem(setting, dos::SettingValue(setting),
+                                dos::WhyNotFound(name, true) + "; the door ends with exit code 6");
+    }
     DirectoryMessage(15, "A Directory Change error has occured trying to locate");
     DirectoryMessage(10, dir);
     proc::EndProcess(exit_code::DirectoryError);

@@ -13,5 +13,6 @@ std::uint32_t FileSize(std::string_view name);
 // Deletes the file when it exists; a failing deletion is a run-time error.
 void DeleteIfExists(std::string_view name);
 // The directory name ending in one backslash; ends the process with exit
-// code 6 when the directory cannot be entered.
-Text255 DirPrefix(std::string_view name);
+// code 6 when the directory cannot be entered, and then, for a name that
+// came from the setting `setting`, reports why (dos::ReportSettingProblem).
+Text255 DirPrefix(std::string_view name, const char* setting = nullptr);

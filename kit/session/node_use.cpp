@@ -34,27 +34,23 @@ std::string_view LeadingName(const std::vector<unsigned char>& record) {
 }
 
 // The in-use file: five lines, the last one ending with the 01h that makes
-// the display file viewer wait for Enter.
+// the display file viewer wait for Enter. The first names the door and the
+// caller; the other four are always the same (InUseTail).
+constexpr std::string_view PlayedBy = " is currently being played by ";
+constexpr std::string_view OnAnotherNode = " on another node.";
+constexpr std::string_view InUseTail = "\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
+
 std::string InUseText() {
-  const Text255 first =
-      Cat({Session.DoorTitle, " is currently being played by ", Session.UserName, " on another node."});
-  std::string text;
-  for (std::string_view line : {first.View(), std::string_view(" "), std::string_view("Please Try Again Later..."),
-                                std::string_view(" "), std::string_view("Hit RETURN to continue :\x01")}) {
-    text += line;
-    text += "\r\n";
-  }
+  std::string text = Cat({Session.DoorTitle, PlayedBy, Session.UserName, OnAnotherNode}).Str();
+  text += InUseTail;
   return text;
 }
 
 void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
 
-constexpr std::string_view PlayedBy = " is currently being played by ";
-constexpr std::string_view OnAnotherNode = " on another node.";
-
 // Exactly the five lines InUseText writes, whatever the title and the name.
 bool IsInUseText(std::string_view content) {
-  const std::string_view rest = "\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
+  const std::string_view rest = InUseTail;
   if (!content.ends_with(rest)) return false;
   const std::string_view first = content.substr(0, content.size() - rest.size());
   return first.find_first_of("\r\n") == std::string_view::npos && first.find(PlayedBy) != std::string_view::npos &&

@@ -1,7 +1,5 @@
 #include "kit/session/startup.h"
 
-#include <cstdlib>
-
 #include "kit/session/clock_helpers.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/file_helpers.h"
@@ -20,16 +18,10 @@
 
 namespace {
 
-// The value of an environment variable; unset reads as empty.
-std::string_view EnvValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string_view(value) : std::string_view();
-}
-
 // An ON/OFF switch read as off although it was set: said so, since no board
 // shows the door's screen.
 void CheckSwitch(const char* name, bool on) {
-  const std::string_view value = EnvValue(name);
+  const std::string_view value = dos::SettingValue(name);
   if (on || value.empty() || UpperText(Text255(value)) == "OFF") return;
   dos::ReportSettingProblem(name, value, "neither ON nor OFF; read as OFF");
 }
@@ -57,7 +49,7 @@ void KitStartup() {
     SetShareRetry();
   }
 
-  Session.DebugLogOn = UpperText(EnvValue("QU_DEBUG")) == "ON";
+  Session.DebugLogOn = UpperText(dos::SettingValue("QU_DEBUG")) == "ON";
   CheckSwitch("QU_DEBUG", Session.DebugLogOn);
   if (Session.DebugLogOn) LocalLine(0, 15, 0, "Debugging Log enabled - QU_DEBUG.LOG");
 
@@ -112,20 +104,14 @@ bool DetectDesqview() {
 
 void ReadEnvSwitches() {
   Session.OutputBuffering = false;
-  Text12 buffering = EnvValue("OUTBUFF");
+  Text12 buffering = dos::SettingValue("OUTBUFF");
   if (UpperText(buffering) == "ON") Session.OutputBuffering = true;
   CheckSwitch("OUTBUFF", Session.OutputBuffering);
   // The drop file has not been read yet, so this is port 0 (COM1).
   if (!Session.OutputBuffering) SetFlowControl();
 
-  Session.SemaphorePath = EnvValue("RASEM");
-  if (!Session.SemaphorePath.empty() && Session.SemaphorePath.View() != "\\") {
-    const std::string why = dos::WhyNotFound(Session.SemaphorePath.View(), true);
-    if (!why.empty()) {
-      dos::ReportSettingProblem("RASEM", EnvValue("RASEM"), why + "; the door ends with exit code 6");
-    }
-  }
-  Session.SemaphorePath = DirPrefix(Session.SemaphorePath);
+  Session.SemaphorePath = dos::SettingValue("RASEM");
+  Session.SemaphorePath = DirPrefix(Session.SemaphorePath, "RASEM");
   if (Session.SemaphorePath == "\\") Session.SemaphorePath.Clear();
 }
 
@@ -166,15 +152,11 @@ void DebugLog(std::string_view message) {
 }
 
 Text45 BbsDirectory() {
-  Text45 directory = EnvValue("RA");
+  Text45 directory = dos::SettingValue("RA");
   const char* variable = "RA";
   if (directory.empty()) {
-    directory = EnvValue("QUICK");
+    directory = dos::SettingValue("QUICK");
     variable = "QUICK";
-  }
-  if (!directory.empty()) {
-    const std::string why = dos::WhyNotFound(directory.View(), true);
-    if (!why.empty()) dos::ReportSettingProblem(variable, EnvValue(variable), why + "; the door ends with exit code 6");
   }
   if (directory.empty()) {
     if (Session.IsQbbs275 || Session.IsRa10x) {
@@ -189,6 +171,7 @@ Text45 BbsDirectory() {
       Session.MultiNodeOn = false;
     }
     directory = ".\\";
+    variable = nullptr;  // the working directory, which no setting named
   }
-  return DirPrefix(directory);
+  return DirPrefix(directory, variable);
 }

@@ -56,8 +56,6 @@ int LocalScreenLost() {
   return console::TerminalLost() ? dos::DeviceWriteFault : 0;
 }
 
-void FlushLocalBeforeWait() { console::FlushBeforeWait(); }
-
 int LocalCursorRow() { return console::WhereY(); }
 
 int LocalCursorColumn() { return console::WhereX(); }

@@ -36,9 +36,6 @@ int LocalScreenLost();
 // own (never while the caller is on standard input and output, nor when
 // standard error is the local screen).
 void TellOnStandardError(std::string_view line);
-// The same before a pause, where nobody takes an error: a failed write is
-// told to the next one.
-void FlushLocalBeforeWait();
 // The row (1-25) and column (1-80) of the local screen's cursor.
 int LocalCursorRow();
 int LocalCursorColumn();

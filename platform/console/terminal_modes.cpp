@@ -4,13 +4,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "platform/console/terminal_view.h"
+#include "platform/dos/full_write.h"
 
 namespace console::terminal {
 namespace {
@@ -117,13 +117,8 @@ dev_t DeviceOf(int fd) {
 }
 
 void WriteClosingText() {
-  std::size_t done = 0;
-  while (done < closing_text.size()) {
-    const ssize_t n = ::write(closing_fd, closing_text.data() + done, closing_text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a terminal that takes nothing more is left as it is
-    done += static_cast<std::size_t>(n);
-  }
+  // A terminal that takes nothing more is left as it is.
+  dos::WriteFully(closing_fd, closing_text.data(), closing_text.size());
   closing_text.clear();
   closing_fd = -1;
 }

@@ -14,6 +14,7 @@
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/temp_names.h"
 #include "platform/process/termination.h"
@@ -33,14 +34,6 @@ void CheckAt(int error, void* return_address) {
 }
 
 #define CALLER_ADDRESS __builtin_extract_return_addr(__builtin_return_address(0))
-
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // What an existing entry allows: 0, or 5 for a directory, or 5 for a file
 // its owner may not write when writing is asked.

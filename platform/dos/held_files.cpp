@@ -12,6 +12,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/temp_names.h"
 
@@ -106,14 +107,8 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
   if (!host.exists) return FoundFile::Changed;
   // Opened for writing where it may be: over NFS an exclusive flock is a
   // write lock on the server, which needs a file open for writing.
-  int fd;
-  do {
-    fd = ::open(host.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  } while (fd < 0 && errno == EINTR);
-  while (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 || errno != EINTR) break;
-  }
+  int fd = OpenRetrying(host.path, O_RDWR | O_NOFOLLOW);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenRetrying(host.path, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
   FoundFile found = FoundFile::Held;
   struct stat st {};

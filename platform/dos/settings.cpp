@@ -48,6 +48,11 @@ bool SplitAssignment(std::string_view argument, std::string_view& name, std::str
 
 }  // namespace
 
+std::string_view SettingValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
 void ApplySettingArguments(int argc, char** argv, int first) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr) continue;

@@ -20,6 +20,9 @@ struct SettingProblem {
   std::string reason;  // why it cannot be used, and what the door does instead
 };
 
+// The value of a setting, empty when it is not set.
+std::string_view SettingValue(const char* name);
+
 // Applies every NAME=VALUE argument from argv[first] on to the environment,
 // replacing a value the environment had (the board's argument wins). An
 // argument that is not NAME=VALUE is left alone; a NAME=VALUE argument

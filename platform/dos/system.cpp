@@ -1,7 +1,6 @@
 #include "platform/dos/system.h"
 
-#include <cstdlib>
-#include <string>
+#include <string_view>
 
 #include "platform/dos/ascii.h"
 #include "platform/dos/settings.h"
@@ -26,14 +25,10 @@ void SetSharingRetry(int delay, int retries) {
 int SharingRetries() { return sharing_retries; }
 
 std::uint16_t MultitaskerCheck(std::uint16_t cx, std::uint16_t dx) {
-  bool on = false;
-  if (const char* value = std::getenv("QU_DESQVIEW")) {
-    std::string upper(value);
-    for (char& c : upper) c = UpCase(c);
-    on = upper == "ON";
-    if (!on && !upper.empty() && upper != "OFF") {
-      ReportSettingProblem("QU_DESQVIEW", value, "neither ON nor OFF; read as OFF");
-    }
+  const std::string_view value = SettingValue("QU_DESQVIEW");
+  const bool on = SameIgnoringCase(value, "ON");
+  if (!on && !value.empty() && !SameIgnoringCase(value, "OFF")) {
+    ReportSettingProblem("QU_DESQVIEW", value, "neither ON nor OFF; read as OFF");
   }
   if (on && cx == 0x4445 && dx == 0x5351) return 0x0200;
   // Function 2B01h is the set-date call: the invalid date answers AL = FFh.

@@ -141,10 +141,10 @@ void ReportUnusableLine(const Port& port, int number, const std::string& why) {
 
 bool CarrierUp(Port& port) { return !port.output->Dead() && port.line->Carrier(); }
 
-std::uint16_t Status(Port& port, bool wait_for_room) {
+std::uint16_t Status(Port& port) {
   std::uint16_t status = StatusAlways;
   if (port.Waiting() > 0) status |= StatusDataReady;
-  if (port.output->Room(wait_for_room)) status |= StatusRoom;
+  if (port.output->Room()) status |= StatusRoom;
   if (port.output->Empty()) status |= StatusEmpty;
   if (port.output->Stalled()) status |= StatusTimeout;
   if (CarrierUp(port)) status |= StatusCarrier;
@@ -200,7 +200,7 @@ void Transmit(Registers& regs, Port& port) {
   bool taken = port.output->Put(bytes, count);
   std::uint16_t status = StatusAlways;
   if (port.Waiting() > 0) status |= StatusDataReady;
-  if (port.output->Room(false)) status |= StatusRoom;
+  if (port.output->Room()) status |= StatusRoom;
   if (port.output->Empty()) status |= StatusEmpty;
   if (!taken) status |= StatusTimeout;
   if (!port.output->Dead()) status |= StatusCarrier;
@@ -265,7 +265,7 @@ void Interrupt14(Registers& regs) {
       break;
     case FunctionStatus:
       TakeInput(*port);
-      regs.ax = Status(*port, false);  // answers at once, even to a stalled caller
+      regs.ax = Status(*port);
       break;
   }
 }

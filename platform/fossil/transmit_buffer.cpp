@@ -90,14 +90,9 @@ void TransmitBuffer::Append(const char* bytes, std::size_t count) {
   if (was_empty || (pending_.size() >= GatherBelow && pending_.size() - count < GatherBelow)) work_.notify_one();
 }
 
-bool TransmitBuffer::Room(bool wait) {
-  std::unique_lock lock(mutex_);
-  auto has_room = [this] { return DeadLocked() || pending_.size() + 2 <= Capacity; };
-  if (wait && !has_room()) {
-    TakeBreak(lock);
-    room_.wait_for(lock, StatusWait, has_room);
-  }
-  return has_room();
+bool TransmitBuffer::Room() {
+  std::lock_guard lock(mutex_);
+  return DeadLocked() || pending_.size() + 2 <= Capacity;
 }
 
 bool TransmitBuffer::Empty() {

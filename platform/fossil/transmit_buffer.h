@@ -24,8 +24,6 @@ class TransmitBuffer {
   // Fewer bytes than this pending: the writer waits a moment for more.
   static constexpr std::size_t GatherBelow = 1024;
   static constexpr auto GatherWait = std::chrono::milliseconds(2);
-  // A status call on a full buffer waits this long for room.
-  static constexpr auto StatusWait = std::chrono::milliseconds(20);
   // No progress for this long while draining at the end: the rest is lost.
   static constexpr auto DrainGiveUp = std::chrono::seconds(5);
 
@@ -39,15 +37,14 @@ class TransmitBuffer {
   // Stores bytes that go out together (a character, a doubled FFh, a
   // telnet answer), waiting for room. False when the caller has accepted
   // nothing for the stall limit. On a dead line the bytes are dropped. A
-  // break pending while it waits is taken (proc::PollBreak), as by the
-  // status wait of Room.
+  // break pending while it waits is taken (proc::PollBreak).
   bool Put(const char* bytes, std::size_t count);
   // Stores the bytes if there is room now.
   void PutIfRoom(const char* bytes, std::size_t count);
 
-  // Room for a character (a doubled one included); waits a little for it
-  // when the buffer is full.
-  bool Room(bool wait);
+  // Room for a character (a doubled one included) now; never waits, so a
+  // status call answers at once even to a caller who takes nothing.
+  bool Room();
   bool Empty();
   // Output is pending and the caller has taken none of it for the stall limit.
   bool Stalled();

@@ -20,6 +20,7 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
+#include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/temp_dir.h"
@@ -47,6 +48,7 @@ class ShowFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     proc::ResetForTest();
+    wiring::Connect();  // as at start-up: a pause shows what was written first
     SetSessionDefaults();
     Session.UseExitInfo = false;
     Session.LocalMode = true;

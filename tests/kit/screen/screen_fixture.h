@@ -11,6 +11,7 @@
 #include "kit/session/session_state.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
+#include "platform/wiring/wiring.h"
 
 inline std::uint8_t CharAt(int column, int row) {
   return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2];
@@ -39,6 +40,9 @@ inline void FillPattern() {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // As at start-up: every pause puts what was written on the sysop's
+    // screen first.
+    wiring::Connect();
     video::ResetVideoForTest("VGA");
     Session.VideoSegment = 0xB800;
     Session.VideoOffset = 0;

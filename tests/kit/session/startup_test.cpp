@@ -14,6 +14,7 @@
 #include "kit/terminal/output.h"
 #include "platform/console/console.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/system.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
@@ -257,6 +258,7 @@ TEST_F(Startup, ShutdownResetsColoursThenCallsTheHook) {
 }
 
 TEST_F(Startup, BbsDirectoryFromTheEnvironment) {
+  dos::ResetSettingProblemsForTest();
   std::filesystem::create_directory("RA");
   std::filesystem::create_directory("quick");
   const struct {
@@ -285,9 +287,15 @@ TEST_F(Startup, BbsDirectoryFromTheEnvironment) {
     EXPECT_TRUE(Session.IsRa10x);
     EXPECT_TRUE(Session.MultiNodeOn);
   }
+  // A directory that can be entered is no problem of its setting.
+  EXPECT_TRUE(dos::TakeSettingProblems().empty());
 
   EnvSetting ra("RA", "nowhere");
   EXPECT_EQ(EndOf([] { BbsDirectory(); }), 6);
+  const std::vector<dos::SettingProblem> problems = dos::TakeSettingProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(dos::ProblemLine(problems[0]),
+            "Setting RA=nowhere: No such file or directory; the door ends with exit code 6");
 }
 
 TEST_F(Startup, BbsDirectoryWarnsOnceWithoutTheEnvironment) {

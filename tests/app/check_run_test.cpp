@@ -36,6 +36,9 @@ class CheckRunTest : public AppTest {
     return EndOf([&] { CheckRun(1, argv); });
   }
 
+  // The run on an Envy base that stops partway (below); the sysop message file.
+  std::string RunOnEnvyBaseThatStopsAt300(const std::string& first_login);
+
   static std::string Tail(const std::string& screen, std::size_t n) {
     return screen.size() < n ? screen : screen.substr(screen.size() - n);
   }
@@ -177,15 +180,19 @@ void MakeEnvyBaseThatStopsAt300(const std::string& first_login) {
           "last_name FROM people");
 }
 
-// A board's base that stops partway, after a finding was reported: the
-// sysop learns that the new user was not checked against every user.
-TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
-  MakeEnvyBaseThatStopsAt300("John Smith");
+std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_login) {
+  MakeEnvyBaseThatStopsAt300(first_login);
   setenv("MIRABEX_USERS", "envy:users.sqlite3", 1);
   const std::optional<int> end = RunDoor();
   unsetenv("MIRABEX_USERS");
   EXPECT_EQ(end, 0);
-  const std::string messages = TempDir::Read("user1.msg");
+  return TempDir::Read("user1.msg");
+}
+
+// A board's base that stops partway, after a finding was reported: the
+// sysop learns that the new user was not checked against every user.
+TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
+  const std::string messages = RunOnEnvyBaseThatStopsAt300("John Smith");
   EXPECT_TRUE(messages.starts_with(std::string(Checked) +
                                    "John Smith - Phone and address checks skipped: the user base (envy) keeps no "
                                    "phone numbers or addresses\r\n"
@@ -200,12 +207,7 @@ TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
 // made over the fields of a user never found, and the sysop gets the one
 // line that says the new user was not checked.
 TEST_F(CheckRunTest, ABaseThatStopsBeforeTheNewUserIsFoundMakesNoCheck) {
-  MakeEnvyBaseThatStopsAt300("jsmith");  // found by real name, which reads every user
-  setenv("MIRABEX_USERS", "envy:users.sqlite3", 1);
-  const std::optional<int> end = RunDoor();
-  unsetenv("MIRABEX_USERS");
-  EXPECT_EQ(end, 0);
-  const std::string messages = TempDir::Read("user1.msg");
+  const std::string messages = RunOnEnvyBaseThatStopsAt300("jsmith");  // found by real name, which reads every user
   EXPECT_TRUE(messages.starts_with(std::string(Checked) +
                                    "\r\nUser list envy:users.sqlite3 could not be read (stopped early: "))
       << messages;

@@ -100,9 +100,7 @@ void ColourLine(std::uint8_t colour, std::string_view text) { PutLine(0, colour,
 
 void ColourText(std::uint8_t colour, std::string_view text) { PutText(0, colour, 0, text); }
 
-std::uint8_t CentreColumn(std::size_t length) {
-  return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2));
-}
+std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
 
 void CentredLine(std::uint8_t colour, std::string_view text) {
   MoveToCentre(text.size());

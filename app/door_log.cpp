@@ -17,8 +17,8 @@ constexpr std::string_view DoorLogName = "MIRABEX.LOG";
 std::string Stamp() {
   const dos::DateTime now = dos::GetDateTime();
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
-                now.hour, now.minute, now.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
   return text;
 }
 

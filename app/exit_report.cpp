@@ -166,8 +166,8 @@ struct EndNotes {
 std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& address, const EndNotes& notes) {
   const std::string_view node = Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View();
   const std::string_view caller = Session.UserName.empty() ? std::string_view("(unknown)") : Session.UserName.View();
-  std::string line = "node " + std::string(node) + "  caller " + std::string(caller) + "  exit " +
-                     std::to_string(code & 0xFF);
+  std::string line =
+      "node " + std::string(node) + "  caller " + std::string(caller) + "  exit " + std::to_string(code & 0xFF);
   if (address) {
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", address->segment, address->offset);

@@ -67,8 +67,8 @@ struct DuplicateKind {
 };
 
 constexpr DuplicateKind RealNameDuplicate{" - Duplicate REAL Name New User#", "You are already on here as User#", 12};
-constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#",
-                                       "You used the same phone number as User#", 14};
+constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#", "You used the same phone number as User#",
+                                       14};
 constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#", 15};
 
 void AppendSysopLine(std::string_view line) {
@@ -83,8 +83,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
   message.Append();
   message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
                          NumberText(NewUser.NewUserNumber)}));
-  ColourLine(kind.CallerColour,
-             Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
+  ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
   ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
   message.Close();

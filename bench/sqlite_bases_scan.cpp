@@ -26,8 +26,10 @@ class BaseFile {
       const std::string id = std::to_string(n);
       users.push_back({static_cast<int>(n), "member" + id, "Real", "Person " + id, "Town " + id});
     }
-    if (format == UserBaseFormat::Envy) fixture::MakeEnvyBase(path_, users);
-    else fixture::MakeEnigmaBase(path_, users);
+    if (format == UserBaseFormat::Envy)
+      fixture::MakeEnvyBase(path_, users);
+    else
+      fixture::MakeEnigmaBase(path_, users);
   }
   const std::string& Path() const { return path_; }
 

@@ -47,8 +47,7 @@ class UserTabFile {
 void BM_SynchronetLiveRead(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   UserTabFile file(count);
-  const std::size_t users =
-      bench::LiveAgainstPlain(state, {UserBaseFormat::Synchronet, file.Path()}, &BaseUser::Phone);
+  const std::size_t users = bench::LiveAgainstPlain(state, {UserBaseFormat::Synchronet, file.Path()}, &BaseUser::Phone);
   if (users != count - count / 50) state.SkipWithError("the reader did not give every live user");
   state.counters["MiB"] = static_cast<double>(count * 1000) / (1024.0 * 1024.0);
 }

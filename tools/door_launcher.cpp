@@ -9,10 +9,9 @@
 //      IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY);
 //   2. it gives the call the lowest free node number;
 //   3. it writes the drop file DORINFO1.DEF into a fresh node directory
-//      NODES/<node> and installs it in the board directory: the board's name and sysop are kept from the DORINFO1.DEF found there at
-//      start (if any), the port line is COM1, the caller is --name (default
-//      JOHN SMITH, who is in the example board's user list), ANSI on, 60
-//      minutes left;
+//      NODES/<node> and installs it in the board directory: the board's name and sysop are kept from the DORINFO1.DEF
+//      found there at start (if any), the port line is COM1, the caller is --name (default JOHN SMITH, who is in the
+//      example board's user list), ANSI on, 60 minutes left;
 //   4. it starts the door in the board directory with the node number as its
 //      argument and the connection as its line: the socket is descriptor 3
 //      and QU_COM1=fd:3 (telnet processing is on for sockets), QU_CONSOLE=none
@@ -192,10 +191,10 @@ bool WriteWhole(const std::string& name, const std::string& content) {
 // moment reads the old file or the new one.
 bool WriteDropFile(const Options& options, const Board& board, int node) {
   std::string content;
-  for (const std::string& line : {board.name, board.sysop_first, board.sysop_last, std::string("COM1"),
-                                  std::string("38400 BAUD,N,8,1"), std::string("0"), options.caller_first,
-                                  options.caller_last, std::string("Telnet"), std::string("1"),
-                                  std::string("10"), std::string("60")})
+  for (const std::string& line :
+       {board.name, board.sysop_first, board.sysop_last, std::string("COM1"), std::string("38400 BAUD,N,8,1"),
+        std::string("0"), options.caller_first, options.caller_last, std::string("Telnet"), std::string("1"),
+        std::string("10"), std::string("60")})
     content += line + "\r\n";
   std::error_code ec;
   const std::filesystem::path node_dir = std::filesystem::path(options.board) / "NODES" / std::to_string(node);
@@ -240,9 +239,11 @@ int FreeNode(const std::map<pid_t, Node>& running) {
 [[noreturn]] void StartDoor(const Options& options, int connection, int node) {
   using namespace fossil::telnet;
   static const unsigned char negotiation[] = {
-      Iac, Will, OptEcho,                                            //
-      Iac, Will, OptSuppressGoAhead, Iac, Do, OptSuppressGoAhead,  //
-      Iac, Will, OptBinary,          Iac, Do, OptBinary,           //
+      Iac, Will, OptEcho,  //
+      Iac, Will, OptSuppressGoAhead,
+      Iac, Do,   OptSuppressGoAhead,  //
+      Iac, Will, OptBinary,
+      Iac, Do,   OptBinary,  //
   };
   [[maybe_unused]] ssize_t sent = send(connection, negotiation, sizeof negotiation, MSG_NOSIGNAL);
   // The board's screen is cleared and the cursor put home before a door
@@ -294,16 +295,15 @@ void ReapDoors(std::map<pid_t, Node>& running) {
   pid_t pid;
   while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
     auto it = running.find(pid);
-    std::string who = it == running.end() ? "pid " + std::to_string(pid)
-                                          : "node " + std::to_string(it->second.number);
+    std::string who = it == running.end() ? "pid " + std::to_string(pid) : "node " + std::to_string(it->second.number);
     long seconds = it == running.end() ? 0 : static_cast<long>(std::time(nullptr) - it->second.started);
     if (WIFEXITED(status)) {
       int code = WEXITSTATUS(status);
       Log(who + ": door ended with exit code " + std::to_string(code) + " (" + ExitMeaning(code) + ") after " +
           std::to_string(seconds) + " s");
     } else if (WIFSIGNALED(status)) {
-      Log(who + ": door killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
-          strsignal(WTERMSIG(status)) + ")");
+      Log(who + ": door killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+          ")");
     }
     if (it != running.end()) running.erase(it);
   }
@@ -358,15 +358,15 @@ int main(int argc, char** argv) {
 
   int listener = Listen(options.port);
   if (listener < 0) {
-    std::cerr << "door_launcher: cannot listen on 127.0.0.1:" << options.port << ": " << std::strerror(errno)
-              << "\n";
+    std::cerr << "door_launcher: cannot listen on 127.0.0.1:" << options.port << ": " << std::strerror(errno) << "\n";
     return 2;
   }
   sockaddr_in bound{};
   socklen_t bound_size = sizeof bound;
-  if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0) options.port = ntohs(bound.sin_port);
-  Log("listening on 127.0.0.1:" + std::to_string(options.port) + "; door " + options.door + ", board " +
-      options.board + ", caller " + options.caller_first + " " + options.caller_last);
+  if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0)
+    options.port = ntohs(bound.sin_port);
+  Log("listening on 127.0.0.1:" + std::to_string(options.port) + "; door " + options.door + ", board " + options.board +
+      ", caller " + options.caller_first + " " + options.caller_last);
 
   std::map<pid_t, Node> running;
   while (!stop_requested) {
@@ -391,8 +391,8 @@ int main(int argc, char** argv) {
     int node = FreeNode(running);
     if (node == 0 || !WriteDropFile(options, board, node)) {
       Log(node == 0 ? "call from " + PeerText(peer) + " refused: every node is busy"
-                    : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " +
-                          options.board + ": " + std::strerror(errno));
+                    : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " + options.board + ": " +
+                          std::strerror(errno));
       close(connection);
       continue;
     }

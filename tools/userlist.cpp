@@ -97,9 +97,10 @@ std::string Usage() {
     text += std::string(field.Label) + " " + std::to_string(field.MaxLength());
   }
   text += " characters.\n";
-  text += "Exit codes: 0 done, 1 usage, 2 a file could not be read or written, a bad\n"
-          "source line, or a list that is not a whole number of " +
-          std::to_string(RecordSize) + "-byte records.\n";
+  text +=
+      "Exit codes: 0 done, 1 usage, 2 a file could not be read or written, a bad\n"
+      "source line, or a list that is not a whole number of " +
+      std::to_string(RecordSize) + "-byte records.\n";
   return text;
 }
 
@@ -232,9 +233,8 @@ ListState ReadList(const std::string& path, std::vector<Record>& records) {
     return ListState::Unreadable;
   }
   if (in.gcount() != 0) {
-    std::cerr << "userlist: " << path << " ends in a partial record of " << in.gcount()
-              << " bytes after " << records.size() << " whole records of " << RecordSize
-              << " (the door stops there with I/O error 100)\n";
+    std::cerr << "userlist: " << path << " ends in a partial record of " << in.gcount() << " bytes after "
+              << records.size() << " whole records of " << RecordSize << " (the door stops there with I/O error 100)\n";
     return ListState::Partial;
   }
   return ListState::Whole;
@@ -284,8 +284,7 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
     PutUserNumber(record, number);
     if (static_cast<long>(number) != static_cast<long>(records.size()) + 1)
       std::cerr << source_path << ":" << line_number << ": note: user #" << number << " is record "
-                << records.size() + 1 << "; the door's name test reads record " << number
-                << " for this user\n";
+                << records.size() + 1 << "; the door's name test reads record " << number << " for this user\n";
     records.push_back(std::move(record));
   }
   if (source.bad()) {
@@ -299,8 +298,7 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
     return ExitIo;
   }
   bool ok = true;
-  for (const Record& record : records)
-    ok = ok && std::fwrite(record.data(), 1, record.size(), out) == record.size();
+  for (const Record& record : records) ok = ok && std::fwrite(record.data(), 1, record.size(), out) == record.size();
   ok = (std::fclose(out) == 0) && ok;
   if (!ok) {
     std::cerr << "userlist: cannot write " << output_path << ": " << std::strerror(errno) << "\n";
@@ -331,21 +329,19 @@ int ShowRecord(const std::string& path, const std::string& which) {
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(which.c_str(), &end, 10);
-  if (which.empty() || *end != '\0' || errno != 0 || n < 1)
-    return UsageError("N must be a record number from 1 on");
+  if (which.empty() || *end != '\0' || errno != 0 || n < 1) return UsageError("N must be a record number from 1 on");
 
   std::vector<Record> records;
   ListState state = ReadList(path, records);
   if (state == ListState::Unreadable) return ExitIo;
   if (static_cast<std::size_t>(n) > records.size()) {
-    std::cerr << "userlist: " << path << " has " << records.size() << " records; there is no record " << n
-              << "\n";
+    std::cerr << "userlist: " << path << " has " << records.size() << " records; there is no record " << n << "\n";
     return ExitIo;
   }
   const Record& r = records[static_cast<std::size_t>(n - 1)];
   std::size_t start = static_cast<std::size_t>(n - 1) * RecordSize;
-  std::cout << "record " << n << " of " << records.size() << ", bytes " << start << " to "
-            << start + RecordSize - 1 << "\n";
+  std::cout << "record " << n << " of " << records.size() << ", bytes " << start << " to " << start + RecordSize - 1
+            << "\n";
   std::cout << "  user number  " << GetUserNumber(r);
   if (GetUserNumber(r) != n) std::cout << "   (not " << n << ": the name test would read another record)";
   std::cout << "\n";
@@ -353,8 +349,8 @@ int ShowRecord(const std::string& path, const std::string& which) {
     unsigned length = 0;
     std::string text = GetText(r, field, &length);
     char head[48];
-    std::snprintf(head, sizeof head, "  %-11s  offset %3zu, %3u of %3zu: ", std::string(field.Label).c_str(), field.Offset,
-                  length, field.MaxLength());
+    std::snprintf(head, sizeof head, "  %-11s  offset %3zu, %3u of %3zu: ", std::string(field.Label).c_str(),
+                  field.Offset, length, field.MaxLength());
     std::cout << head << "\"" << Escape(text) << "\"";
     if (length > field.MaxLength()) std::cout << "   (length byte beyond the room; cut)";
     std::cout << "\n";
@@ -376,8 +372,8 @@ int ImportList(const std::string& format, const std::string& source_path, const 
     std::cerr << "userlist: " << reason << "\n";
     return ExitIo;
   }
-  std::cout << output_path << ": " << summary.Users << " users from " << FormatName(source.Format) << " "
-            << source_path << ", " << summary.BlankRecords << " blank records for unused numbers\n";
+  std::cout << output_path << ": " << summary.Users << " users from " << FormatName(source.Format) << " " << source_path
+            << ", " << summary.BlankRecords << " blank records for unused numbers\n";
   if (!summary.Fields.Phone || !summary.Fields.Address) {
     const std::string name(FormatName(source.Format));
     std::cerr << "userlist: warning: " << name

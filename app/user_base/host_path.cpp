@@ -11,7 +11,8 @@ bool HostPathOf(std::string_view name, std::string& path, std::string& reason) {
   }
   const dos::HostPath host = dos::Resolve(name);
   if (host.error != 0) {
-    reason = "cannot find " + std::string(name) + (host.error == dos::InvalidDrive ? ": no such drive" : ": no such directory");
+    reason = "cannot find " + std::string(name) +
+             (host.error == dos::InvalidDrive ? ": no such drive" : ": no such directory");
     return false;
   }
   path = host.path;

@@ -37,8 +37,8 @@ class SynchronetBase final : public UserBase {
       if (!NextRecord(record)) return false;
       ++position_;
       SynchronetFields fields;
-      const SynchronetRecordState state = user_dat_ ? ParseUserDatRecord(record, fields)
-                                                    : ParseUserTabLine(record, position_, fields);
+      const SynchronetRecordState state =
+          user_dat_ ? ParseUserDatRecord(record, fields) : ParseUserTabLine(record, position_, fields);
       if (state != SynchronetRecordState::User) continue;
       user.Name = fields.Alias;
       user.RealName = fields.RealName;

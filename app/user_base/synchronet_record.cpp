@@ -80,9 +80,9 @@ constexpr std::size_t ChunkSize = 16;
 
 inline ByteMasks Classify(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i bad = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  const __m128i bad = _mm_or_si128(
+      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
   return ByteMasks{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')))),
                    static_cast<std::uint32_t>(_mm_movemask_epi8(bad))};
 }

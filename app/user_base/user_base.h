@@ -40,7 +40,7 @@ struct UserBaseFields {
 // the base's own widths; they stay valid until the next Next() or the end of
 // the reader. A field the base does not keep is empty.
 struct BaseUser {
-  std::string_view Name;      // the name the user logs on with (alias, login)
+  std::string_view Name;  // the name the user logs on with (alias, login)
   std::string_view RealName;
   std::string_view Address;
   std::string_view Phone;

@@ -71,8 +71,7 @@ std::uint8_t MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
 }
 
 std::uint8_t* CellAddress(std::uint8_t column, std::uint8_t row) {
-  const auto offset =
-      static_cast<std::uint16_t>(Session.VideoOffset + (row - 1) * 160 + (column - 1) * 2);
+  const auto offset = static_cast<std::uint16_t>(Session.VideoOffset + (row - 1) * 160 + (column - 1) * 2);
   return video::FarPointer(Session.VideoSegment, offset);
 }
 

@@ -15,10 +15,10 @@
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
 #include "kit/terminal/status_line.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/files.h"
-#include "platform/dos/ascii.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -240,8 +240,8 @@ void SetColourCode(std::string_view code) {
   SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
 }
 
-void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour,
-              std::string_view file_name, std::string_view directory) {
+void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour, std::string_view file_name,
+              std::string_view directory) {
   if (Session.StatusLineOn) DrawStatusLine();
   if (text_colour > 15) text_colour = 0;
   if (pause_mode > 2) pause_mode = 0;

@@ -6,7 +6,7 @@
 
 #include "kit/session/fixed_text.h"
 
-void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour,
-              std::string_view file_name, std::string_view directory);
+void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour, std::string_view file_name,
+              std::string_view directory);
 void SetColourCode(std::string_view code);
 Text255 AddBackslash(std::string_view text);

@@ -19,9 +19,7 @@ namespace {
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 
-bool OnScreen(int column, int row) {
-  return column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows;
-}
+bool OnScreen(int column, int row) { return column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows; }
 
 // A rectangle the save, restore and copy operations can work on: inside the
 // screen, and at most one column or row "short" of a proper rectangle (a
@@ -126,8 +124,7 @@ void SaveRegion(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
   }
 }
 
-void RestoreRegion(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
-                   const std::uint8_t* buffer) {
+void RestoreRegion(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, const std::uint8_t* buffer) {
   if (buffer == nullptr || !UsableRectangle(x1, y1, x2, y2)) return;
   const int width = x2 - x1 + 1;
   for (int r = y1; r <= y2; ++r) {

@@ -22,8 +22,7 @@ constexpr int LeftLabel = 3, LeftValue = 13, RightLabel = 42, RightValue = 54;
 constexpr int ShownMs = 500;
 
 void Put(int column, int row, std::uint8_t foreground, std::string_view text) {
-  WriteCells(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), MakeAttribute(foreground, Black),
-             text);
+  WriteCells(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), MakeAttribute(foreground, Black), text);
 }
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -49,8 +48,8 @@ void ShowSysopInfo() {
   Put(6, 2, LightRed, " Quillo 3.2/b1 ");
   Put(21, 2, White, "\xCC");
 
-  const char* left_labels[] = {"User:",    "Location:", "Baud:",    "Security:", "Time:",
-                               "A-Flags:", "B-Flags:",  "C-Flags:", "D-Flags:"};
+  const char* left_labels[] = {
+      "User:", "Location:", "Baud:", "Security:", "Time:", "A-Flags:", "B-Flags:", "C-Flags:", "D-Flags:"};
   for (int i = 0; i < 9; ++i) Put(LeftLabel, 4 + i, Yellow, left_labels[i]);
 
   Put(LeftValue, 4, Green, Session.UserName);
@@ -60,8 +59,8 @@ void ShowSysopInfo() {
   Put(LeftValue, 8, Green, Number(Session.MinutesLeft));
   for (int set = 1; set <= 4; ++set) Put(LeftValue, 8 + set, Green, CallerFlags(static_cast<std::size_t>(set)));
 
-  const char* right_labels[] = {"BBS Type:",   "Buffers:",    "Sysop Keys:", "User Keys:", "Local Mode:",
-                                "Exit Path:",  "Start Time:", "Start Date:", "Node:"};
+  const char* right_labels[] = {"BBS Type:",  "Buffers:",    "Sysop Keys:", "User Keys:", "Local Mode:",
+                                "Exit Path:", "Start Time:", "Start Date:", "Node:"};
   for (int i = 0; i < 9; ++i) Put(RightLabel, 4 + i, Yellow, right_labels[i]);
 
   // Each board type that is on is written over the one before.

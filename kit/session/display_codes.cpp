@@ -17,42 +17,24 @@ using S = CodeShows;
 }  // namespace
 
 const std::array<ExitInfoCode, 36> ExitInfoCodes{{
-    {User, 'D', &ra1xx::DataPhone, S::Text},
-    {User, 'E', &ra1xx::VoicePhone, S::Text},
-    {User, 'F', &ra1xx::LastDate, S::Text},
-    {User, 'G', &ra1xx::LastTime, S::Text},
-    {User, 'H', &ra1xx::Flags, S::FlagText, 0},
-    {User, 'I', &ra1xx::Flags, S::FlagText, 1},
-    {User, 'J', &ra1xx::Flags, S::FlagText, 2},
-    {User, 'K', &ra1xx::Flags, S::FlagText, 3},
-    {User, 'L', &ra1xx::Credit, S::Unsigned},
-    {User, 'M', &ra1xx::MessagesPosted, S::Unsigned},
-    {User, 'N', &ra1xx::LastRead, S::Unsigned},
-    {User, 'O', &ra1xx::Security, S::Unsigned},
-    {User, 'P', &ra1xx::Calls, S::Unsigned},
-    {User, 'Q', &ra1xx::Uploads, S::Unsigned},
-    {User, 'R', &ra1xx::UploadsK, S::Unsigned},
-    {User, 'S', &ra1xx::Downloads, S::Unsigned},
-    {User, 'T', &ra1xx::DownloadsK, S::Unsigned},
-    {User, 'U', &ra1xx::MinutesToday, S::Signed},
-    {User, 'V', &ra1xx::ScreenLength, S::Unsigned},
-    {User, '3', &ra1xx::Alias, S::Text},
-    {User, '4', &ra1xx::FirstCallDate, S::Text},
-    {User, '5', &ra1xx::BirthDate, S::Text},
-    {User, '6', &ra1xx::SubscriptionDate, S::Text},
-    {User, '<', &ra1xx::DateFormat, S::DateFormat},
-    {Both, 'Y', &ra1xx::Attribute, S::Bit, 2},
-    {Both, 'Z', &ra1xx::Attribute, S::Bit, 1},
-    {Both, '0', &ra1xx::Attribute, S::Bit, 6},
-    {Both, '1', &ra1xx::Attribute, S::Bit, 7},
-    {Both, '2', &ra1xx::Attribute2, S::Bit, 0},
-    {System, 'A', &ra1xx::TotalCalls, S::Signed32},
-    {System, 'F', &ra1xx::TimesPaged, S::Unsigned},
-    {System, 'M', &ra1xx::MinutesToday, S::Signed},
-    {System, 'S', &ra1xx::Downloads, S::Unsigned},
-    {System, 'T', &ra1xx::DownloadsK, S::Unsigned},
-    {System, 'U', &ra1xx::MinutesToday, S::Signed},
-    {System, 'V', &ra1xx::ScreenLength, S::Unsigned},
+    {User, 'D', &ra1xx::DataPhone, S::Text},        {User, 'E', &ra1xx::VoicePhone, S::Text},
+    {User, 'F', &ra1xx::LastDate, S::Text},         {User, 'G', &ra1xx::LastTime, S::Text},
+    {User, 'H', &ra1xx::Flags, S::FlagText, 0},     {User, 'I', &ra1xx::Flags, S::FlagText, 1},
+    {User, 'J', &ra1xx::Flags, S::FlagText, 2},     {User, 'K', &ra1xx::Flags, S::FlagText, 3},
+    {User, 'L', &ra1xx::Credit, S::Unsigned},       {User, 'M', &ra1xx::MessagesPosted, S::Unsigned},
+    {User, 'N', &ra1xx::LastRead, S::Unsigned},     {User, 'O', &ra1xx::Security, S::Unsigned},
+    {User, 'P', &ra1xx::Calls, S::Unsigned},        {User, 'Q', &ra1xx::Uploads, S::Unsigned},
+    {User, 'R', &ra1xx::UploadsK, S::Unsigned},     {User, 'S', &ra1xx::Downloads, S::Unsigned},
+    {User, 'T', &ra1xx::DownloadsK, S::Unsigned},   {User, 'U', &ra1xx::MinutesToday, S::Signed},
+    {User, 'V', &ra1xx::ScreenLength, S::Unsigned}, {User, '3', &ra1xx::Alias, S::Text},
+    {User, '4', &ra1xx::FirstCallDate, S::Text},    {User, '5', &ra1xx::BirthDate, S::Text},
+    {User, '6', &ra1xx::SubscriptionDate, S::Text}, {User, '<', &ra1xx::DateFormat, S::DateFormat},
+    {Both, 'Y', &ra1xx::Attribute, S::Bit, 2},      {Both, 'Z', &ra1xx::Attribute, S::Bit, 1},
+    {Both, '0', &ra1xx::Attribute, S::Bit, 6},      {Both, '1', &ra1xx::Attribute, S::Bit, 7},
+    {Both, '2', &ra1xx::Attribute2, S::Bit, 0},     {System, 'A', &ra1xx::TotalCalls, S::Signed32},
+    {System, 'F', &ra1xx::TimesPaged, S::Unsigned}, {System, 'M', &ra1xx::MinutesToday, S::Signed},
+    {System, 'S', &ra1xx::Downloads, S::Unsigned},  {System, 'T', &ra1xx::DownloadsK, S::Unsigned},
+    {System, 'U', &ra1xx::MinutesToday, S::Signed}, {System, 'V', &ra1xx::ScreenLength, S::Unsigned},
 }};
 
 namespace {
@@ -67,19 +49,26 @@ std::string YesNo(bool on) { return on ? "YES" : "NO"; }
 
 std::string DateFormatName(std::uint8_t format) {
   switch (format) {
-    case 0: return "DD-MM-YY ";
-    case 1: return "MM-DD-YY ";
-    case 2: return "YY-MM-DD ";
-    case 3: return "DD-Mmm-YY";
-    default: return std::string();
+    case 0:
+      return "DD-MM-YY ";
+    case 1:
+      return "MM-DD-YY ";
+    case 2:
+      return "YY-MM-DD ";
+    case 3:
+      return "DD-Mmm-YY";
+    default:
+      return std::string();
   }
 }
 
 std::string FieldText(const ExitInfoCode& code) {
   const std::size_t at = code.field->offset;
   switch (code.shows) {
-    case S::Unsigned: return std::to_string(RecordWord(at));
-    case S::Signed: return std::to_string(static_cast<std::int16_t>(RecordWord(at)));
+    case S::Unsigned:
+      return std::to_string(RecordWord(at));
+    case S::Signed:
+      return std::to_string(static_cast<std::int16_t>(RecordWord(at)));
     case S::Signed32: {
       const std::uint32_t v =
           static_cast<std::uint32_t>(RecordWord(at)) | (static_cast<std::uint32_t>(RecordWord(at + 2)) << 16);
@@ -90,9 +79,12 @@ std::string FieldText(const ExitInfoCode& code) {
       if (length > code.field->width - 1) length = code.field->width - 1;
       return std::string(reinterpret_cast<const char*>(Session.ExitInfoRecord.data()) + at + 1, length);
     }
-    case S::Bit: return YesNo(((RecordByte(at) >> code.detail) & 1) != 0);
-    case S::FlagText: return Session.FlagText[code.detail].Str();
-    case S::DateFormat: return DateFormatName(RecordByte(at));
+    case S::Bit:
+      return YesNo(((RecordByte(at) >> code.detail) & 1) != 0);
+    case S::FlagText:
+      return Session.FlagText[code.detail].Str();
+    case S::DateFormat:
+      return DateFormatName(RecordByte(at));
   }
   return std::string();
 }
@@ -112,22 +104,55 @@ bool SessionCodeText(char mark, char code, std::string& piece) {
   }
   if (mark == UserCodeMark) {
     switch (code) {
-      case 'A': piece = NameCase(Session.UserName).Str(); return true;
-      case 'B': piece = NameCase(Session.UserLocation).Str(); return true;
-      case 'C': piece = "Hidden"; return true;
-      case 'W': piece = NameCase(Session.UserFirstName).Str(); return true;
-      default: return false;
+      case 'A':
+        piece = NameCase(Session.UserName).Str();
+        return true;
+      case 'B':
+        piece = NameCase(Session.UserLocation).Str();
+        return true;
+      case 'C':
+        piece = "Hidden";
+        return true;
+      case 'W':
+        piece = NameCase(Session.UserFirstName).Str();
+        return true;
+      default:
+        return false;
     }
   }
   switch (code) {
-    case 'B': case 'C': case 'D': case 'E': case 'G': case 'H': case 'K': case 'Q': piece = "N/A"; return true;
-    case 'I': piece = TimeText().Str(); return true;
-    case 'J': piece = DateText().Str(); return true;
-    case 'L': case 'N': case 'P': piece = "0"; return true;
-    case 'O': piece = std::to_string(Session.MinutesLeft); return true;
-    case 'R': piece = BaudNumber(); return true;
-    case 'W': piece = Session.UserFirstName.Str(); return true;
-    default: return false;
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'G':
+    case 'H':
+    case 'K':
+    case 'Q':
+      piece = "N/A";
+      return true;
+    case 'I':
+      piece = TimeText().Str();
+      return true;
+    case 'J':
+      piece = DateText().Str();
+      return true;
+    case 'L':
+    case 'N':
+    case 'P':
+      piece = "0";
+      return true;
+    case 'O':
+      piece = std::to_string(Session.MinutesLeft);
+      return true;
+    case 'R':
+      piece = BaudNumber();
+      return true;
+    case 'W':
+      piece = Session.UserFirstName.Str();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -15,9 +15,9 @@ enum Code : int {
   TimeLimit = 2,
   Inactivity = 3,
   DorinfoMissing = 4,
-  DropFileMissing = 5,  // DOOR.SYS or EXITINFO.BBS
-  DirectoryError = 6,   // a directory cannot be read or entered
-  TransmitError = 7,    // on the caller's line
+  DropFileMissing = 5,       // DOOR.SYS or EXITINFO.BBS
+  DirectoryError = 6,        // a directory cannot be read or entered
+  TransmitError = 7,         // on the caller's line
   ConfigurationMissing = 8,  // the door's configuration file, or a RAXIT semaphore for this node
   // The exit report has a text for 9, but nothing ends the door with it.
   FileNotFound = 9,

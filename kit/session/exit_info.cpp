@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/session/exit_codes.h"
 #include "kit/session/exit_info_copy.h"
 #include "kit/session/exit_info_layouts.h"
-#include "kit/session/exit_codes.h"
 #include "kit/session/file_helpers.h"
 #include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
@@ -22,9 +22,7 @@ namespace {
 
 using Record = std::vector<std::uint8_t>;
 
-std::string_view Bytes(const Record& record) {
-  return {reinterpret_cast<const char*>(record.data()), record.size()};
-}
+std::string_view Bytes(const Record& record) { return {reinterpret_cast<const char*>(record.data()), record.size()}; }
 
 void Say(std::string_view line) { LocalLine(0, 15, 0, line); }
 

@@ -15,8 +15,8 @@
 #include "kit/session/session_state.h"
 
 enum class FieldKind : std::uint8_t {
-  Run,        // bytes copied as they stand
-  Bytes,      // a group of single bytes
+  Run,    // bytes copied as they stand
+  Bytes,  // a group of single bytes
   Byte,
   Number16,
   Number32,
@@ -33,9 +33,9 @@ struct ExitInfoField {
 
 // A field of an older layout and where it lies in the RA 1.xx layout.
 struct CarriedField {
-  ExitInfoField field;     // in the older layout
-  std::size_t ra_offset;   // in the RA 1.xx layout
-  bool carried_back;       // also copied back when the kit converts back
+  ExitInfoField field;    // in the older layout
+  std::size_t ra_offset;  // in the RA 1.xx layout
+  bool carried_back;      // also copied back when the kit converts back
 };
 
 // An older layout: its record size and the fields the conversions carry.
@@ -116,9 +116,9 @@ inline constexpr ExitInfoField DateFormat{"DateFormat", 1102, 1, FieldKind::Byte
 // above that lie within a row (TotalCalls, the thirteen numbers, Attribute2
 // and those within Extension) are not rows of their own.
 inline constexpr ExitInfoField Rows[] = {
-    BaudRate,  SystemInfo, TimeLogInfo, Name,      Location,  Password,  DataPhone,  VoicePhone, LastTime,
-    LastDate,  Attribute,  Flags,       Counters,  Bytes391,  Byte399,   Bytes400,   Bytes406,   Bytes409,
-    Byte418,   Byte419,    Text420,     Text426,   Number435, Number437, Number441,  Number445,  Number447,
-    TimesPaged, Number451, Bytes453,    Byte475,   Extension,
+    BaudRate,  SystemInfo, TimeLogInfo, Name,       Location,  Password, DataPhone, VoicePhone,
+    LastTime,  LastDate,   Attribute,   Flags,      Counters,  Bytes391, Byte399,   Bytes400,
+    Bytes406,  Bytes409,   Byte418,     Byte419,    Text420,   Text426,  Number435, Number437,
+    Number441, Number445,  Number447,   TimesPaged, Number451, Bytes453, Byte475,   Extension,
 };
 }  // namespace ra1xx

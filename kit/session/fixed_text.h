@@ -22,13 +22,27 @@ class FixedText {
   constexpr FixedText(const char* s) { Assign(std::string_view(s)); }
   constexpr FixedText(const std::string& s) { Assign(std::string_view(s)); }
   template <std::size_t M>
-  constexpr FixedText(const FixedText<M>& other) { Assign(other.View()); }
+  constexpr FixedText(const FixedText<M>& other) {
+    Assign(other.View());
+  }
 
-  constexpr FixedText& operator=(std::string_view s) { Assign(s); return *this; }
-  constexpr FixedText& operator=(const char* s) { Assign(std::string_view(s)); return *this; }
-  constexpr FixedText& operator=(const std::string& s) { Assign(std::string_view(s)); return *this; }
+  constexpr FixedText& operator=(std::string_view s) {
+    Assign(s);
+    return *this;
+  }
+  constexpr FixedText& operator=(const char* s) {
+    Assign(std::string_view(s));
+    return *this;
+  }
+  constexpr FixedText& operator=(const std::string& s) {
+    Assign(std::string_view(s));
+    return *this;
+  }
   template <std::size_t M>
-  constexpr FixedText& operator=(const FixedText<M>& other) { Assign(other.View()); return *this; }
+  constexpr FixedText& operator=(const FixedText<M>& other) {
+    Assign(other.View());
+    return *this;
+  }
 
   constexpr std::size_t size() const { return length_; }
   constexpr bool empty() const { return length_ == 0; }
@@ -62,7 +76,9 @@ class FixedText {
 
   friend constexpr bool operator==(const FixedText& a, std::string_view b) { return a.View() == b; }
   template <std::size_t M>
-  friend constexpr bool operator==(const FixedText& a, const FixedText<M>& b) { return a.View() == b.View(); }
+  friend constexpr bool operator==(const FixedText& a, const FixedText<M>& b) {
+    return a.View() == b.View();
+  }
 
  private:
   constexpr void Assign(std::string_view s) {

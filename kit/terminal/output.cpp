@@ -95,8 +95,8 @@ void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t b
   }
 }
 
-void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background,
-               std::uint8_t foreground, std::uint8_t blink) {
+void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background, std::uint8_t foreground,
+               std::uint8_t blink) {
   Text255 line = text;
   if (line_end_mode.substr(0, 5) == "CrLf") line += "\r\n";
 

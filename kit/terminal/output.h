@@ -9,8 +9,8 @@ extern const std::array<std::uint8_t, 8> AnsiColourMap;
 
 void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
 void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
-void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background,
-               std::uint8_t foreground, std::uint8_t blink);
+void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background, std::uint8_t foreground,
+               std::uint8_t blink);
 void NewLine();
 void EraseBack(char c);
 void ClearScreen();

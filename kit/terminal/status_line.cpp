@@ -41,15 +41,13 @@ CodeValues CurrentValues() {
   return v;
 }
 
-std::string FlagField(std::size_t set) {
-  return Session.UseExitInfo ? CallerFlags(set).Str() : std::string(8, ' ');
-}
+std::string FlagField(std::size_t set) { return Session.UseExitInfo ? CallerFlags(set).Str() : std::string(8, ' '); }
 
 void BuildPageThree() {
-  std::string top = "Program started on: " + Session.StartDate.Str() + " at " +
-                    Session.StartTime.Str().substr(0, 5) + "   Current Time : ~C   ~R Left";
-  std::string bottom = "Flags:  A:[" + FlagField(1) + "]  B:[" + FlagField(2) + "]  C:[" + FlagField(3) +
-                       "]  D:[" + FlagField(4) + "]   [Snoop " + (Session.SnoopOn ? "ON" : "OFF") + "]";
+  std::string top = "Program started on: " + Session.StartDate.Str() + " at " + Session.StartTime.Str().substr(0, 5) +
+                    "   Current Time : ~C   ~R Left";
+  std::string bottom = "Flags:  A:[" + FlagField(1) + "]  B:[" + FlagField(2) + "]  C:[" + FlagField(3) + "]  D:[" +
+                       FlagField(4) + "]   [Snoop " + (Session.SnoopOn ? "ON" : "OFF") + "]";
   Session.StatusTopText[2] = top;  // Text78 keeps the first 78
   Session.StatusBottomText[2] = bottom;
 }
@@ -59,8 +57,7 @@ void BuildPageThree() {
 // hold any byte); the passes are bounded so that such a text cannot keep
 // the line from being drawn.
 std::string ReplaceCodes(std::string text, const CodeValues& v) {
-  const std::pair<char, const std::string*> codes[] = {{'R', &v.r}, {'S', &v.s}, {'C', &v.c}, {'A', &v.a},
-                                                       {'B', &v.b}};
+  const std::pair<char, const std::string*> codes[] = {{'R', &v.r}, {'S', &v.s}, {'C', &v.c}, {'A', &v.a}, {'B', &v.b}};
   for (int pass = 0; pass < 256; ++pass) {
     const std::size_t p = text.find('~');
     if (p == std::string::npos) return text;
@@ -80,9 +77,7 @@ std::string ReplaceCodes(std::string text, const CodeValues& v) {
 
 }  // namespace
 
-std::string StatusRowText(std::string_view page_text) {
-  return ReplaceCodes(std::string(page_text), CurrentValues());
-}
+std::string StatusRowText(std::string_view page_text) { return ReplaceCodes(std::string(page_text), CurrentValues()); }
 
 void BuildStatusPages() {
   const Text255 name = NameCase(Session.UserName);

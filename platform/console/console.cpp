@@ -76,7 +76,8 @@ bool ShowsOnConsole(int fd) {
     const char* other = ttyname(out);
     return other == nullptr || first == other;
   }
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return fstat(out, &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/cp437.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/cp437.h"
 #include "platform/video/video.h"
 
 namespace console {

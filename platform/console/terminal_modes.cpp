@@ -19,9 +19,9 @@ namespace {
 struct Changed {
   int fd;         // the descriptor put in raw mode
   int screen_fd;  // the descriptor the alternate screen was entered on
-  bool raw;      // saved holds the settings to put back
-  bool screen;   // the alternate screen is to be left
-  dev_t device;  // the terminal, to notice a second descriptor of it
+  bool raw;       // saved holds the settings to put back
+  bool screen;    // the alternate screen is to be left
+  dev_t device;   // the terminal, to notice a second descriptor of it
   termios saved;
 };
 
@@ -135,7 +135,7 @@ bool MakeRaw(int fd) {
   const dev_t device = DeviceOf(fd);
   Changed* c = Find(fd, device);
   if (c != nullptr && c->raw) return true;
-  termios saved {};
+  termios saved{};
   if (tcgetattr(fd, &saved) != 0) return false;
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);

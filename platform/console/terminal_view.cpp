@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/dos/cp437.h"
 #include "platform/console/terminal_modes.h"
+#include "platform/dos/cp437.h"
 
 namespace console {
 namespace {
@@ -74,8 +74,7 @@ void TerminalView::AppendGlyph(std::string& out, std::uint8_t byte) const {
   }
 }
 
-void TerminalView::Render(const std::uint8_t* cells, int cursor_column, int cursor_row, int bells,
-                          std::string& out) {
+void TerminalView::Render(const std::uint8_t* cells, int cursor_column, int cursor_row, int bells, std::string& out) {
   const bool full = !valid_;
   if (full) {
     out += "\x1b[0m\x1b[2J";

@@ -9,11 +9,11 @@ constexpr char Bell = 0x07;
 constexpr char Backspace = 0x08;
 constexpr char Tab = 0x09;
 constexpr char LineFeed = 0x0A;
-constexpr char FormFeed = 0x0C;       // clears the screen
+constexpr char FormFeed = 0x0C;  // clears the screen
 constexpr char CarriageReturn = 0x0D;
 constexpr char Cancel = 0x18;
-constexpr char CtrlZ = 0x1A;          // ends a DOS text file; SUB on a terminal
+constexpr char CtrlZ = 0x1A;  // ends a DOS text file; SUB on a terminal
 constexpr char Escape = 0x1B;
-constexpr char Delete = 0x7F;         // what many terminals send for Backspace
+constexpr char Delete = 0x7F;  // what many terminals send for Backspace
 
 }  // namespace control

@@ -77,7 +77,7 @@ class TextFile {
   std::string name_;
   int fd_ = -1;
   bool writing_ = false;
-  bool at_end_ = false;  // a 1Ah or the physical end was reached
+  bool at_end_ = false;       // a 1Ah or the physical end was reached
   bool appending_ = false;    // opened for appending (O_APPEND)
   bool cut_pending_ = false;  // the cut at 1Ah is still to be made
   std::vector<char> buffer_;  // read buffer of 4096 bytes, or pending output
@@ -102,10 +102,10 @@ class RecordFile {
   int TryRead(void* record);
   int TrySeek(std::uint32_t record_number);  // counted from 0
   int TryWrite(const void* record);
-  int TryTruncate();                          // at the current position
+  int TryTruncate();  // at the current position
   // True when the position is at or past the end of the file's bytes.
   bool Eof();
-  std::uint32_t RecordCount();                // whole records in the file
+  std::uint32_t RecordCount();  // whole records in the file
   int TryClose();
 
   void Open();

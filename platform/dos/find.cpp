@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/errors.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/paths.h"
 
 namespace dos {
@@ -68,9 +68,10 @@ bool Describe(const std::string& dir, const std::string& name, std::uint8_t mask
   if (!MaskAllows(attributes, mask)) return false;
   out.name = name;
   out.attributes = attributes;
-  out.size = S_ISREG(st.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                       static_cast<std::uint64_t>(st.st_size), UINT32_MAX))
-                                 : 0;
+  out.size =
+      S_ISREG(st.st_mode)
+          ? static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), UINT32_MAX))
+          : 0;
   return true;
 }
 

@@ -25,7 +25,7 @@ enum Attribute : std::uint8_t {
 };
 
 struct FoundEntry {
-  std::string name;         // as stored on disk
+  std::string name;  // as stored on disk
   std::uint8_t attributes = 0;
   std::uint32_t size = 0;
 };

@@ -14,9 +14,9 @@ int WriteFully(int fd, const void* data, std::size_t size, std::int64_t offset, 
   std::size_t done = 0;
   int error = NoError;
   while (done < size) {
-    const ssize_t n = offset < 0 ? ::write(fd, bytes + done, size - done)
-                                 : ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset) +
-                                                                              static_cast<off_t>(done));
+    const ssize_t n =
+        offset < 0 ? ::write(fd, bytes + done, size - done)
+                   : ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;

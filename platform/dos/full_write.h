@@ -12,7 +12,6 @@ namespace dos {
 // given up to a second for room each time. Returns 0, or the DOS error of
 // the write that failed: the errno's error, or 101 for a write that took
 // nothing. `written` (when given) tells how many bytes went out.
-int WriteFully(int fd, const void* data, std::size_t size, std::int64_t offset = -1,
-               std::size_t* written = nullptr);
+int WriteFully(int fd, const void* data, std::size_t size, std::int64_t offset = -1, std::size_t* written = nullptr);
 
 }  // namespace dos

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/errors.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/settings.h"
 
 namespace dos {
@@ -124,9 +124,9 @@ void LoadDrives(DriveMap& map) {
       const int err = real == nullptr ? errno : ENOTDIR;
       std::string variable = "QU_DRIVE_";
       variable += static_cast<char>('A' + d);
-      ReportSettingProblem(variable, drive.root, ErrnoWords(err) + "; names on drive " +
-                                                     std::string(1, static_cast<char>('A' + d)) +
-                                                     ": are not found");
+      ReportSettingProblem(
+          variable, drive.root,
+          ErrnoWords(err) + "; names on drive " + std::string(1, static_cast<char>('A' + d)) + ": are not found");
     }
     drive.canonical = real != nullptr ? TrimRoot(real) : drive.root;
     std::free(real);

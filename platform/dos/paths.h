@@ -16,10 +16,10 @@
 namespace dos {
 
 struct HostPath {
-  int error = 0;       // 0, or the DOS error: 3 path not found, 15 bad drive
-  std::string path;    // the Linux path, existing components in their real case
-  bool exists = false; // the last component names an existing entry
-  int drive = 0;       // the drive the name is on: 0 = A, 2 = C
+  int error = 0;        // 0, or the DOS error: 3 path not found, 15 bad drive
+  std::string path;     // the Linux path, existing components in their real case
+  bool exists = false;  // the last component names an existing entry
+  int drive = 0;        // the drive the name is on: 0 = A, 2 = C
 };
 
 // Resolves a DOS name to a Linux path. The last component need not exist.

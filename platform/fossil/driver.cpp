@@ -11,11 +11,11 @@
 #include <optional>
 #include <span>
 
+#include "platform/dos/settings.h"
 #include "platform/fossil/driver_testing.h"
 #include "platform/fossil/line.h"
 #include "platform/fossil/telnet.h"
 #include "platform/fossil/transmit_buffer.h"
-#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace fossil {
@@ -28,7 +28,7 @@ constexpr std::size_t ReceiveCapacity = 4096;
 constexpr int ReceivePollMs = 100;
 
 struct Port {
-  bool bound = false;     // the binding has been read (or given by a test)
+  bool bound = false;        // the binding has been read (or given by a test)
   bool binding_set = false;  // QU_COMn was set
   std::string binding_text;
   std::optional<bool> hardware_flow;  // asked for with function 0Fh
@@ -109,8 +109,7 @@ void TakeInput(Port& port) {
     if (got > 0) {
       if (port.telnet) {
         std::string replies;
-        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), port.received,
-                             replies);
+        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), port.received, replies);
         SendReplies(port, replies);
       } else {
         port.received.append(buffer, got);
@@ -125,7 +124,8 @@ void TakeInput(Port& port) {
 }
 
 bool SameFile(int a, int b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }

@@ -16,10 +16,10 @@ enum class LineKind { Stdio, Descriptor, Device, Tcp, None };
 // What a port is bound to: the kind of line and where to find it.
 struct LineBinding {
   LineKind kind = LineKind::Stdio;
-  int fd = -1;           // Descriptor
-  std::string path;      // Device
-  std::string host;      // Tcp
-  std::string service;   // Tcp
+  int fd = -1;                 // Descriptor
+  std::string path;            // Device
+  std::string host;            // Tcp
+  std::string service;         // Tcp
   std::optional<bool> telnet;  // "telnet" or "raw" given
 };
 
@@ -76,8 +76,8 @@ class Line {
 
   int in_fd_ = -1;
   int out_fd_ = -1;
-  int write_fd_ = -1;        // the description writes go through
-  bool owns_fds_ = false;    // in_fd_/out_fd_ were opened here
+  int write_fd_ = -1;      // the description writes go through
+  bool owns_fds_ = false;  // in_fd_/out_fd_ were opened here
   bool owns_write_fd_ = false;
   bool socket_ = false;      // in_fd_ is a socket
   bool out_socket_ = false;  // out_fd_ is a socket

@@ -8,9 +8,7 @@ bool WeOffer(std::uint8_t option) {
   return option == telnet::OptEcho || option == telnet::OptSuppressGoAhead || option == telnet::OptBinary;
 }
 
-bool WeAccept(std::uint8_t option) {
-  return option == telnet::OptSuppressGoAhead || option == telnet::OptBinary;
-}
+bool WeAccept(std::uint8_t option) { return option == telnet::OptSuppressGoAhead || option == telnet::OptBinary; }
 
 void Reply(std::string& replies, std::uint8_t verb, std::uint8_t option) {
   replies.push_back(static_cast<char>(telnet::Iac));

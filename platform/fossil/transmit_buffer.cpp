@@ -1,7 +1,7 @@
 #include "platform/fossil/transmit_buffer.h"
 
-#include <csignal>
 #include <pthread.h>
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>

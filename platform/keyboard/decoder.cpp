@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/control_bytes.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/control_bytes.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/keyboard/scan_codes.h"
 #include "platform/process/termination.h"

@@ -15,13 +15,13 @@ namespace {
 
 struct Keyboard {
   Decoder decoder;
-  std::optional<Key> next;       // a decoded key not read yet
-  bool scan_left = false;        // TakeKey gave 0: the scan code comes next
+  std::optional<Key> next;  // a decoded key not read yet
+  bool scan_left = false;   // TakeKey gave 0: the scan code comes next
   std::uint8_t scan = 0;
-  int fd = -2;                   // the descriptor last read, -2 none yet
-  bool terminal = false;         // it is a terminal: its sequences are decoded
-  bool at_end = false;           // its input ended
-  std::int64_t escape_since = 0; // when the incomplete sequence last grew
+  int fd = -2;                    // the descriptor last read, -2 none yet
+  bool terminal = false;          // it is a terminal: its sequences are decoded
+  bool at_end = false;            // its input ended
+  std::int64_t escape_since = 0;  // when the incomplete sequence last grew
 };
 
 Keyboard& K() {

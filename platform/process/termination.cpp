@@ -145,8 +145,8 @@ int RunProgram(void (*body)()) {
     // The exit report did not run to its end: one line on the local
     // console (never raw onto the caller's line).
     char line[96];
-    int n = std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", exit_code,
-                          error_address->segment, error_address->offset);
+    int n = std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", exit_code, error_address->segment,
+                          error_address->offset);
     const int code = exit_code;
     try {
       if (n > 0 && error_line_output != nullptr) error_line_output(std::string_view(line, static_cast<std::size_t>(n)));

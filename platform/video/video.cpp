@@ -1,8 +1,8 @@
 #include "platform/video/video.h"
 
+#include <strings.h>
 #include <cstdlib>
 #include <initializer_list>
-#include <strings.h>
 
 #include "platform/dos/settings.h"
 #include "platform/video/video_testing.h"
@@ -65,9 +65,7 @@ bool changed = false;
 
 constexpr std::uint8_t Lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 constexpr std::uint8_t Hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
-constexpr std::uint16_t Word(std::uint8_t hi, std::uint8_t lo) {
-  return static_cast<std::uint16_t>((hi << 8) | lo);
-}
+constexpr std::uint16_t Word(std::uint8_t hi, std::uint8_t lo) { return static_cast<std::uint16_t>((hi << 8) | lo); }
 
 }  // namespace
 

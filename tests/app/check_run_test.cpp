@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/exit_report.h"
+#include "platform/testing.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/user_base/board_bases.h"
 #include "tests/support/live_holder.h"
-#include "platform/testing.h"
 
 namespace {
 
@@ -92,9 +92,8 @@ TEST_F(CheckRunTest, AMessageFileThatCannotBeReadIsAppendedToNotEmptied) {
   fs::permissions("user1.msg", fs::perms::owner_write);
   EXPECT_EQ(RunDoor(), 0);
   fs::permissions("user1.msg", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(TempDir::Read("user1.msg"),
-            std::string("earlier lines\r\n") + Checked +
-                "\r\nNo matches for new user John Smith at 14:02:11 on 03-14-92\r\n");
+  EXPECT_EQ(TempDir::Read("user1.msg"), std::string("earlier lines\r\n") + Checked +
+                                            "\r\nNo matches for new user John Smith at 14:02:11 on 03-14-92\r\n");
 }
 
 TEST_F(CheckRunTest, AnUnreadableUserListIsToldAsSuch) {
@@ -103,9 +102,9 @@ TEST_F(CheckRunTest, AnUnreadableUserListIsToldAsSuch) {
   EXPECT_EQ(RunDoor(), 0);
   EXPECT_EQ(TempDir::Read("user1.msg"), std::string(Checked) + "\r\n" + line + "\r\n");
   // The caller sees the usual end; the sysop sees the line on the screen too.
-  const std::string closing = ClosingLines(
-      "Checking for Illegal ASCII charactors in your name.\r\n" + line +
-      "\r\nDone checking your info.. thanks for waiting and welcome to\r\nTEST BOARD\r\n");
+  const std::string closing =
+      ClosingLines("Checking for Illegal ASCII charactors in your name.\r\n" + line +
+                   "\r\nDone checking your info.. thanks for waiting and welcome to\r\nTEST BOARD\r\n");
   EXPECT_EQ(Tail(Screen(), closing.size()), closing);
 }
 
@@ -173,11 +172,13 @@ void MakeEnvyBaseThatStopsAt300(const std::string& first_login) {
   db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, login TEXT, first_name TEXT, last_name TEXT)");
   db.Exec("INSERT INTO people VALUES (1, " + fixture::Quoted(first_login) +
           ", 'John', 'Smith'), (2, 'js', 'John', 'Smith')");
-  db.Exec("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-          "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
-  db.Exec("CREATE VIEW users AS SELECT id, login, "
-          "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
-          "last_name FROM people");
+  db.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+      "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
+  db.Exec(
+      "CREATE VIEW users AS SELECT id, login, "
+      "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
+      "last_name FROM people");
 }
 
 std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_login) {

@@ -37,7 +37,9 @@ TEST_F(ConfigurationTest, MissingLinesReadAsEmpty) {
 }
 
 TEST_F(ConfigurationTest, TheEndOfFileMarkEndsTheLines) {
-  TempDir::Write("mirabex.cfg", "A\r\nB\nC\r\n7\x1A" "ignored\r\n");
+  TempDir::Write("mirabex.cfg",
+                 "A\r\nB\nC\r\n7\x1A"
+                 "ignored\r\n");
   ReadConfiguration();
   EXPECT_EQ(Check.UserListDir.Str(), "B\\");
   EXPECT_EQ(Check.MessageDir.Str(), "C\\");

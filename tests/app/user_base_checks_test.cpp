@@ -78,9 +78,9 @@ TEST_F(UserBaseChecksTest, SynchronetFindingsCarryTheBoardsNumbers) {
 }
 
 TEST_F(UserBaseChecksTest, AnEmptyFieldOfTheNewUserOnABoardsBaseIsNotCompared) {
-  TempDir::Write("user.tab", fixture::UserTab({{"Ann", "Ann Real", "", ""},
-                                                {"Bob", "Bob Real", "", "555-0101"},
-                                                {"Cy", "Cy Real", "", ""}}));
+  TempDir::Write(
+      "user.tab",
+      fixture::UserTab({{"Ann", "Ann Real", "", ""}, {"Bob", "Bob Real", "", "555-0101"}, {"Cy", "Cy Real", "", ""}}));
   UseBase("synchronet:user.tab");
   Caller("CY", ".");
   EXPECT_EQ(RunChecks(), std::nullopt);
@@ -112,18 +112,17 @@ TEST_F(UserBaseChecksTest, EnvyAndEnigmaGiveTheRealNameFindingAndSayWhatIsSkippe
     EXPECT_EQ(RunChecks(), std::nullopt);
     EXPECT_EQ(NewUser.NewUserNumber, 9);
     const std::string format = std::string(value).substr(0, std::string(value).find(':'));
-    EXPECT_EQ(TempDir::Read("user.msg"),
-              std::string(cased) + " - Phone and address checks skipped: the user base (" + format +
-                  ") keeps no phone numbers or addresses\r\n" + cased +
-                  " - Duplicate REAL Name New User#2 & User#9\r\n");
-    EXPECT_EQ(Screen(), "You are already on here as User#2 replicant\r\nInforming John Sysop\r\n\r\n" +
-                            std::string(Heading));
+    EXPECT_EQ(TempDir::Read("user.msg"), std::string(cased) + " - Phone and address checks skipped: the user base (" +
+                                             format + ") keeps no phone numbers or addresses\r\n" + cased +
+                                             " - Duplicate REAL Name New User#2 & User#9\r\n");
+    EXPECT_EQ(Screen(),
+              "You are already on here as User#2 replicant\r\nInforming John Sysop\r\n\r\n" + std::string(Heading));
   }
 }
 
 TEST_F(UserBaseChecksTest, EveryReasonForASkippedCheckIsOnTheOneLine) {
-  fixture::MakeEnigmaBase("user.sqlite3", {{1, "Roy", "Roy", "Batty", ""}, {2, "guest", "", "", ""},
-                                           {3, "visitor", "", "", ""}});
+  fixture::MakeEnigmaBase("user.sqlite3",
+                          {{1, "Roy", "Roy", "Batty", ""}, {2, "guest", "", "", ""}, {3, "visitor", "", "", ""}});
   UseBase("enigma:user.sqlite3");
   Caller("GUEST", "GUEST");
   EXPECT_EQ(RunChecks(), std::nullopt);
@@ -141,9 +140,10 @@ TEST_F(UserBaseChecksTest, EnigmaWithDoorSysFindsTheNewUserByRealName) {
   std::vector<BoardUser> users = BoardUsers;
   users.back().Login = "Nexus6";
   fixture::MakeEnigmaBase("user.sqlite3", users);
-  std::string door_sys = "COM1:\r\n57600\r\n8\r\n1\r\n57600\r\nY\r\nY\r\nY\r\nY\r\nRoy Batty\r\nLos Angeles\r\n"
-                         "123-456-7890\r\n123-456-7890\r\nNOPE\r\n30\r\n1\r\n01/01/99\r\n3600\r\n60\r\nGR\r\n"
-                         "25\r\nY\r\n";
+  std::string door_sys =
+      "COM1:\r\n57600\r\n8\r\n1\r\n57600\r\nY\r\nY\r\nY\r\nY\r\nRoy Batty\r\nLos Angeles\r\n"
+      "123-456-7890\r\n123-456-7890\r\nNOPE\r\n30\r\n1\r\n01/01/99\r\n3600\r\n60\r\nGR\r\n"
+      "25\r\nY\r\n";
   TempDir::Write("DOOR.SYS", door_sys);
   Session.UseDoorSys = true;
   ASSERT_EQ(EndOf([] { GetDorinfo("1", ""); }), std::nullopt);

@@ -226,14 +226,15 @@ TEST_F(UserListTest, EachIllegalCharacterIsReportedOnItsOwn) {
     std::string name;
     int illegal;
   } cases[] = {
-      {"Jo-Ann", 1}, {"J.R. Smith", 2}, {"Ren\x82", 1}, {"O'Neil-Smith", 2}, {"", 0},
-      {"aZ 09 Zz  9", 0}, {"Tab\tName", 1}, {"\xFF\x80", 2},
+      {"Jo-Ann", 1}, {"J.R. Smith", 2},  {"Ren\x82", 1},   {"O'Neil-Smith", 2},
+      {"", 0},       {"aZ 09 Zz  9", 0}, {"Tab\tName", 1}, {"\xFF\x80", 2},
   };
   Caller("Jo-Ann");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // Record 2 is the new user's; the others would pass or fail otherwise.
-    WriteList({UserRecord("Legal", "", "", "", 1), UserRecord(c.name, "", "", "", 2), UserRecord("Il.legal", "", "", "", 3)});
+    WriteList(
+        {UserRecord("Legal", "", "", "", 1), UserRecord(c.name, "", "", "", 2), UserRecord("Il.legal", "", "", "", 3)});
     TempDir::Write("user.msg", "");
     NewUser.NewUserNumber = 2;
     Check.FindingReported = false;

@@ -83,8 +83,7 @@ class BoardLaunch : public ::testing::Test {
   // told so and goes back to the board on Enter.
   static void ExpectInUseAndBackOnReturn(PtyDoor& second, const std::string& holder) {
     ASSERT_TRUE(second.CallerWaitsFor("Hit RETURN to continue :")) << Printable(second.Received());
-    EXPECT_NE(second.Received().find("is currently being played by " + holder + " on another node."),
-              std::string::npos)
+    EXPECT_NE(second.Received().find("is currently being played by " + holder + " on another node."), std::string::npos)
         << Printable(second.Received());
     second.CallerSends("\r");
     EXPECT_EQ(second.WaitForEnd(), 0) << Printable(second.Received());
@@ -100,14 +99,20 @@ const std::string InUseText = "Please Try Again Later...";
 // Synchronet 3.2x: DORINFO1.DEF with LF line ends in the node directory;
 // `cmd=env QU_DROPDIR=%n ./mirabex %#`, start-up directory the door's.
 std::string SynchronetDorinfo(const std::string& first, const std::string& last) {
-  return Join({"SYNCHRONET TEST BBS", "SAM", "KELLER", "COM1", "38400 BAUD,N,8,1", "0", first, last, "LOOPBACK",
-               "1", "50", "60"},
+  return Join({"SYNCHRONET TEST BBS", "SAM", "KELLER", "COM1", "38400 BAUD,N,8,1", "0", first, last, "LOOPBACK", "1",
+               "50", "60"},
               "\n");
 }
 
 std::vector<std::string> SynchronetEnvironment(const std::string& node_dir, int node) {
-  return {"PATH=/usr/bin:/bin", "TERM=pc3", "SBBSNODE=" + node_dir, "SBBSNNUM=" + std::to_string(node),
-          "SBBSCTRL=/sbbs/ctrl/", "SBBSDATA=/sbbs/data/", "DAY=22", "MONTH=12"};
+  return {"PATH=/usr/bin:/bin",
+          "TERM=pc3",
+          "SBBSNODE=" + node_dir,
+          "SBBSNNUM=" + std::to_string(node),
+          "SBBSCTRL=/sbbs/ctrl/",
+          "SBBSDATA=/sbbs/data/",
+          "DAY=22",
+          "MONTH=12"};
 }
 
 TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
@@ -270,11 +275,58 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
 // name on line 10, a fixed phone number, the user's number on line 26 and
 // the login on line 36.
 std::string EnigmaDoorSys(const std::string& real_name, const std::string& login, int user_id) {
-  return Join({"COM1:", "57600", "8", "1", "57600", "Y", "Y", "Y", "Y", real_name, "Los Angeles", "123-456-7890",
-               "123-456-7890", "NOPE", "10", "1", "12/22/26", "15360", "256", "GR", "24", "N", "1,2,3,4,5,6,7", "1",
-               "01/01/99", std::to_string(user_id), "Z", "0", "0", "0", "999999", "06/15/90", "X:\\MAIN\\",
-               "X:\\GEN\\", "sam", login, "00:05", "Y", "Y", "Y", "7", "256", "07/07/90", "08:01", "08:01", "9999",
-               "0", "0", "0", "None", "0", "0"},
+  return Join({"COM1:",
+               "57600",
+               "8",
+               "1",
+               "57600",
+               "Y",
+               "Y",
+               "Y",
+               "Y",
+               real_name,
+               "Los Angeles",
+               "123-456-7890",
+               "123-456-7890",
+               "NOPE",
+               "10",
+               "1",
+               "12/22/26",
+               "15360",
+               "256",
+               "GR",
+               "24",
+               "N",
+               "1,2,3,4,5,6,7",
+               "1",
+               "01/01/99",
+               std::to_string(user_id),
+               "Z",
+               "0",
+               "0",
+               "0",
+               "999999",
+               "06/15/90",
+               "X:\\MAIN\\",
+               "X:\\GEN\\",
+               "sam",
+               login,
+               "00:05",
+               "Y",
+               "Y",
+               "Y",
+               "7",
+               "256",
+               "07/07/90",
+               "08:01",
+               "08:01",
+               "9999",
+               "0",
+               "0",
+               "0",
+               "None",
+               "0",
+               "0"},
               "\r\n");
 }
 

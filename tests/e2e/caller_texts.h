@@ -53,8 +53,7 @@ inline std::string ClosingOnRow(const std::string& row) {
 inline const std::string Closing = ClosingOnRow("R");
 
 // The local screen before the run's own output.
-inline const std::string Banner =
-    "\r\n\xFE Compiled Using Quillo Version 3.2/b1\r\n\xFE Compiled on Feb 6, 1992\r\n";
+inline const std::string Banner = "\r\n\xFE Compiled Using Quillo Version 3.2/b1\r\n\xFE Compiled on Feb 6, 1992\r\n";
 inline const std::string FossilActive = "\xFE Fossil Driver Active!\r\n";
 // The last thing on the local screen: the colours reset, then the reason.
 inline std::string ExitReason(const std::string& text) { return "\x1B[0m " + text + "\r\n"; }

@@ -23,24 +23,20 @@ TEST_F(CheckRunTest, RoadOfOneRunWithADuplicatePhoneNumber) {
   EXPECT_EQ(end, 0) << door.Transcript();
   // The clear screen put the sysop's cursor on row 1; seven lines later the
   // prompt is centred on row 8, and "Now back to" on row 9.
-  const std::string caller = Opening +
-                             Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
+  const std::string caller = Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
                              NameTestHeading + "All done\r\n" + PromptOnRow("8") + ClosingOnRow("9");
   EXPECT_EQ(Printable(door.Caller()), Printable(caller));
   // The sysop saw all of it, between the banner and the exit reason.
-  EXPECT_EQ(Printable(door.Local()),
-            Printable(Banner + FossilActive + caller + ExitReason("\xFE Normal Exit")));
+  EXPECT_EQ(Printable(door.Local()), Printable(Banner + FossilActive + caller + ExitReason("\xFE Normal Exit")));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                      "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                                                "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
   EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
   // Standard error, a channel of its own here, carries the door log's one
   // line for the end and nothing else.
   const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  node 1  caller John Smith  exit 0 Normal Exit  findings 1  "), std::string::npos)
-      << log[0];
+  EXPECT_NE(log[0].find("  node 1  caller John Smith  exit 0 Normal Exit  findings 1  "), std::string::npos) << log[0];
   EXPECT_EQ(door.Errors(), log[0] + "\n");
 }
 
@@ -57,18 +53,18 @@ TEST_F(CheckRunTest, OneRecordWithTheSameRealNamePhoneAndAddressGivesThreeFindin
   EXPECT_EQ(Printable(MaskRows(door.Caller())),
             Printable(Opening + Finding(LightRed, "You are already on here as User#2 Johnny") +
                       Finding(Yellow, "You used the same phone number as User#2 Johnny") +
-                      Finding(White, "You used the same address as User#2 Johnny") + NameTestHeading + "All done\r\n" + Prompt + Closing));
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                      "John Smith - Duplicate REAL Name New User#2 & User#3\r\n"
-                      "John Smith - Duplicate Phone Number New User#2 & User#3\r\n"
-                      "John Smith - Duplicate Address New User#2 & User#3\r\n"));
+                      Finding(White, "You used the same address as User#2 Johnny") + NameTestHeading + "All done\r\n" +
+                      Prompt + Closing));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                                                "John Smith - Duplicate REAL Name New User#2 & User#3\r\n"
+                                                "John Smith - Duplicate Phone Number New User#2 & User#3\r\n"
+                                                "John Smith - Duplicate Address New User#2 & User#3\r\n"));
 }
 
 struct IllegalNameCase {
   const char* first;
   const char* last;
-  const char* listed_name;  // as the user list holds it
+  const char* listed_name;   // as the user list holds it
   const char* message_name;  // as the sysop line shows it
   int findings;
 };
@@ -99,8 +95,7 @@ TEST_P(IllegalNameTest, EveryIllegalCharacterIsOneFinding) {
 INSTANTIATE_TEST_SUITE_P(Names, IllegalNameTest,
                          ::testing::Values(IllegalNameCase{"JO-ANN", "SMITH", "Jo-Ann Smith", "Jo-Ann Smith", 1},
                                            IllegalNameCase{"J.R.", "SMITH", "J.R. Smith", "J.r. Smith", 2},
-                                           IllegalNameCase{"ZO\x89", "MARTIN", "Zo\x89 Martin",
-                                                           "Zo\x89 Martin", 1}));
+                                           IllegalNameCase{"ZO\x89", "MARTIN", "Zo\x89 Martin", "Zo\x89 Martin", 1}));
 
 TEST_F(CheckRunTest, ACallerNotInTheListIsToldSoAndSentBack) {
   board.WriteDropFile({.first = "GUEST", .last = "CALLER"});

@@ -28,9 +28,8 @@ TEST_F(DoorLogTest, OneLinePerEndWithWhatTheSysopNeeds) {
   const std::regex normal(
       R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  node 3  caller John Smith  exit 0 Normal Exit  findings 1  \d+\.\d\d s)");
   EXPECT_TRUE(std::regex_match(log[0], normal)) << log[0];
-  const std::regex error(
-      R"(.*  node 1  caller John Smith  exit 3 Run-time error occurred: DOS ERROR: Path not found)"
-      R"( at [0-9A-F]{4}:[0-9A-F]{4}  findings 0  .*)");
+  const std::regex error(R"(.*  node 1  caller John Smith  exit 3 Run-time error occurred: DOS ERROR: Path not found)"
+                         R"( at [0-9A-F]{4}:[0-9A-F]{4}  findings 0  .*)");
   EXPECT_TRUE(std::regex_match(log[1], error)) << log[1];
   // The address is the one of the error report.
   const std::string report = board.Read("PROG_ERR.LOG");

@@ -122,8 +122,7 @@ TEST_F(ExampleBoardTest, TheListingShowsNoRawByteAndReadsBackAsTheSource) {
   EXPECT_EQ(odd.RealName.Str(), "c\\d");
   EXPECT_EQ(odd.Address.Str(), " e ");
   EXPECT_EQ(odd.Phone.Str(), "\x01");
-  EXPECT_NE(RunUserList({"list", "odd.lst"}).output.find("7  a\\|b | c\\\\d | \\x20e\\x20 | \\x01"),
-            std::string::npos);
+  EXPECT_NE(RunUserList({"list", "odd.lst"}).output.find("7  a\\|b | c\\\\d | \\x20e\\x20 | \\x01"), std::string::npos);
 }
 
 TEST_F(ExampleBoardTest, ExitCodesTellUsageFromFileTrouble) {
@@ -183,8 +182,7 @@ TEST(RunExampleTest, NameCallsAsAnotherCallerAndTheExitCodeIsToldInWords) {
   const std::string build = std::filesystem::path(MIRABEX_BINARY).parent_path().string();
   const std::string out = scratch.Path() + "/out.txt";
   const std::string command = "cd '" + std::string(MIRABEX_SOURCE_DIR) + "' && printf x | NAME='J.R. EWING' " +
-                              "tools/run-example.sh '" + build + "' '" + scratch.Path() + "/board' >'" + out +
-                              "' 2>&1";
+                              "tools/run-example.sh '" + build + "' '" + scratch.Path() + "/board' >'" + out + "' 2>&1";
   const int status = std::system(command.c_str());
   const std::string text = TempDir::Read(out);
   ASSERT_TRUE(WIFEXITED(status)) << text;

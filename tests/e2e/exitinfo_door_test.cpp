@@ -23,16 +23,16 @@ std::string BoardRecord(std::size_t size) {
   std::string record = PatternedRecord(size);
   SetUserTexts(record);
   for (std::size_t i : {361, 362, 363, 364}) record[i] = '\0';
-  record[361] = '\x81';  // flag set A: 1 and 8
-  record[364] = '\xFF';  // flag set D: all
-  SetWord(record, 369, 17);    // messages posted
-  SetWord(record, 373, 100);   // security level
-  SetWord(record, 375, 42);    // calls
-  SetWord(record, 379, 7);     // downloads
-  SetWord(record, 383, 640);   // kilobytes downloaded
+  record[361] = '\x81';         // flag set A: 1 and 8
+  record[364] = '\xFF';         // flag set D: all
+  SetWord(record, 369, 17);     // messages posted
+  SetWord(record, 373, 100);    // security level
+  SetWord(record, 375, 42);     // calls
+  SetWord(record, 379, 7);      // downloads
+  SetWord(record, 383, 640);    // kilobytes downloaded
   SetWord(record, 387, 65535);  // minutes today: -1
-  SetWord(record, 389, 0);     // screen length: the default
-  SetWord(record, 449, 3);     // times paged
+  SetWord(record, 389, 0);      // screen length: the default
+  SetWord(record, 449, 3);      // times paged
   if (size == Ra004Size) {
     // RA 0.04 keeps neither these bytes nor the text positions beyond the
     // lengths when converted back.
@@ -45,10 +45,26 @@ std::string BoardRecord(std::size_t size) {
 }
 
 constexpr std::string_view Display =
-    "Phone \x06" "D voice \x06" "E last \x06" "F \x06" "G\r\n"
-    "Security \x06" "O calls \x06" "P posted \x06" "M\r\n"
-    "Flags \x06" "H \x06" "I \x06" "J \x06" "K\r\n"
-    "Downloads \x06" "S (\x06" "Tk) today \x06" "U paged \x0B" "F screen \x06" "V\r\n";
+    "Phone \x06"
+    "D voice \x06"
+    "E last \x06"
+    "F \x06"
+    "G\r\n"
+    "Security \x06"
+    "O calls \x06"
+    "P posted \x06"
+    "M\r\n"
+    "Flags \x06"
+    "H \x06"
+    "I \x06"
+    "J \x06"
+    "K\r\n"
+    "Downloads \x06"
+    "S (\x06"
+    "Tk) today \x06"
+    "U paged \x0B"
+    "F screen \x06"
+    "V\r\n";
 
 constexpr std::string_view Shown =
     "Phone 555-1234 voice 555-5678 last 03-14-92 14:02\r\n"

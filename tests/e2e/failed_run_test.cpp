@@ -62,9 +62,11 @@ TEST_F(FailedRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
 
   // The sysop's screen shows the same report, each line but the class line
   // behind " \xFE ", and the same address.
-  const std::string report = "\x1B[0m \xFE Date : MM-DD-YY At HH:MM:SS\r\n \xFE Run-time error occurred\r\n"
-                             " \xFE Exitcode = 3\r\nDOS ERROR      : \xFE Path not found\r\n"
-                             " \xFE Address of error:\r\n \xFE " + lines[5] + "\r\n \xFE " + lines[6] + "\r\n";
+  const std::string report =
+      "\x1B[0m \xFE Date : MM-DD-YY At HH:MM:SS\r\n \xFE Run-time error occurred\r\n"
+      " \xFE Exitcode = 3\r\nDOS ERROR      : \xFE Path not found\r\n"
+      " \xFE Address of error:\r\n \xFE " +
+      lines[5] + "\r\n \xFE " + lines[6] + "\r\n";
   EXPECT_TRUE(MaskStamps(door.Local()).ends_with(report)) << door.Transcript();
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
 }

@@ -134,8 +134,7 @@ TEST(FaultTest, SignalsAtRandomMomentsNeverLeaveASemaphoreOrATornLine) {
       door.CallerSends(" ");
     }
     for (int d = 0; d < Doors; ++d) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + " batch " + std::to_string(batch) + " door " +
-                   std::to_string(d));
+      SCOPED_TRACE("seed " + std::to_string(seed) + " batch " + std::to_string(batch) + " door " + std::to_string(d));
       DoorProcess& door = *doors[static_cast<std::size_t>(d)];
       const DoorEnd end = door.WaitForEnd();
       EXPECT_TRUE(end == 0 || end == 1 || end == 255) << door.Transcript();

@@ -49,9 +49,8 @@ TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
       << door.Transcript();
   EXPECT_TRUE(local.ends_with(Prompt + Closing + ExitReason("\xFE Normal Exit"))) << door.Transcript();
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                      "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                                                "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
 }
 
 TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
@@ -75,13 +74,12 @@ TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
   holder.CallerSends(" ");
   EXPECT_EQ(holder.WaitForEnd(), 0) << holder.Transcript();
   EXPECT_EQ(Printable(MaskRows(holder.Caller())),
-            Printable(Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
-                      NameTestHeading + "All done\r\n" + Prompt + Closing));
+            Printable(Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") + NameTestHeading +
+                      "All done\r\n" + Prompt + Closing));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
   // Only the holder's run is on record.
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                      "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                                                "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
 }
 
 }  // namespace

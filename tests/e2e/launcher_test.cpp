@@ -25,8 +25,7 @@ namespace {
 
 using namespace std::string_literals;  // the option BINARY is the byte 00h
 
-const std::filesystem::path LauncherTool =
-    std::filesystem::path(MIRABEX_BINARY).parent_path() / "door_launcher";
+const std::filesystem::path LauncherTool = std::filesystem::path(MIRABEX_BINARY).parent_path() / "door_launcher";
 
 class Launcher : public ::testing::Test {
  protected:
@@ -43,9 +42,10 @@ class Launcher : public ::testing::Test {
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
-      char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>("--port"), const_cast<char*>("0"),
-                      const_cast<char*>("--door"), const_cast<char*>(door.c_str()),
-                      const_cast<char*>("--board"), const_cast<char*>(dir.c_str()), nullptr};
+      char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>("--port"),
+                      const_cast<char*>("0"),          const_cast<char*>("--door"),
+                      const_cast<char*>(door.c_str()), const_cast<char*>("--board"),
+                      const_cast<char*>(dir.c_str()),  nullptr};
       ::execve(argv[0], argv, environ);
       ::_exit(127);
     }

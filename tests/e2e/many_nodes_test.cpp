@@ -41,10 +41,9 @@ TEST(ManyNodesTest, SixteenDoorsAtOnceOnAMessageFileEndingInAnEndMarkLoseNoLine)
     std::filesystem::remove(door_log);
     std::vector<std::unique_ptr<DoorProcess>> doors;
     for (int d = 0; d < Doors; ++d) {
-      doors.push_back(std::make_unique<DoorProcess>(
-          DoorOptions{.directory = boards[static_cast<std::size_t>(d)]->Dir(),
-                      .arguments = {std::to_string(d + 1)},
-                      .environment = {"QU_LOG=" + door_log}}));
+      doors.push_back(std::make_unique<DoorProcess>(DoorOptions{.directory = boards[static_cast<std::size_t>(d)]->Dir(),
+                                                                .arguments = {std::to_string(d + 1)},
+                                                                .environment = {"QU_LOG=" + door_log}}));
     }
     for (auto& door : doors) ASSERT_TRUE(door->CallerWaitsFor(PromptText)) << door->Transcript();
     for (auto& door : doors) door->CallerSends(" ");

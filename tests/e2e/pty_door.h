@@ -48,9 +48,9 @@ enum class StandardError { Pipe, Pty, Null };
 
 // How a board starts the door with the caller on a pty.
 struct PtyLaunch {
-  std::string program;                 // run with execvp
-  std::vector<std::string> arguments;  // argv[1] ...
-  std::string directory;               // the working directory
+  std::string program;                   // run with execvp
+  std::vector<std::string> arguments;    // argv[1] ...
+  std::string directory;                 // the working directory
   std::vector<std::string> environment;  // the whole environment
   StandardError standard_error = StandardError::Pipe;
   mode_t umask_bits = 022;
@@ -180,9 +180,7 @@ class PtyDoor {
  private:
   // Reads what has reached the caller within `ms`; false once the line is
   // closed.
-  bool Pump(int ms) {
-    return master_ >= 0 && ReadWithin(master_, received_, ms) != ReadResult::Closed;
-  }
+  bool Pump(int ms) { return master_ >= 0 && ReadWithin(master_, received_, ms) != ReadResult::Closed; }
 
   int master_ = -1;
   int errors_fd_ = -1;

@@ -23,7 +23,8 @@ struct BadSetting {
 
 std::string Replace(std::string text, const std::string& dir) {
   const std::string mark = "@DIR@";
-  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.replace(at, mark.size(), dir);
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+    text.replace(at, mark.size(), dir);
   return text;
 }
 
@@ -95,23 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A directory is found, and opening it is run-time error 5.
         BadSetting{"QU_DROPFILE=MSG", true, "Setting QU_DROPFILE=MSG: Is a directory", 5, false},
         BadSetting{"QU_DROPDIR=nodes/9", false,
-                   "Setting QU_DROPDIR=nodes/9: No such file or directory; the door ends with exit code 6", 6,
-                   false},
+                   "Setting QU_DROPDIR=nodes/9: No such file or directory; the door ends with exit code 6", 6, false},
         BadSetting{"RASEM=/no-such-semaphores", false,
                    "Setting RASEM=/no-such-semaphores: No such file or directory; the door ends with exit code 6", 6,
                    false},
         BadSetting{"QU_DRIVE_D=/no-such-drive", false,
-                   "Setting QU_DRIVE_D=/no-such-drive: No such file or directory; names on drive D: are not found",
-                   0, true},
+                   "Setting QU_DRIVE_D=/no-such-drive: No such file or directory; names on drive D: are not found", 0,
+                   true},
         BadSetting{"QU_DROPDIRS=nodes/1", true,
                    "Setting QU_DROPDIRS=nodes/1: not a setting of the door; nothing reads it", 0, true}));
 
 TEST(SettingArgumentTest, AnArgumentWinsOverTheEnvironment) {
   Board board;
   // The environment's line cannot be used; the argument's is the test's.
-  DoorProcess door({.directory = board.Dir(),
-                    .arguments = {"1", "QU_COM1=fd:3,raw"},
-                    .environment = {"QU_COM1=/dev/no-such-line"}});
+  DoorProcess door(
+      {.directory = board.Dir(), .arguments = {"1", "QU_COM1=fd:3,raw"}, .environment = {"QU_COM1=/dev/no-such-line"}});
   ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
   door.CallerSends(" ");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
@@ -136,8 +135,9 @@ TEST(UsageTest, HelpPrintsTheUsageAndEndsWithCode0) {
     EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
     const std::string& usage = door.Local();
     EXPECT_TRUE(usage.starts_with("Usage: mirabex [NODE] [NAME=VALUE ...]\n")) << door.Transcript();
-    for (const char* part : {"QU_DROPDIR=DIR", "QU_DROPFILE=PATH", "QU_COM1", "Exit codes:", "  4    DORINFO1.DEF missing",
-                             "  8    mirabex.cfg missing", "  255  break", "README.md"}) {
+    for (const char* part :
+         {"QU_DROPDIR=DIR", "QU_DROPFILE=PATH", "QU_COM1", "Exit codes:", "  4    DORINFO1.DEF missing",
+          "  8    mirabex.cfg missing", "  255  break", "README.md"}) {
       EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     // Nothing of a run: no banner, no caller output, no file.

@@ -34,8 +34,7 @@ class SysopTerminal : public ::testing::Test {
 
   DoorOptions Options() const {
     return {.directory = board.Dir(),
-            .environment = {"QU_CONSOLE=" + pty.slave_path, "QU_SCREEN=" + board.PathOf("screen.txt"),
-                            "LANG=C.UTF-8"}};
+            .environment = {"QU_CONSOLE=" + pty.slave_path, "QU_SCREEN=" + board.PathOf("screen.txt"), "LANG=C.UTF-8"}};
   }
 
   // The terminal emulator: a thread takes everything drawn, so that the

@@ -54,13 +54,12 @@ TEST_F(UserBaseTest, SynchronetUserTabGivesTheBoardsNumbersAndSkipsTheDeletedUse
   EXPECT_EQ(Printable(MaskRows(door.Caller())),
             Printable(Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
                       Finding(LightRed, "You are already on here as User#5 Johnny") +
-                      Finding(White, "You used the same address as User#5 Johnny") + NameTestHeading +
-                      "All done\r\n" + Prompt + Closing));
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                      "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
-                      "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
-                      "John Smith - Duplicate Address New User#5 & User#6\r\n"));
+                      Finding(White, "You used the same address as User#5 Johnny") + NameTestHeading + "All done\r\n" +
+                      Prompt + Closing));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                                                "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
+                                                "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
+                                                "John Smith - Duplicate Address New User#5 & User#6\r\n"));
   // Standard error carries the door log's line for the end, and no word of
   // the lines that were being written or the deleted user.
   std::string log = board.Read("MIRABEX.LOG");
@@ -100,19 +99,17 @@ TEST_P(SqliteBaseTest, TheRealNameIsFoundAndTheSkippedChecksAreSaidOnce) {
             Printable(Opening + Finding(LightRed, "You are already on here as User#2 johnny") + NameTestHeading +
                       "All done\r\n" + Prompt + Closing));
   const std::string name = b.CasedName;
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User " + name + " at HH:MM:SS on MM-DD-YY\r\n" + name +
-                      " - Phone and address checks skipped: the user base (" + b.Format +
-                      ") keeps no phone numbers or addresses\r\n" + name +
-                      " - Duplicate REAL Name New User#2 & User#7\r\n"));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User " + name + " at HH:MM:SS on MM-DD-YY\r\n" + name +
+                                                " - Phone and address checks skipped: the user base (" + b.Format +
+                                                ") keeps no phone numbers or addresses\r\n" + name +
+                                                " - Duplicate REAL Name New User#2 & User#7\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, SqliteBaseTest,
-    ::testing::Values(SqliteBoard{"envy", "users.sqlite3", fixture::MakeEnvyBase, {.first = "JOHN", .last = "SMITH"},
-                                  "John Smith"},
-                      SqliteBoard{"enigma", "user.sqlite3", fixture::MakeEnigmaBase, {.first = "JOHN", .last = "JOHN"},
-                                  "John John"}),
+    ::testing::Values(
+        SqliteBoard{"envy", "users.sqlite3", fixture::MakeEnvyBase, {.first = "JOHN", .last = "SMITH"}, "John Smith"},
+        SqliteBoard{"enigma", "user.sqlite3", fixture::MakeEnigmaBase, {.first = "JOHN", .last = "JOHN"}, "John John"}),
     [](const ::testing::TestParamInfo<SqliteBoard>& info) { return std::string(info.param.Format); });
 
 TEST_F(UserBaseTest, ANamedBaseThatCannotBeReadIsToldToTheSysopWithItsReason) {
@@ -213,11 +210,10 @@ TEST_F(UserBaseTest, TheImportOfSynchronetFeedsTheDoorTheSameFindings) {
   DoorEnd end = RunToTheEnd(door);
   EXPECT_EQ(end, 0) << door.Transcript();
   // In the list, empty fields of the blank records match nothing of John's.
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                      "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
-                      "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
-                      "John Smith - Duplicate Address New User#5 & User#6\r\n"));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                                                "John Smith - Duplicate Phone Number New User#2 & User#6\r\n"
+                                                "John Smith - Duplicate REAL Name New User#5 & User#6\r\n"
+                                                "John Smith - Duplicate Address New User#5 & User#6\r\n"));
 }
 
 TEST_F(UserBaseTest, TheImportNamesAWrongFormat) {

@@ -12,8 +12,7 @@
 class LiveHolder {
  public:
   // An empty path holds nothing.
-  explicit LiveHolder(const std::string& path)
-      : fd_(path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+  explicit LiveHolder(const std::string& path) : fd_(path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       close(fd_);
       fd_ = -1;

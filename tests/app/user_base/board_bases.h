@@ -118,8 +118,8 @@ inline void MakeEnvyBase(const std::string& path, const std::vector<BoardUser>& 
   db.Exec("BEGIN");
   for (const BoardUser& u : users)
     db.Exec("INSERT INTO users (id, login, password, first_name, last_name, location, email) VALUES (" +
-            std::to_string(u.Id) + ", " + Quoted(u.Login) + ", 'x', " + Quoted(u.First) + ", " + Quoted(u.Last) +
-            ", " + Quoted(u.Location) + ", " + Quoted(u.Login + "@example.org") + ")");
+            std::to_string(u.Id) + ", " + Quoted(u.Login) + ", 'x', " + Quoted(u.First) + ", " + Quoted(u.Last) + ", " +
+            Quoted(u.Location) + ", " + Quoted(u.Login + "@example.org") + ")");
   db.Exec("COMMIT");
 }
 

@@ -86,8 +86,8 @@ TEST(FindNewUserInBase, AUserListIsSearchedByNameOnly) {
     r[464] = static_cast<char>(number);
     return r;
   };
-  TempDir::Write("user.lst", record("Roy", "Roy Batty", 1) + record("JANE DOE", "Jane Doe", 2) +
-                                 record("Jane Doe", "Jane Doe", 3));
+  TempDir::Write("user.lst",
+                 record("Roy", "Roy Batty", 1) + record("JANE DOE", "Jane Doe", 2) + record("Jane Doe", "Jane Doe", 3));
   bool ok = false;
   EXPECT_EQ(Lookup(UserBaseFormat::UserLst, "user.lst", "Jane Doe", ok), 2);
   EXPECT_TRUE(ok);

@@ -19,25 +19,60 @@ struct FieldCase {
   std::string Alias, RealName, Address, Phone;  // as read
 };
 
-const std::string LongName = "Bartholomew Fitzgerald-Smythe";   // 29 bytes
+const std::string LongName = "Bartholomew Fitzgerald-Smythe";           // 29 bytes
 const std::string LongAddress = "1234 Extraordinarily Long Boulevard";  // 35 bytes
-const std::string Cp437Name = "Zo\x89 Fran\x87oise \xFE";         // ë, ç, ■ as CP437 bytes
+const std::string Cp437Name = "Zo\x89 Fran\x87oise \xFE";               // ë, ç, ■ as CP437 bytes
 
 const std::vector<FieldCase> FieldCases = {
-    {"plain user", {"Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"}, State::User,
-     "Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"},
+    {"plain user",
+     {"Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"},
+     State::User,
+     "Roy",
+     "Roy Batty",
+     "1 Tyrell Plaza",
+     "555-0101"},
     {"empty real name, address and phone", {"Pris", "", "", ""}, State::User, "Pris", "", "", ""},
     {"over-long fields are cut to the widths",
-     {LongName, LongName, LongAddress, "+1-555-0101-9999"}, State::User,
-     LongName.substr(0, 25), LongName.substr(0, 25), LongAddress.substr(0, 30), "+1-555-0101-"},
-    {"code page 437 bytes are kept", {Cp437Name, Cp437Name, "Stra\xE1" "e 5", "\xB3" "555"}, State::User,
-     Cp437Name, Cp437Name, "Stra\xE1" "e 5", "\xB3" "555"},
-    {"blanks inside and around a field are kept", {" Leon ", "Leon  Kowalski", " 2 Main ", "555 0102 "},
-     State::User, " Leon ", "Leon  Kowalski", " 2 Main ", "555 0102 "},
-    {"misc bit 0 is a deleted user", {"Zhora", "Zhora Salome", "", "", "1"}, State::Deleted,
-     "Zhora", "Zhora Salome", "", ""},
-    {"other misc bits are a user", {"Rachael", "Rachael T", "", "", "8000fffe"}, State::User,
-     "Rachael", "Rachael T", "", ""},
+     {LongName, LongName, LongAddress, "+1-555-0101-9999"},
+     State::User,
+     LongName.substr(0, 25),
+     LongName.substr(0, 25),
+     LongAddress.substr(0, 30),
+     "+1-555-0101-"},
+    {"code page 437 bytes are kept",
+     {Cp437Name, Cp437Name,
+      "Stra\xE1"
+      "e 5",
+      "\xB3"
+      "555"},
+     State::User,
+     Cp437Name,
+     Cp437Name,
+     "Stra\xE1"
+     "e 5",
+     "\xB3"
+     "555"},
+    {"blanks inside and around a field are kept",
+     {" Leon ", "Leon  Kowalski", " 2 Main ", "555 0102 "},
+     State::User,
+     " Leon ",
+     "Leon  Kowalski",
+     " 2 Main ",
+     "555 0102 "},
+    {"misc bit 0 is a deleted user",
+     {"Zhora", "Zhora Salome", "", "", "1"},
+     State::Deleted,
+     "Zhora",
+     "Zhora Salome",
+     "",
+     ""},
+    {"other misc bits are a user",
+     {"Rachael", "Rachael T", "", "", "8000fffe"},
+     State::User,
+     "Rachael",
+     "Rachael T",
+     "",
+     ""},
     {"upper-case hexadecimal misc", {"Gaff", "Gaff", "", "", "A3"}, State::Deleted, "Gaff", "Gaff", "", ""},
     {"no alias is an empty slot", {"", "Someone", "", ""}, State::NoUser, "", "", "", ""},
     {"misc that is not hexadecimal", {"Deckard", "Rick Deckard", "", "", "1g"}, State::NoUser, "", "", "", ""},

@@ -124,11 +124,20 @@ TEST(UserLstBase, RecordsInFileOrder) {
   TempDir dir;
   TempDir::Write("user.lst", UserLstRecord("Pat N", "Pat Newcomer", "1 Main St", "555-1234", 1) +
                                  UserLstRecord("", "", "", "", -2) +
-                                 UserLstRecord("J\x8E" "rg", "J\x8E" "rg M", "", "", 3));
+                                 UserLstRecord("J\x8E"
+                                               "rg",
+                                               "J\x8E"
+                                               "rg M",
+                                               "", "", 3));
   EXPECT_EQ(ReadAll(UserBaseFormat::UserLst, "USER.LST"),
             (std::vector<ReadUser>{{1, "Pat N", "Pat Newcomer", "1 Main St", "555-1234"},
                                    {-2, "", "", "", ""},
-                                   {3, "J\x8E" "rg", "J\x8E" "rg M", "", ""}}));
+                                   {3,
+                                    "J\x8E"
+                                    "rg",
+                                    "J\x8E"
+                                    "rg M",
+                                    "", ""}}));
 }
 
 TEST(UserLstBase, AListThatCannotBeOpenedIsNamed) {
@@ -312,12 +321,12 @@ TEST(DatabaseText, Utf8BecomesCodePage437) {
   };
   const Case cases[] = {
       {"Roy Batty", "Roy Batty"},
-      {"Zo\xC3\xAB", "Zo\x89"},                     // ë
-      {"\xE2\x96\xA0 Box", "\xFE Box"},             // ■
-      {"1 \xE2\x82\xAC", "1 ?"},                    // € has no cell
-      {"J\x8Erg", "J\x8Erg"},                       // already code page 437
-      {"\xC3", "\xC3"},                             // a sequence cut off
-      {"\xC0\xAF", "\xC0\xAF"},                     // an overlong form is no UTF-8
+      {"Zo\xC3\xAB", "Zo\x89"},          // ë
+      {"\xE2\x96\xA0 Box", "\xFE Box"},  // ■
+      {"1 \xE2\x82\xAC", "1 ?"},         // € has no cell
+      {"J\x8Erg", "J\x8Erg"},            // already code page 437
+      {"\xC3", "\xC3"},                  // a sequence cut off
+      {"\xC0\xAF", "\xC0\xAF"},          // an overlong form is no UTF-8
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437FromDatabase(c.Stored), c.Read) << c.Stored;

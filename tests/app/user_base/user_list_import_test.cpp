@@ -82,8 +82,10 @@ TEST(ImportUserList, EnvyAndEnigmaGapsBecomeBlankRecords) {
   };
   for (UserBaseFormat format : {UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
     TempDir dir;
-    if (format == UserBaseFormat::Envy) fixture::MakeEnvyBase("base", users);
-    else fixture::MakeEnigmaBase("base", users);
+    if (format == UserBaseFormat::Envy)
+      fixture::MakeEnvyBase("base", users);
+    else
+      fixture::MakeEnigmaBase("base", users);
     ImportSummary summary;
     std::string reason;
     ASSERT_TRUE(ImportUserList({format, "base"}, "user.lst", summary, reason)) << reason;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "screen_fixture.h"
 #include "platform/testing.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -17,12 +17,11 @@ struct AttributeCase {
 
 TEST(MakeAttribute, PutsBackgroundInHighNibble) {
   const AttributeCase cases[] = {
-      {15, 0, 0x0F}, {12, 0, 0x0C}, {0, 7, 0x70}, {14, 9, 0x9E},
-      {16, 0, 0x10},  // no range check: the foreground spills over
+      {15, 0, 0x0F}, {12, 0, 0x0C}, {0, 7, 0x70},
+      {14, 9, 0x9E}, {16, 0, 0x10},  // no range check: the foreground spills over
   };
   for (const AttributeCase& c : cases) {
-    EXPECT_EQ(MakeAttribute(c.foreground, c.background), c.attribute)
-        << int(c.foreground) << "," << int(c.background);
+    EXPECT_EQ(MakeAttribute(c.foreground, c.background), c.attribute) << int(c.foreground) << "," << int(c.background);
   }
 }
 

@@ -136,31 +136,81 @@ class CodeTableTest : public ShowFileTest {
 
 TEST_F(CodeTableTest, CodesWithoutExitInfo) {
   Check({
-      {"<\x06" "A>", "<John Smith>\r\n"},
-      {"<\x06" "B>", "<New York, Ny>\r\n"},
-      {"<\x06" "C>", "<Hidden>\r\n"},
-      {"<\x06" "W>", "<John>\r\n"},
-      {"<\x06" "X>", "<NO>\r\n"},
-      {"<\x06" "a>", "<N/A>\r\n"},
-      {"<\x06" "%>", "<N/A>\r\n"},
-      {"<\x06" "D>", "<N/A>\r\n"},
-      {"<\x06" "H>", "<N/A>\r\n"},
-      {"<\x06" "L>", "<N/A>\r\n"},
-      {"<\x06" "Y>", "<N/A>\r\n"},
-      {"<\x06" "3>", "<N/A>\r\n"},
+      {"<\x06"
+       "A>",
+       "<John Smith>\r\n"},
+      {"<\x06"
+       "B>",
+       "<New York, Ny>\r\n"},
+      {"<\x06"
+       "C>",
+       "<Hidden>\r\n"},
+      {"<\x06"
+       "W>",
+       "<John>\r\n"},
+      {"<\x06"
+       "X>",
+       "<NO>\r\n"},
+      {"<\x06"
+       "a>",
+       "<N/A>\r\n"},
+      {"<\x06"
+       "%>",
+       "<N/A>\r\n"},
+      {"<\x06"
+       "D>",
+       "<N/A>\r\n"},
+      {"<\x06"
+       "H>",
+       "<N/A>\r\n"},
+      {"<\x06"
+       "L>",
+       "<N/A>\r\n"},
+      {"<\x06"
+       "Y>",
+       "<N/A>\r\n"},
+      {"<\x06"
+       "3>",
+       "<N/A>\r\n"},
       {"<\x06<>", "<N/A>\r\n"},
-      {"<\x0B" "A>", "<N/A>\r\n"},
-      {"<\x0B" "B>", "<N/A>\r\n"},
-      {"<\x0B" "Q>", "<N/A>\r\n"},
-      {"<\x0B" "F>", "<N/A>\r\n"},
-      {"<\x0B" "I>", "<12:00:00>\r\n"},
-      {"<\x0B" "J>", "<03-01-94>\r\n"},
-      {"<\x0B" "L\x0B" "N\x0B" "P>", "<000>\r\n"},
-      {"<\x0B" "O>", "<17>\r\n"},
-      {"<\x0B" "R>", "<2400>\r\n"},
-      {"<\x0B" "W>", "<JOHN>\r\n"},
-      {"<\x0B" "X>", "<NO>\r\n"},
-      {"<\x0B" "z>", "<N/A>\r\n"},
+      {"<\x0B"
+       "A>",
+       "<N/A>\r\n"},
+      {"<\x0B"
+       "B>",
+       "<N/A>\r\n"},
+      {"<\x0B"
+       "Q>",
+       "<N/A>\r\n"},
+      {"<\x0B"
+       "F>",
+       "<N/A>\r\n"},
+      {"<\x0B"
+       "I>",
+       "<12:00:00>\r\n"},
+      {"<\x0B"
+       "J>",
+       "<03-01-94>\r\n"},
+      {"<\x0B"
+       "L\x0B"
+       "N\x0B"
+       "P>",
+       "<000>\r\n"},
+      {"<\x0B"
+       "O>",
+       "<17>\r\n"},
+      {"<\x0B"
+       "R>",
+       "<2400>\r\n"},
+      {"<\x0B"
+       "W>",
+       "<JOHN>\r\n"},
+      {"<\x0B"
+       "X>",
+       "<NO>\r\n"},
+      {"<\x0B"
+       "z>",
+       "<N/A>\r\n"},
       {"\x0B]497 Sysop", "***MESSAGE*** from Sysop\r\n"},
       {"\x0B]496 2", "on node 2\r\n"},
       {"\x0B]258", "Press (RETURN) to continue:\r\n"},
@@ -173,7 +223,12 @@ TEST_F(CodeTableTest, CodesWithoutExitInfo) {
       {"<\x0B]49", "<49\r\n"},
       {"<\x0B[", "<\r\n"},
       {"<\x0B[1", "<\r\n"},
-      {"\x02" "a\x03" "b\x04" "c\x05" "d", "abcd\r\n"},
+      {"\x02"
+       "a\x03"
+       "b\x04"
+       "c\x05"
+       "d",
+       "abcd\r\n"},
       {"bell\x07", "bell\x07\r\n"},
       {"\x1B[0mplain", "\x1B[0mplain\r\n"},
       {"<\x1B[2", "<\x1B[2\r\n"},
@@ -242,15 +297,65 @@ TEST_F(CodeTableTest, CodesFromTheExitInfoRecord) {
   TempDir::Write("exitinfo.bbs", ExitInfoBytes(static_cast<std::uint16_t>(-5)));
   Session.UseExitInfo = true;
   Check({
-      {"\x06" "D|\x06" "E|\x06" "F|\x06" "G", "555-1234|555-9876|02-28-94|21:30\r\n"},
-      {"\x06" "H|\x06" "I|\x06" "K", "X-X-----||-------X\r\n"},
-      {"\x06" "L|\x06" "M|\x06" "N|\x06" "O|\x06" "P", "250|42|1001|100|7\r\n"},
-      {"\x06" "Q|\x06" "R|\x06" "S|\x06" "T|\x06" "U|\x06" "V", "3|120|9|450|-5|24\r\n"},
-      {"\x06" "Y|\x06" "Z|\x06" "0|\x06" "1|\x06" "2", "YES|NO|YES|NO|YES\r\n"},
-      {"\x06" "3|\x06" "4|\x06" "5|\x06" "6|\x06<|", "Zorro|01-01-90|12-24-70|06-30-94|DD-Mmm-YY|\r\n"},
-      {"\x0B" "A|\x0B" "F|\x0B" "M|\x0B" "S|\x0B" "T|\x0B" "U|\x0B" "V", "123456|2|-5|9|450|-5|24\r\n"},
-      {"\x0B" "Y|\x0B" "Z|\x0B" "0|\x0B" "1|\x0B" "2", "YES|NO|YES|NO|YES\r\n"},
-      {"\x06" "A|\x0B" "B", "John Smith|N/A\r\n"},
+      {"\x06"
+       "D|\x06"
+       "E|\x06"
+       "F|\x06"
+       "G",
+       "555-1234|555-9876|02-28-94|21:30\r\n"},
+      {"\x06"
+       "H|\x06"
+       "I|\x06"
+       "K",
+       "X-X-----||-------X\r\n"},
+      {"\x06"
+       "L|\x06"
+       "M|\x06"
+       "N|\x06"
+       "O|\x06"
+       "P",
+       "250|42|1001|100|7\r\n"},
+      {"\x06"
+       "Q|\x06"
+       "R|\x06"
+       "S|\x06"
+       "T|\x06"
+       "U|\x06"
+       "V",
+       "3|120|9|450|-5|24\r\n"},
+      {"\x06"
+       "Y|\x06"
+       "Z|\x06"
+       "0|\x06"
+       "1|\x06"
+       "2",
+       "YES|NO|YES|NO|YES\r\n"},
+      {"\x06"
+       "3|\x06"
+       "4|\x06"
+       "5|\x06"
+       "6|\x06<|",
+       "Zorro|01-01-90|12-24-70|06-30-94|DD-Mmm-YY|\r\n"},
+      {"\x0B"
+       "A|\x0B"
+       "F|\x0B"
+       "M|\x0B"
+       "S|\x0B"
+       "T|\x0B"
+       "U|\x0B"
+       "V",
+       "123456|2|-5|9|450|-5|24\r\n"},
+      {"\x0B"
+       "Y|\x0B"
+       "Z|\x0B"
+       "0|\x0B"
+       "1|\x0B"
+       "2",
+       "YES|NO|YES|NO|YES\r\n"},
+      {"\x06"
+       "A|\x0B"
+       "B",
+       "John Smith|N/A\r\n"},
   });
 }
 
@@ -320,7 +425,9 @@ TEST_F(ShowFileTest, ColourCodePartThatIsNoDigitKeepsItsColour) {
 
 TEST_F(ShowFileTest, ClearCodesUseTheKitsClear) {
   Session.AnsiMode = true;  // the clear then shows in the local stream as ESC [2J
-  TempDir::Write("CLEAR.TXT", "a\x0C" "b\x1B[2jc\x1B[2Jd\r\n");
+  TempDir::Write("CLEAR.TXT",
+                 "a\x0C"
+                 "b\x1B[2jc\x1B[2Jd\r\n");
   EXPECT_EQ(Show(0, 0, 0, "CLEAR.TXT"), -1);
   EXPECT_EQ(Shown(), "a\x1B[2Jb\x1B[2Jc\x1B[2Jd\r\n");
 }
@@ -332,9 +439,15 @@ TEST_F(ShowFileTest, PauseCodeWaitsTwiceAfterACodeOnce) {
     std::int64_t ms;
   };
   const Case cases[] = {
-      {"a\x17" "b", "ab\r\n", 2000},
-      {"a\x06\x17" "b", "ab\r\n", 1000},
-      {"a\x0B\x17" "b", "ab\r\n", 1000},
+      {"a\x17"
+       "b",
+       "ab\r\n", 2000},
+      {"a\x06\x17"
+       "b",
+       "ab\r\n", 1000},
+      {"a\x0B\x17"
+       "b",
+       "ab\r\n", 1000},
       {"\x17", "\r\n", 2000},
   };
   for (const Case& c : cases) {
@@ -348,7 +461,9 @@ TEST_F(ShowFileTest, PauseCodeWaitsTwiceAfterACodeOnce) {
 }
 
 TEST_F(ShowFileTest, TextBeforeAPauseIsOnTheLocalScreenDuringIt) {
-  TempDir::Write("SLOW.TXT", "Please wait\x17" "done\r\n");
+  TempDir::Write("SLOW.TXT",
+                 "Please wait\x17"
+                 "done\r\n");
   std::vector<std::string> seen_raw;
   clock_.on_wait = [this, &seen_raw](int) {
     // What has reached the local screen by itself, nobody flushing it.
@@ -360,7 +475,9 @@ TEST_F(ShowFileTest, TextBeforeAPauseIsOnTheLocalScreenDuringIt) {
 }
 
 TEST_F(ShowFileTest, WaitCodeTakesOnlyReturn) {
-  TempDir::Write("WAIT.TXT", "first\r\n\x01second\r\nab\x01" "cd\r\n");
+  TempDir::Write("WAIT.TXT",
+                 "first\r\n\x01second\r\nab\x01"
+                 "cd\r\n");
   keys_ = {"\r", "x", "y", "\r"};
   EXPECT_EQ(Show(0, 0, 0, "WAIT.TXT"), -1);
   EXPECT_EQ(Shown(), "first\r\nsecond\r\nabcd\r\n");
@@ -495,7 +612,9 @@ TEST_F(ShowFileTest, MissingFileNamesWhatWasTried) {
 
 TEST_F(ShowFileTest, LongLinesAndTheEndMark) {
   // A line over 255 characters is cut there; 1Ah ends the file.
-  TempDir::Write("CUT.TXT", std::string(300, 'x') + "\r\nnext\x1A" "after\r\n");
+  TempDir::Write("CUT.TXT", std::string(300, 'x') +
+                                "\r\nnext\x1A"
+                                "after\r\n");
   EXPECT_EQ(Show(0, 0, 0, "CUT.TXT"), -1);
   EXPECT_EQ(Shown(), std::string(255, 'x') + "\r\nnext\r\n");
 }
@@ -508,12 +627,13 @@ TEST_F(ShowFileTest, LongPieceLosesItsLineEnd) {
   };
   for (const Case& c : {Case{77, "\r\n"}, Case{78, "\r\n"}, Case{79, "\r"}, Case{80, ""}, Case{200, ""}}) {
     Session.UserLocation = std::string(c.location_length, 'A');
-    TempDir::Write("PIECE.TXT", "\x06" "B\r\nnext\r\n");
+    TempDir::Write("PIECE.TXT",
+                   "\x06"
+                   "B\r\nnext\r\n");
     const std::size_t before = Shown().size();
     EXPECT_EQ(Show(0, 0, 0, "PIECE.TXT"), -1);
     const std::size_t shown = c.location_length < 80 ? c.location_length : 80;
-    EXPECT_EQ(Shown().substr(before), "A" + std::string(shown - 1, 'a') + c.line_end + "next\r\n")
-        << c.location_length;
+    EXPECT_EQ(Shown().substr(before), "A" + std::string(shown - 1, 'a') + c.line_end + "next\r\n") << c.location_length;
   }
 }
 
@@ -545,7 +665,9 @@ class RemoteShowFileTest : public ShowFileTest {
     close(line_[1]);
     ShowFileTest::TearDown();
   }
-  void CallerTypes(const std::string& keys) { ASSERT_EQ(write(line_[1], keys.data(), keys.size()), ssize_t(keys.size())); }
+  void CallerTypes(const std::string& keys) {
+    ASSERT_EQ(write(line_[1], keys.data(), keys.size()), ssize_t(keys.size()));
+  }
   // What the caller received: the driver's writer passes it on by itself;
   // `want` bytes are waited for, and whatever else is already there.
   std::string CallerGot(std::size_t want) {

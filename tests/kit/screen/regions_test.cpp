@@ -49,10 +49,30 @@ TEST_F(ScreenTest, ScrollRegionMovesEachWayByOne) {
   constexpr int x1 = 10, y1 = 5, x2 = 30, y2 = 12;
   auto inside = [](int c, int r) { return c >= x1 && c <= x2 && r >= y1 && r <= y2; };
   const ScrollCase cases[] = {
-      {0, [](int c, int r, int& sc, int& sr) { sc = c; sr = r + 1; return r != y2; }},
-      {1, [](int c, int r, int& sc, int& sr) { sc = c; sr = r - 1; return r != y1; }},
-      {2, [](int c, int r, int& sc, int& sr) { sc = c + 1; sr = r; return c != x2; }},
-      {3, [](int c, int r, int& sc, int& sr) { sc = c - 1; sr = r; return c != x1; }},
+      {0,
+       [](int c, int r, int& sc, int& sr) {
+         sc = c;
+         sr = r + 1;
+         return r != y2;
+       }},
+      {1,
+       [](int c, int r, int& sc, int& sr) {
+         sc = c;
+         sr = r - 1;
+         return r != y1;
+       }},
+      {2,
+       [](int c, int r, int& sc, int& sr) {
+         sc = c + 1;
+         sr = r;
+         return c != x2;
+       }},
+      {3,
+       [](int c, int r, int& sc, int& sr) {
+         sc = c - 1;
+         sr = r;
+         return c != x1;
+       }},
   };
   for (const ScrollCase& sc : cases) {
     FillPattern();

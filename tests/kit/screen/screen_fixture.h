@@ -13,9 +13,7 @@
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
 
-inline std::uint8_t CharAt(int column, int row) {
-  return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2];
-}
+inline std::uint8_t CharAt(int column, int row) { return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2]; }
 inline std::uint8_t AttrAt(int column, int row) {
   return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2 + 1];
 }

@@ -80,17 +80,27 @@ TEST_F(SysopScreenTest, BoxTitleLabelsAndValues) {
     std::string text;
     std::uint8_t attribute;
   } cells[] = {
-      {3, 4, "User:     John Smith", 0x0E},   {13, 4, "John Smith", 0x02},
-      {3, 5, "Location: Springfield", 0x0E}, {13, 6, "2400 ", 0x02},
-      {3, 7, "Security: 65535", 0x0E},       {13, 7, "65535", 0x02},
-      {3, 8, "Time:     -12", 0x0E},         {13, 8, "-12", 0x02},
-      {3, 9, "A-Flags:  X-------", 0x0E},    {13, 12, "---X----", 0x02},
+      {3, 4, "User:     John Smith", 0x0E},
+      {13, 4, "John Smith", 0x02},
+      {3, 5, "Location: Springfield", 0x0E},
+      {13, 6, "2400 ", 0x02},
+      {3, 7, "Security: 65535", 0x0E},
+      {13, 7, "65535", 0x02},
+      {3, 8, "Time:     -12", 0x0E},
+      {13, 8, "-12", 0x02},
+      {3, 9, "A-Flags:  X-------", 0x0E},
+      {13, 12, "---X----", 0x02},
       {42, 4, "BBS Type:   RemoteAccess V1.0x", 0x0E},
-      {54, 4, "RemoteAccess V1.0x", 0x02},    {42, 5, "Buffers:    OFF", 0x0E},
-      {42, 6, "Sysop Keys: OFF", 0x0E},       {42, 7, "User Keys:  OFF", 0x0E},
-      {42, 8, "Local Mode: ON ", 0x0E},       {54, 8, "ON", 0x02},
-      {42, 9, "Exit Path:  C:\\RA\\", 0x0E},  {42, 10, "Start Time: 09:58:12", 0x0E},
-      {42, 11, "Start Date: 06-01-94", 0x0E}, {42, 12, "Node:       1 ", 0x0E},
+      {54, 4, "RemoteAccess V1.0x", 0x02},
+      {42, 5, "Buffers:    OFF", 0x0E},
+      {42, 6, "Sysop Keys: OFF", 0x0E},
+      {42, 7, "User Keys:  OFF", 0x0E},
+      {42, 8, "Local Mode: ON ", 0x0E},
+      {54, 8, "ON", 0x02},
+      {42, 9, "Exit Path:  C:\\RA\\", 0x0E},
+      {42, 10, "Start Time: 09:58:12", 0x0E},
+      {42, 11, "Start Date: 06-01-94", 0x0E},
+      {42, 12, "Node:       1 ", 0x0E},
   };
   for (const Cell& c : cells) {
     EXPECT_EQ(Text(c.column, c.row, c.text.size()), c.text) << c.column << "," << c.row;

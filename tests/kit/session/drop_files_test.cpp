@@ -44,8 +44,8 @@ std::string Dorinfo(const Overrides& overrides = {}) { return Join(WithOverrides
 
 // A GAP/PCBoard DOOR.SYS of 21 lines.
 const Lines PlainGapDoorSys = {
-    "COM2:", "2400", "8", "1", "2400", "Y", "N", "Y", "Y", "JOHN SMITH", "Springfield", "555-1234", "555-5678",
-    "SECRET", "30", "12", "01-01-92", "3600", "60", "GR", "24",
+    "COM2:",    "2400",     "8",      "1",  "2400", "Y",        "N",    "Y",  "Y",  "JOHN SMITH", "Springfield",
+    "555-1234", "555-5678", "SECRET", "30", "12",   "01-01-92", "3600", "60", "GR", "24",
 };
 
 std::string GapDoorSys(const Overrides& overrides = {}) { return Join(WithOverrides(PlainGapDoorSys, overrides)); }
@@ -138,8 +138,8 @@ class DropFiles : public ::testing::Test {
 };
 
 TEST_F(DropFiles, DorinfoFillsTheSessionWithTrimmedLines) {
-  TempDir::Write("dorinfo1.def", Join({"  My Board  ", " john ", " doe ", "COM2", " 2400 BAUD,N,8,1 ", "0",
-                                       "  JANE", "DOE  ", "  Springfield  ", "1", "  20", "45  "}));
+  TempDir::Write("dorinfo1.def", Join({"  My Board  ", " john ", " doe ", "COM2", " 2400 BAUD,N,8,1 ", "0", "  JANE",
+                                       "DOE  ", "  Springfield  ", "1", "  20", "45  "}));
   ASSERT_EQ(Read(), std::nullopt);
   EXPECT_EQ(Session.BbsName, "MY BOARD");
   EXPECT_EQ(Session.SysopFirstName, "john");
@@ -175,7 +175,9 @@ TEST_F(DropFiles, DorinfoNames) {
       {{{8, "    "}, {3, "   "}}, "Jane", "", "John"},
       {{{7, "mary-ann"}, {8, "o'NEIL"}}, "Mary-Ann O'neil", "o'NEIL", "John Sysop"},
       {{{7, "ABCDEFGHIJKLMNOPQRST"}, {8, "UVWXYZABCDEFGHIJKLM"}},
-       "Abcdefghijklmnopqrst Uvwxyzabcdefgh", "UVWXYZABCDEFGHIJKLM", "John Sysop"},
+       "Abcdefghijklmnopqrst Uvwxyzabcdefgh",
+       "UVWXYZABCDEFGHIJKLM",
+       "John Sysop"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user_name);
@@ -194,10 +196,11 @@ TEST_F(DropFiles, DorinfoPortLine) {
     bool local_mode;
     int com_port;
   } cases[] = {
-      {"COM0", false, true, 0},  {"COM1", true, false, 0}, {"COM2", true, false, 1},
-      {"COM4", true, false, 3},  {"COM5", true, true, 0},  {"COM10", true, false, 0},
-      {"  COM3  ", true, false, 2}, {"", true, true, 0},     {"com2", true, true, 0},
-      {"PORT COM2 FOSSIL", true, false, 1},
+      {"COM0", false, true, 0},     {"COM1", true, false, 0},
+      {"COM2", true, false, 1},     {"COM4", true, false, 3},
+      {"COM5", true, true, 0},      {"COM10", true, false, 0},
+      {"  COM3  ", true, false, 2}, {"", true, true, 0},
+      {"com2", true, true, 0},      {"PORT COM2 FOSSIL", true, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -218,12 +221,9 @@ TEST_F(DropFiles, DorinfoGraphicsAndNumbers) {
     int security_level;
     int minutes_left;
   } cases[] = {
-      {"0", "20", "45", false, 20, 45},
-      {"1", "+7", "-5", true, 7, -5},
-      {"2", "-1", "  +9", true, 65535, 9},
-      {"", "40000", "40000", true, 40000, -25536},
-      {"  0  ", "70000", "12a", false, 4464, 0},
-      {"00", "1 2", "--3", true, 0, 0},
+      {"0", "20", "45", false, 20, 45},          {"1", "+7", "-5", true, 7, -5},
+      {"2", "-1", "  +9", true, 65535, 9},       {"", "40000", "40000", true, 40000, -25536},
+      {"  0  ", "70000", "12a", false, 4464, 0}, {"00", "1 2", "--3", true, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.graphics) + "/" + c.security + "/" + c.minutes);
@@ -289,8 +289,8 @@ TEST_F(DropFiles, DorinfoLogLines) {
   const std::string stamp = "03-14-92  14:02:11   ";
   EXPECT_EQ(SplitLines(TempDir::Read("QU_Debug.Log")),
             (Lines{stamp + "Searching For dorinfo1.def", stamp + "Reading Dorinfo",
-                   stamp + "Assigning Online Message Name for RA 1.xx", stamp + "Message name = ",
-                   stamp + "GetDorinfo completed successfully!"}));
+                   stamp + "Assigning Online Message Name for RA 1.xx",
+                   stamp + "Message name = ", stamp + "GetDorinfo completed successfully!"}));
 
   std::filesystem::remove("QU_Debug.Log");
   Fresh();
@@ -311,7 +311,7 @@ TEST_F(DropFiles, ExitInfoGivesFlagsAndScreenLength) {
       {ExitInfoSize, 25, 25},
       {ExitInfoSize, 0, 24},
       {ExitInfoSize, 0x0132, 0x32},  // only the low byte is kept
-      {ExitInfoSize * 2, 50, 50},     // the first record is read
+      {ExitInfoSize * 2, 50, 50},    // the first record is read
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen_length);
@@ -344,11 +344,9 @@ TEST_F(DropFiles, DoorSysStyleTest) {
     const char* first_line;
     const char* user_name;
   } cases[] = {
-      {"COM1:", "John Smith"},   // GAP/PCBoard: the name is on line 10
-      {"ABCD:xyz", "John Smith"},
-      {"COM1", "Com1"},          // fewer than five characters: RemoteAccess
-      {"COM1;", "Com1;"},
-      {"", ""},
+      {"COM1:", "John Smith"},                       // GAP/PCBoard: the name is on line 10
+      {"ABCD:xyz", "John Smith"}, {"COM1", "Com1"},  // fewer than five characters: RemoteAccess
+      {"COM1;", "Com1;"},         {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -509,12 +507,9 @@ TEST_F(DropFiles, OnlineMessageName) {
     const char* name;
     bool ra110;
   } cases[] = {
-      {67, 10, 1, "", ".\\node01.ra", false},
-      {67, 20, 12, "", ".\\node012.ra", false},
-      {67, 3, 0, "", ".\\node0-1.ra", false},
-      {0, 0, 0, "", ".\\node00.ra", false},  // no USERON.BBS: node 0
-      {104, 10, 3, "", ".\\node3.ra", true},
-      {104, 10, 3, "SEM\\", "SEM\\node3.ra", true},
+      {67, 10, 1, "", ".\\node01.ra", false}, {67, 20, 12, "", ".\\node012.ra", false},
+      {67, 3, 0, "", ".\\node0-1.ra", false}, {0, 0, 0, "", ".\\node00.ra", false},  // no USERON.BBS: node 0
+      {104, 10, 3, "", ".\\node3.ra", true},  {104, 10, 3, "SEM\\", "SEM\\node3.ra", true},
   };
   setenv("RA", ".", 1);
   for (const auto& c : cases) {

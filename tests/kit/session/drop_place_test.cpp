@@ -21,10 +21,9 @@ namespace {
 
 std::string Dorinfo(const std::string& first, const std::string& last) {
   std::string text;
-  for (const std::string& line :
-       {std::string("NODE BOARD"), std::string("SAM"), std::string("KELLER"), std::string("COM1"),
-        std::string("38400 BAUD,N,8,1"), std::string("0"), first, last, std::string("Springfield"),
-        std::string("1"), std::string("20"), std::string("45")}) {
+  for (const std::string& line : {std::string("NODE BOARD"), std::string("SAM"), std::string("KELLER"),
+                                  std::string("COM1"), std::string("38400 BAUD,N,8,1"), std::string("0"), first, last,
+                                  std::string("Springfield"), std::string("1"), std::string("20"), std::string("45")}) {
     text += line + "\r\n";
   }
   return text;

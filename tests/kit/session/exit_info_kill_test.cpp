@@ -36,8 +36,8 @@ struct Scenario {
   const char* name;
   std::function<void()> prepare;  // the files before the step
   std::function<void()> step;
-  std::string old_file;           // EXITINFO.BBS before the step
-  std::string new_file;           // and after it
+  std::string old_file;  // EXITINFO.BBS before the step
+  std::string new_file;  // and after it
 };
 
 // Runs the step in a child whose writes may not grow a file beyond `limit`
@@ -93,8 +93,7 @@ class ExitInfoKill : public ::testing::Test {
         if (!through) ++stopped;
         const std::string now = TempDir::Read("exitinfo.bbs");
         ASSERT_TRUE(now == scenario.old_file || now == scenario.new_file)
-            << "limit " << limit << (kill ? " killed" : " failed") << ": " << now.size() << " bytes; files "
-            << Files();
+            << "limit " << limit << (kill ? " killed" : " failed") << ": " << now.size() << " bytes; files " << Files();
         states.insert(std::to_string(now == scenario.new_file) + Files());
       }
       EXPECT_TRUE(through);

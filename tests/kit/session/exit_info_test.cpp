@@ -165,8 +165,8 @@ TEST_F(ExitInfo, EveryCarriedFieldLiesInBothRecords) {
       if (carried.field.kind == FieldKind::Text) {
         bool found = false;
         for (const ExitInfoField& row : ra1xx::Rows) {
-          found = found || (row.offset == carried.ra_offset && row.width == carried.field.width &&
-                            row.kind == FieldKind::Text);
+          found = found ||
+                  (row.offset == carried.ra_offset && row.width == carried.field.width && row.kind == FieldKind::Text);
         }
         EXPECT_TRUE(found);
       }
@@ -198,10 +198,10 @@ TEST_F(ExitInfo, LocalAndLogLines) {
   EXPECT_EQ(screen.Take(),
             "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"
             " \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75\r\n");
-  EXPECT_EQ(LogLines(), (Lines{"Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.QCK",
-                               "Reading Exitinfo.bbs", "Reading into QBBS 2.75 Exitinfo Record",
-                               "Updating QBBS 2.75 Exitinfo.qck", "Deleting Exitinfo.bbs",
-                               "Renaming Exitinfo.qck to Exitinfo.bbs", "Done!"}));
+  EXPECT_EQ(LogLines(),
+            (Lines{"Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.QCK", "Reading Exitinfo.bbs",
+                   "Reading into QBBS 2.75 Exitinfo Record", "Updating QBBS 2.75 Exitinfo.qck", "Deleting Exitinfo.bbs",
+                   "Renaming Exitinfo.qck to Exitinfo.bbs", "Done!"}));
 }
 
 TEST_F(ExitInfo, MissingFileAtTheStart) {

@@ -64,7 +64,7 @@ TEST(Numbers, TextAndValue) {
   const struct {
     const char* text;
     std::int16_t value;
-  } values[] = {{"120", 120}, {"  -5", -5}, {"+7", 7}, {"30 ", 0}, {"", 0},
+  } values[] = {{"120", 120}, {"  -5", -5}, {"+7", 7},    {"30 ", 0},       {"", 0},
                 {"-", 0},     {"1a", 0},    {"65537", 1}, {"40000", -25536}};
   for (const auto& v : values) EXPECT_EQ(NumberValue(v.text), v.value) << v.text;
 }

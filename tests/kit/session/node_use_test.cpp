@@ -19,8 +19,8 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/support/live_holder.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/process_end.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -178,9 +178,7 @@ TEST_F(NodeUse, InUseSemaphore) {
   EXPECT_FALSE(CheckInUse());
   EXPECT_TRUE(DirectoryEntries().empty());
 
-  const struct {
-    const char* title;
-  } cases[] = {{"Mirabex"}, {""}};
+  const struct { const char* title; } cases[] = {{"Mirabex"}, {""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     Session.InUseFileName = "MIRABEX.ON";

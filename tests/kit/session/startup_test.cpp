@@ -78,9 +78,9 @@ TEST_F(Startup, OutputBufferingSwitch) {
     const char* value;
     bool buffering;
   } cases[] = {
-      {nullptr, false}, {"", false},    {"on", true},         {"On", true},
-      {"ON", true},     {"ON ", false}, {" ON", false},       {"OFF", false},
-      {"ONE", false},   {"ON\t", false}, {"on          x", false},
+      {nullptr, false},         {"", false},    {"on", true},   {"On", true},   {"ON", true},
+      {"ON ", false},           {" ON", false}, {"OFF", false}, {"ONE", false}, {"ON\t", false},
+      {"on          x", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
@@ -99,10 +99,14 @@ TEST_F(Startup, SemaphorePathFromRasem) {
     const char* value;
     const char* path;
   } cases[] = {
-      {nullptr, ""},          {"", ""},
-      {"\\", ""},             {"C:\\SEM", "C:\\SEM\\"},
-      {"C:\\SEM\\", "C:\\SEM\\"}, {"c:\\sem", "c:\\sem\\"},
-      {"SEM", "SEM\\"},       {"C:\\", "C:\\"},
+      {nullptr, ""},
+      {"", ""},
+      {"\\", ""},
+      {"C:\\SEM", "C:\\SEM\\"},
+      {"C:\\SEM\\", "C:\\SEM\\"},
+      {"c:\\sem", "c:\\sem\\"},
+      {"SEM", "SEM\\"},
+      {"C:\\", "C:\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");

@@ -18,7 +18,9 @@ constexpr const char* F1 = "\x1BOP";
 constexpr const char* F5 = "\x1B[15~";
 constexpr const char* F9 = "\x1B[20~";
 constexpr const char* F10 = "\x1B[21~";
-constexpr const char* AltD = "\x1B" "d";
+constexpr const char* AltD =
+    "\x1B"
+    "d";
 constexpr const char* ArrowUp = "\x1B[A";
 
 TEST_F(KeyTest, ReadAnyKeyTakesWhatIsAlreadyWaitingLineFirst) {
@@ -106,8 +108,7 @@ TEST_P(SysopKeyTest, FunctionKeysChooseTheStatusPage) {
 INSTANTIATE_TEST_SUITE_P(Keys, SysopKeyTest,
                          ::testing::Values(SysopKeyCase{F1, true, 1}, SysopKeyCase{"\x1BOR", true, 3},
                                            SysopKeyCase{F5, true, 5}, SysopKeyCase{F9, true, 9},
-                                           SysopKeyCase{F10, false, 10},
-                                           SysopKeyCase{std::string(F10) + F1, true, 1},
+                                           SysopKeyCase{F10, false, 10}, SysopKeyCase{std::string(F10) + F1, true, 1},
                                            SysopKeyCase{ArrowUp, true, 2}, SysopKeyCase{"\x1B[6~", true, 2}));
 
 TEST_F(KeyTest, SysopKeyArrivingDuringTheWaitIsHandledAndTheWaitGoesOn) {

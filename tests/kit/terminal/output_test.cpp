@@ -105,27 +105,34 @@ TEST_P(LineEndTest, OnlyCrLfExactlyAddsTheLineEnd) {
   EXPECT_EQ(Sent(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, LineEndTest,
-    ::testing::Values(LineEndCase{"ab", "CrLf", "ab\r\n"}, LineEndCase{"ab", "NoCrLf", "ab"},
-                      LineEndCase{"ab", "crlf", "ab"}, LineEndCase{"ab", "CrLfX", "ab"},
-                      LineEndCase{"ab", "", "ab"},
-                      // the line end is cut with the text at 255 characters
-                      LineEndCase{std::string(253, 'x'), "CrLf", std::string(253, 'x') + "\r\n"},
-                      LineEndCase{std::string(254, 'x'), "CrLf", std::string(254, 'x') + "\r"},
-                      LineEndCase{std::string(255, 'x'), "CrLf", std::string(255, 'x')}));
+INSTANTIATE_TEST_SUITE_P(Modes, LineEndTest,
+                         ::testing::Values(LineEndCase{"ab", "CrLf", "ab\r\n"}, LineEndCase{"ab", "NoCrLf", "ab"},
+                                           LineEndCase{"ab", "crlf", "ab"}, LineEndCase{"ab", "CrLfX", "ab"},
+                                           LineEndCase{"ab", "", "ab"},
+                                           // the line end is cut with the text at 255 characters
+                                           LineEndCase{std::string(253, 'x'), "CrLf", std::string(253, 'x') + "\r\n"},
+                                           LineEndCase{std::string(254, 'x'), "CrLf", std::string(254, 'x') + "\r"},
+                                           LineEndCase{std::string(255, 'x'), "CrLf", std::string(255, 'x')}));
 
 TEST_F(OutputTest, BellReachesTheCallerButNotTheLocalScreen) {
   Remote();
-  PutText(0, 15, 0, "a\x07" "b");
-  EXPECT_EQ(Sent(), "a\x07" "b");
+  PutText(0, 15, 0,
+          "a\x07"
+          "b");
+  EXPECT_EQ(Sent(),
+            "a\x07"
+            "b");
   EXPECT_EQ(Shown(), "ab");
 }
 
 TEST_F(OutputTest, BellRingsLocallyInALocalSession) {
   Local();
-  PutText(0, 15, 0, "a\x07" "b");
-  EXPECT_EQ(Shown(), "a\x07" "b");
+  PutText(0, 15, 0,
+          "a\x07"
+          "b");
+  EXPECT_EQ(Shown(),
+            "a\x07"
+            "b");
   EXPECT_EQ(Sent(), "");
 }
 
@@ -262,8 +269,7 @@ TEST_P(CursorToTest, SendsThePositionOnlyInsideTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Limits, CursorToTest,
                          ::testing::Values(CursorCase{26, 1, true, ""}, CursorCase{1, 81, true, ""},
                                            CursorCase{0, 0, true, Esc("[0;0H")},
-                                           CursorCase{25, 80, true, Esc("[25;80H")},
-                                           CursorCase{5, 7, false, ""}));
+                                           CursorCase{25, 80, true, Esc("[25;80H")}, CursorCase{5, 7, false, ""}));
 
 // KeepAboveStatusLine
 

@@ -44,9 +44,7 @@ class StatusLineTest : public TerminalTest {
     for (int c = 1; c <= 80; ++c) text += static_cast<char>(CharAt(c, row));
     return text;
   }
-  static std::uint8_t CharAt(int column, int row) {
-    return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2];
-  }
+  static std::uint8_t CharAt(int column, int row) { return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2]; }
   static std::uint8_t AttrAt(int column, int row) {
     return video::ScreenBuffer()[(row - 1) * 160 + (column - 1) * 2 + 1];
   }
@@ -124,9 +122,10 @@ TEST_F(StatusLineTest, PageOneIsDrawnInGreyWithTheCursorPutBack) {
   SetStatusPage(1);
   EXPECT_TRUE(Session.StatusLineOn);
   ExpectGreyRows();
-  EXPECT_EQ(FullRow(24), " John Smith of Springfield at 2400 Bps  " + std::string(29, ' ') + "[Line 01]" +
-                             std::string(2, ' '));
-  const std::string bottom = "Security: 10     Time : 45 Min       [ANSI]              " + std::string(13, ' ') + "Mirabex";
+  EXPECT_EQ(FullRow(24),
+            " John Smith of Springfield at 2400 Bps  " + std::string(29, ' ') + "[Line 01]" + std::string(2, ' '));
+  const std::string bottom =
+      "Security: 10     Time : 45 Min       [ANSI]              " + std::string(13, ' ') + "Mirabex";
   EXPECT_EQ(FullRow(25), " " + bottom + std::string(79 - bottom.size(), ' '));
   EXPECT_EQ(console::WhereX(), 12);
   EXPECT_EQ(console::WhereY(), 7);
@@ -209,12 +208,18 @@ TEST_F(StatusLineTest, OutputScrollsAboveTheLineAndTheWatchRedrawsIt) {
 TEST_F(StatusLineTest, AltDRedrawsTheSnoopStateOnlyWhileTheLineIsShown) {
   Remote();
   SetStatusPage(3);
-  keyboard::InjectForTest("\x1B" "d" "k");
+  keyboard::InjectForTest(
+      "\x1B"
+      "d"
+      "k");
   EXPECT_EQ(GetKey(), 'k');
   EXPECT_TRUE(ScreenRow(25).ends_with("[Snoop OFF]"));
 
   SetStatusPage(10);
-  keyboard::InjectForTest("\x1B" "d" "k");
+  keyboard::InjectForTest(
+      "\x1B"
+      "d"
+      "k");
   EXPECT_EQ(GetKey(), 'k');
   EXPECT_EQ(ScreenRow(24), "");
   EXPECT_EQ(ScreenRow(25), "");

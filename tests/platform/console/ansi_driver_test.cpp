@@ -121,7 +121,8 @@ TEST_F(ConsoleDriver, ClearScreenUsesTheCurrentAttribute) {
 }
 
 TEST_F(ConsoleDriver, FormFeedClearsTheScreen) {
-  Put("text\r\nmore\x0c" "A");
+  Put("text\r\nmore\x0c"
+      "A");
   EXPECT_EQ(RowText(1), "A");
   EXPECT_EQ(RowText(2), "");
 }
@@ -185,7 +186,8 @@ TEST_F(ConsoleDriver, ControlCodesAreGlyphs) {
 }
 
 TEST_F(ConsoleDriver, BellLeavesTheScreenAlone) {
-  Put("a\x07" "b");
+  Put("a\x07"
+      "b");
   EXPECT_EQ(RowText(1), "ab");
 }
 
@@ -202,9 +204,12 @@ TEST_F(ConsoleDriver, UnknownSequencesAreSwallowed) {
       "\x1b[>c",
       "\x1b(B",
       "\x1b)0",
-      "\x1b" "7",
-      "\x1b" "c",
-      "\x1b" "M",
+      "\x1b"
+      "7",
+      "\x1b"
+      "c",
+      "\x1b"
+      "M",
       "\x1bPqdata\x1b\\",
       "\x1b_apc\x1b\\",
       "\x1b^pm\x07",
@@ -223,7 +228,9 @@ TEST_F(ConsoleDriver, UnknownSequencesAreSwallowed) {
 }
 
 TEST_F(ConsoleDriver, SequencesMaySpanWrites) {
-  for (char c : std::string("\x1b[1;33m\x1b[3;4HY\x1b]0;t\x07" "Z")) Put(std::string(1, c));
+  for (char c : std::string("\x1b[1;33m\x1b[3;4HY\x1b]0;t\x07"
+                            "Z"))
+    Put(std::string(1, c));
   EXPECT_EQ(CellChar(4, 3), 'Y');
   EXPECT_EQ(CellAttribute(4, 3), 0x0E);
   EXPECT_EQ(CellChar(5, 3), 'Z');

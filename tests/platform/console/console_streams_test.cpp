@@ -9,13 +9,13 @@
 #include <cstdlib>
 
 #include "../../support/temp_dir.h"
-#include "tests/support/pipe.h"
 #include "platform/console/console.h"
 #include "platform/dos/errors.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "screen_helpers.h"
+#include "tests/support/pipe.h"
 
 namespace {
 

@@ -63,7 +63,8 @@ struct Pty {
 };
 
 inline bool SameSettings(const termios& a, const termios& b) {
-  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) return false;
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag)
+    return false;
   for (int i = 0; i < NCCS; ++i) {
     if (a.c_cc[i] != b.c_cc[i]) return false;
   }

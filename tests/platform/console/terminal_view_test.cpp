@@ -107,7 +107,8 @@ TEST(TerminalView, WithoutUtf8OnlyPrintableAsciiIsSent) {
 
 TEST(TerminalView, NoCellByteReachesTheTerminalRaw) {
   Cells cells;
-  for (int i = 0; i < 256; ++i) cells.Put(i % 80 + 1, i / 80 + 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 256; ++i)
+    cells.Put(i % 80 + 1, i / 80 + 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i));
   for (bool utf8 : {true, false}) {
     console::TerminalView view(utf8);
     std::string out;
@@ -127,7 +128,7 @@ TEST(TerminalView, AttributesBecomeColours) {
     std::uint8_t attribute;
     const char* sequence;
   } cases[] = {
-      {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;97;40m"}, {0x1E, "\x1b[0;93;44m"},
+      {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;97;40m"},   {0x1E, "\x1b[0;93;44m"},
       {0x70, "\x1b[0;30;47m"}, {0x8C, "\x1b[0;91;40;5m"}, {0x4B, "\x1b[0;96;41m"},
   };
   for (const auto& c : cases) {
@@ -217,9 +218,9 @@ TEST(TerminalView, PinnedRowsStayInTheTerminalsLastRows) {
   console::PinBottomRows(2);
   struct {
     int rows, cursor_row;
-    char first;  // on terminal row 1
-    int above;   // the last terminal row above the pinned ones
-    char last;   // on that row
+    char first;             // on terminal row 1
+    int above;              // the last terminal row above the pinned ones
+    char last;              // on that row
     const char* cursor_at;  // where the cursor is put
   } cases[] = {
       {24, 23, 'B', 22, 'W', "\x1b[22;1H"},

@@ -46,8 +46,8 @@ struct StaleCase {
 
 TEST_F(HeldFilesTest, WhatAFileFoundInPlaceIs) {
   const StaleCase cases[] = {
-      {"in use\r\n", false, dos::FoundFile::Removed, false},            // its holder is gone
-      {"in use\r\n", true, dos::FoundFile::Held, true},                 // its holder runs
+      {"in use\r\n", false, dos::FoundFile::Removed, false},                 // its holder is gone
+      {"in use\r\n", true, dos::FoundFile::Held, true},                      // its holder runs
       {"Closed for maintenance\r\n", false, dos::FoundFile::Foreign, true},  // the sysop's own
       {"in use\r\nand more\r\n", false, dos::FoundFile::Foreign, true},
   };

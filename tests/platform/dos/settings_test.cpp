@@ -30,14 +30,14 @@ class Settings : public ::testing::Test {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "(unset)";
   }
-  static constexpr const char* Names[] = {"QU_DROPFILE", "QU_COM1", "QU_EMPTY_TEST", "QU_VIDEO", "lower_case_test",
-                                          "QU_NOT_A_SETTING_TEST"};
+  static constexpr const char* Names[] = {"QU_DROPFILE", "QU_COM1",         "QU_EMPTY_TEST",
+                                          "QU_VIDEO",    "lower_case_test", "QU_NOT_A_SETTING_TEST"};
 };
 
 TEST_F(Settings, ArgumentsAfterTheNodeGoIntoTheEnvironmentAndWin) {
   setenv("QU_COM1", "stdio", 1);
-  Apply({"mirabex", "1", "QU_DROPFILE=drop/node1/DORINFO1.DEF", "QU_COM1=fd:3", "QU_EMPTY_TEST=",
-         "lower_case_test=a=b"});
+  Apply(
+      {"mirabex", "1", "QU_DROPFILE=drop/node1/DORINFO1.DEF", "QU_COM1=fd:3", "QU_EMPTY_TEST=", "lower_case_test=a=b"});
   EXPECT_EQ(Value("QU_DROPFILE"), "drop/node1/DORINFO1.DEF");
   EXPECT_EQ(Value("QU_COM1"), "fd:3");
   EXPECT_EQ(Value("QU_EMPTY_TEST"), "");

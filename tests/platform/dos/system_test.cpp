@@ -22,7 +22,7 @@ TEST(System, DesqviewAnswersOnlyWhenSwitchedOn) {
     bool present;
   };
   const Case cases[] = {
-      {nullptr, 0x4445, 0x5351, false}, {"ON", 0x4445, 0x5351, true}, {"on", 0x4445, 0x5351, true},
+      {nullptr, 0x4445, 0x5351, false}, {"ON", 0x4445, 0x5351, true},  {"on", 0x4445, 0x5351, true},
       {"OFF", 0x4445, 0x5351, false},   {"ON", 0x4445, 0x0000, false}, {"ON", 0x0000, 0x5351, false},
   };
   for (const Case& c : cases) {

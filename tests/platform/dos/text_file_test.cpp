@@ -50,8 +50,14 @@ TEST_F(TextFileTest, LineEnds) {
       {"lone LF", "one\ntwo\n", {"one", "two"}},
       {"CR then LF LF", "one\r\n\ntwo", {"one", "", "two"}},
       {"missing last line end", "one\r\ntwo", {"one", "two"}},
-      {"1Ah ends the file", std::string("one\r\ntw\x1A" "after\r\n"), {"one", "tw"}},
-      {"1Ah at a line start", std::string("one\r\n\x1A" "after\r\n"), {"one"}},
+      {"1Ah ends the file",
+       std::string("one\r\ntw\x1A"
+                   "after\r\n"),
+       {"one", "tw"}},
+      {"1Ah at a line start",
+       std::string("one\r\n\x1A"
+                   "after\r\n"),
+       {"one"}},
       {"empty file", "", {}},
       {"blank lines", "\r\n\r\n", {"", ""}},
   };
@@ -166,7 +172,10 @@ TEST_F(TextFileTest, AppendCutsAtAnEndMarkNearTheEnd) {
   const std::string long_text(200, 'L');
   const AppendCase cases[] = {
       {"mark at the end", "old\r\n\x1A", "old\r\nnew\r\n"},
-      {"first mark of several", "old\r\n\x1A" "junk\x1A", "old\r\nnew\r\n"},
+      {"first mark of several",
+       "old\r\n\x1A"
+       "junk\x1A",
+       "old\r\nnew\r\n"},
       {"no mark", "old\r\n", "old\r\nnew\r\n"},
       {"mark before the last 128 bytes", "A\x1A" + long_text, "A\x1A" + long_text + "new\r\n"},
       {"mark just inside the last 128 bytes", long_text + "\x1A" + std::string(127, 'z'), long_text + "new\r\n"},

@@ -123,10 +123,20 @@ TEST_F(SocketLine, TelnetDoublesFFhAndRawDoesNot) {
     const char* options;
     std::string expected;
   };
-  for (const Case& c : {Case{"", "a\xFF\xFF" "b"}, Case{",raw", "a\xFF" "b"}, Case{",telnet", "a\xFF\xFF" "b"}}) {
+  for (const Case& c : {Case{"",
+                             "a\xFF\xFF"
+                             "b"},
+                        Case{",raw",
+                             "a\xFF"
+                             "b"},
+                        Case{",telnet",
+                             "a\xFF\xFF"
+                             "b"}}) {
     fossil::ResetDriverForTest();
     Open(c.options);
-    Send(0, "a\xFF" "b");
+    Send(0,
+         "a\xFF"
+         "b");
     EXPECT_EQ(ReadPeer(peer(), c.expected.size()), c.expected) << c.options;
   }
 }
@@ -139,7 +149,9 @@ TEST_F(SocketLine, RawLineKeepsEveryByte) {
 
 TEST_F(SocketLine, NegotiationIsAnswered) {
   Open();
-  WritePeer(peer(), "\xFF\xFD\x01" "k\xFF\xFD\x18");
+  WritePeer(peer(),
+            "\xFF\xFD\x01"
+            "k\xFF\xFD\x18");
   EXPECT_EQ(Receive(0, 1), "k");
   EXPECT_EQ(ReadPeer(peer(), 6), "\xFF\xFB\x01\xFF\xFC\x18");
 }
@@ -364,7 +376,9 @@ TEST_F(TcpLine, SynchFromTheClientIsACommandLikeAnyOther) {
     std::string before, after;
   };
   const SynchCase cases[] = {
-      {"IAC urgent", "\xFF", "a", "\xF2" "b"},
+      {"IAC urgent", "\xFF", "a",
+       "\xF2"
+       "b"},
       {"DM urgent", "\xF2", "a\xFF", "b"},
   };
   for (const SynchCase& c : cases) {

@@ -28,7 +28,10 @@ constexpr int BINARY = 0, ECHO_ = 1, SGA = 3, TTYPE = 24, NAWS = 31;
 const std::vector<FilterCase>& Cases() {
   static const std::vector<FilterCase> cases = {
       {"plain data", "abc", "abc", ""},
-      {"doubled FFh is one data byte", "a" + Bytes({IAC, IAC}) + "b", "a\xFF" "b", ""},
+      {"doubled FFh is one data byte", "a" + Bytes({IAC, IAC}) + "b",
+       "a\xFF"
+       "b",
+       ""},
       {"CR LF is one CR", "a\r\nb", "a\rb", ""},
       {"CR NUL is one CR", std::string("a\r\0b", 4), "a\rb", ""},
       {"two CRs then LF", "\r\r\n", "\r\r", ""},

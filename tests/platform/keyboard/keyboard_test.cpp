@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "../../support/fake_clock.h"
-#include "tests/support/pipe.h"
 #include "../console/pty.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
+#include "tests/support/pipe.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ class Keyboard : public testing::Test {
 
 TEST_F(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
   EXPECT_FALSE(keyboard::KeyPressed());
-  keyboard::InjectForTest("a\x1b[A\x1b" "d");
+  keyboard::InjectForTest(
+      "a\x1b[A\x1b"
+      "d");
   ASSERT_TRUE(keyboard::KeyPressed());
   EXPECT_EQ(wiring::ReadKey(), 'a');
   EXPECT_EQ(wiring::ReadKey(), 0);

@@ -81,9 +81,7 @@ TEST_F(Termination, TwoPlacesGiveTwoAddresses) {
   EXPECT_TRUE(first.segment != second.segment || first.offset != second.offset);
 }
 
-TEST_F(Termination, IoCheckOfZeroDoesNothing) {
-  EXPECT_NO_THROW(proc::IoCheck(0));
-}
+TEST_F(Termination, IoCheckOfZeroDoesNothing) { EXPECT_NO_THROW(proc::IoCheck(0)); }
 
 TEST_F(Termination, AnEndAfterAnErrorClearsTheAddress) {
   try {

@@ -1,5 +1,5 @@
-#include "platform/testing.h"
 #include "platform/video/video.h"
+#include "platform/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@ namespace {
 struct AdapterCase {
   const char* adapter;
   std::uint8_t mode;
-  bool vga_state;   // AX = 1C00h, CX = 7 answers AL = 1Ch
-  bool vga_mcga;    // AX = 1200h, BL = 32h answers AL = 12h
-  bool ega_info;    // AH = 12h, BL = 10h changes CX
+  bool vga_state;  // AX = 1C00h, CX = 7 answers AL = 1Ch
+  bool vga_mcga;   // AX = 1200h, BL = 32h answers AL = 12h
+  bool ega_info;   // AH = 12h, BL = 10h changes CX
 };
 
 class AdapterAnswers : public testing::TestWithParam<AdapterCase> {};

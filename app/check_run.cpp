@@ -75,6 +75,12 @@ void WriteIncompleteCheck() {
   file.Close();
 }
 
+// What the caller is shown after a run without findings he was told of.
+void WelcomeCaller() {
+  ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
+  ColourLine(14, Session.BbsName);
+}
+
 // The end of a run without findings. When the user list could not be read
 // the sysop is told that, not that the new user had no matches.
 void WriteNoMatches() {
@@ -87,8 +93,7 @@ void WriteNoMatches() {
   } else {
     file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
   }
-  ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
-  ColourLine(14, Session.BbsName);
+  WelcomeCaller();
   file.Close();
 }
 
@@ -199,9 +204,13 @@ void CheckRun(int argc, char** argv) {
   CheckDuplicates();
   CheckNameCharacters();
 
-  if (Check.FindingReported || Check.IllegalNameFound) {
+  if (Check.FindingReported || Check.IllegalNameFound || Check.SysopOnlyFindings > 0) {
     WriteIncompleteCheck();
-    ColourLine(13, "All done");
+    if (Check.CallerToldFinding) {
+      ColourLine(13, "All done");
+    } else {
+      WelcomeCaller();
+    }
   } else {
     WriteNoMatches();
   }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/caller_sees.h"
 #include "app/check_run.h"
+#include "app/checks/extra_checks.h"
 #include "app/record_text.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
@@ -79,16 +81,31 @@ void AppendSysopLine(std::string_view line) {
   message.Close();
 }
 
-void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
+Text255 SysopFindingLine(std::string_view sysop_text, const BaseUser& user) {
+  return Cat({NameCase(Session.UserName), sysop_text, NumberText(user.UserNumber), " & User#",
+              NumberText(NewUser.NewUserNumber)});
+}
+
+void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees sees) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
-                         NumberText(NewUser.NewUserNumber)}));
-  ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
-  ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
-  NewLine();
+  message.WriteLine(SysopFindingLine(kind.SysopText, user));
+  if (sees != CallerSees::Nothing) {
+    const Text255 other = sees == CallerSees::Names ? Cat({" ", ShownRecordText(user.Name)}) : Text255();
+    ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), other}));
+    ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
+    NewLine();
+    Check.CallerToldFinding = true;
+  }
   message.Close();
   Check.FindingReported = true;
+  ++Check.FindingCount;
+}
+
+// A finding of an extra check: the sysop's line alone.
+void ReportExtraFinding(const ExtraCheckInfo& check, const BaseUser& user) {
+  AppendSysopLine(SysopFindingLine(check.SysopText, user));
+  ++Check.SysopOnlyFindings;
   ++Check.FindingCount;
 }
 
@@ -121,7 +138,7 @@ std::string Joined(const std::vector<std::string_view>& texts, std::string_view 
 // "Phone and address checks skipped: the user base (envy) keeps no phone
 // numbers or addresses", and the like for every reason there is; empty when
 // no check is skipped.
-std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat format) {
+std::string SkippedChecksText(std::span<const DuplicateCheck> checks, UserBaseFormat format) {
   std::string text;
   for (SkipReason reason : {SkipReason::NotKept, SkipReason::NotGiven}) {
     std::vector<std::string_view> labels, nouns;
@@ -165,6 +182,7 @@ void ReportIllegalCharacter() {
   message.Close();
   Check.FindingReported = true;
   Check.IllegalNameFound = true;
+  Check.CallerToldFinding = true;
   ++Check.FindingCount;
 }
 
@@ -197,6 +215,8 @@ void FindNewUser() {
     NewUser.NewRealName = found.RealName;
     NewUser.NewAddress = found.Address;
     NewUser.NewPhone = found.Phone;
+    NewUser.NewEmail = found.Email;
+    NewUser.NewIp = found.Ip;
     NewUser.NewUserNumber = found.UserNumber;
     return;
   }
@@ -214,6 +234,8 @@ void FindNewUser() {
 
 void CheckDuplicates() {
   Check.FindingReported = false;
+  Check.CallerToldFinding = false;
+  Check.SysopOnlyFindings = 0;
   // A base that could not be read in FindNewUser gave no new user whose
   // fields could be compared.
   if (Check.UserListUnreadable) return;
@@ -224,17 +246,40 @@ void CheckDuplicates() {
   const UserBaseFormat format = chosen.Source.Format;
   const UserBaseFields kept = FieldsKept(format);
   const bool board_base = format != UserBaseFormat::UserLst;
-  DuplicateCheck checks[3] = {
+  ExtraCheckSet extra = ExtraChecksFromEnvironment();
+  std::vector<DuplicateCheck> checks = {
       {"real name", "real name", "real names", SkipFor(true, board_base, NewUser.NewRealName)},
       {"phone", "phone number", "phone numbers", SkipFor(kept.Phone, board_base, NewUser.NewPhone)},
       {"address", "address", "addresses", SkipFor(kept.Address, board_base, NewUser.NewAddress)},
   };
+  // The extra checks of the phone and the address go with the checks of
+  // their fields among the three; those of fields of their own are named
+  // on their own. An empty field of the new user is never compared by them.
+  if (checks[1].Skip != SkipReason::None) extra.Remove(ExtraCheck::Phone);
+  if (checks[2].Skip != SkipReason::None) extra.Remove(ExtraCheck::Address);
+  if (extra.Has(ExtraCheck::Email)) {
+    checks.push_back({"e-mail", "e-mail address", "e-mail addresses", SkipFor(kept.Email, true, NewUser.NewEmail)});
+    if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Email);
+  }
+  if (extra.Has(ExtraCheck::Ip)) {
+    checks.push_back({"IP", "IP address", "IP addresses", SkipFor(kept.Ip, true, NewUser.NewIp)});
+    if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Ip);
+  }
   // Once per run, before the findings.
   if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())
     AppendSysopLine(Cat({NameCase(Session.UserName), " - ", skipped}));
   const bool test_real_name = checks[0].Skip == SkipReason::None;
   const bool test_phone = checks[1].Skip == SkipReason::None;
   const bool test_address = checks[2].Skip == SkipReason::None;
+  const CallerSees sees = CallerSeesFromEnvironment();
+  BaseUser new_user;
+  new_user.Name = NewUser.NewName.View();
+  new_user.RealName = NewUser.NewRealName.View();
+  new_user.Address = NewUser.NewAddress.View();
+  new_user.Phone = NewUser.NewPhone.View();
+  new_user.Email = NewUser.NewEmail;
+  new_user.Ip = NewUser.NewIp;
+  ExtraMatcher matcher(extra, new_user);
 
   const Text255 real_name = NameCase(NewUser.NewRealName);
   const Text255 phone = NameCase(NewUser.NewPhone);
@@ -246,9 +291,14 @@ void CheckDuplicates() {
       const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
       const bool same_phone = test_phone && SameName(user.Phone, phone);
       const bool same_address = test_address && SameName(user.Address, address);
-      if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
-      if (same_phone) ReportDuplicate(PhoneDuplicate, user);
-      if (same_address) ReportDuplicate(AddressDuplicate, user);
+      if (same_real_name) ReportDuplicate(RealNameDuplicate, user, sees);
+      if (same_phone) ReportDuplicate(PhoneDuplicate, user, sees);
+      if (same_address) ReportDuplicate(AddressDuplicate, user, sees);
+      if (extra.Empty()) continue;
+      const ExtraCheckSet found = StillToReport(matcher.Match(user), same_real_name, same_phone, same_address);
+      if (found.Empty()) continue;
+      for (const ExtraCheckInfo& check : ExtraChecks)
+        if (found.Has(check.Check)) ReportExtraFinding(check, user);
     }
   }
   if (!base->Fault().empty()) NoteUnreadable(chosen, "stopped early: " + base->Fault());

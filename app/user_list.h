@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/user_record.h"
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 struct UserListRecord {
   Text255 Name;

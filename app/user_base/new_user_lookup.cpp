@@ -1,7 +1,7 @@
 #include "app/user_base/new_user_lookup.h"
 
 #include "app/user_base/name_compare.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "kit/terminal/input.h"
 
-#include "kit/session/exit_codes.h"
-#include "kit/session/fixed_text.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/fixed_text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "kit/common/fixed_text.h"
 #include "kit/screen/regions.h"
-#include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"

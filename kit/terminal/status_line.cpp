@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/clock_text.h"
+#include "kit/common/text.h"
 #include "kit/screen/direct_video.h"
 #include "kit/screen/regions.h"
 #include "kit/session/caller_flags.h"
-#include "kit/session/clock_helpers.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/console/terminal_view.h"
 #include "platform/dos/control_bytes.h"

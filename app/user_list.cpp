@@ -169,18 +169,6 @@ void ReportIllegalCharacter() {
 
 }  // namespace
 
-UserListRecord DecodeUserRecord(const unsigned char* bytes) {
-  BaseUser user;
-  DecodeUserLstRecord(bytes, user);
-  UserListRecord record;
-  record.Name = user.Name;
-  record.RealName = user.RealName;
-  record.Address = user.Address;
-  record.Phone = user.Phone;
-  record.UserNumber = static_cast<std::int16_t>(user.UserNumber);
-  return record;
-}
-
 void FindNewUser() {
   NewUser = NewUserData{};
   Check.UserListUnreadable = false;

@@ -14,10 +14,10 @@
 #include "app/user_base/new_user_lookup.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_lst_base.h"
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
@@ -187,18 +187,6 @@ void ReportIllegalCharacter() {
 }
 
 }  // namespace
-
-UserListRecord DecodeUserRecord(const unsigned char* bytes) {
-  BaseUser user;
-  DecodeUserLstRecord(bytes, user);
-  UserListRecord record;
-  record.Name = user.Name;
-  record.RealName = user.RealName;
-  record.Address = user.Address;
-  record.Phone = user.Phone;
-  record.UserNumber = static_cast<std::int16_t>(user.UserNumber);
-  return record;
-}
 
 void FindNewUser() {
   NewUser = NewUserData{};

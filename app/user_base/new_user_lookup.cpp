@@ -3,7 +3,7 @@
 #include <span>
 
 #include "app/user_base/name_compare.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 namespace {
 

@@ -118,68 +118,80 @@ bool KeysMatch(ExtraCheck check, const UserKeys& a, const UserKeys& b) {
 ExtraMatcher::ExtraMatcher(ExtraCheckSet checks, const BaseUser& new_user)
     : checks_(checks), new_(KeysOf(new_user, checks)) {}
 
-// The keys of the user compared are made only when the shapes let them
-// match: most users are passed over on their shapes and digits alone.
-bool ExtraMatcher::NameMatches(const BaseUser& user, const NameShape& login, const NameShape& real_name) {
-  bool real_name_made = false;
-  auto real_name_key = [&]() -> const std::string& {
-    if (!real_name_made) NameKeyInto(user.RealName, scratch_);
-    real_name_made = true;
-    return scratch_;
-  };
-  if (MayBeSameName(new_.RealNameShape, real_name) && real_name_key() == new_.RealNameKey) return true;
-  if (MayBeSameName(new_.LoginShape, real_name) && real_name_key() == new_.LoginKey) return true;
-  if (MayBeSameName(login, new_.RealNameShape)) {
-    NameKeyInto(user.Name, scratch2_);
-    if (scratch2_ == new_.RealNameKey) return true;
+// The user compared, as far as the checks have looked at him: his names'
+// lengths first, their characters and keys only when the lengths let them
+// match. Most users are passed over on their lengths and digits alone.
+struct ExtraMatcher::Compared {
+  Compared(const BaseUser& user, std::string& login_key, std::string& real_name_key)
+      : Fields{user.Name, user.RealName}, Keys{&login_key, &real_name_key} {
+    for (int i = 0; i < 2; ++i) Shapes[i].Length = NameLength(Fields[i]);
   }
-  return false;
+  std::uint64_t Characters(int i) {
+    if (!HaveCharacters[i]) Shapes[i].Characters = NameCharacters(Fields[i]);
+    HaveCharacters[i] = true;
+    return Shapes[i].Characters;
+  }
+  bool MayBeSame(int i, const NameShape& other) {
+    return Shapes[i].Length == other.Length && other.Length > 0 && Characters(i) == other.Characters;
+  }
+  bool MayBeOneEditFrom(int i, const NameShape& other) {
+    if (!LongEnough(Shapes[i]) || !LongEnough(other)) return false;
+    const std::uint32_t a = Shapes[i].Length, b = other.Length;
+    if ((a > b ? a - b : b - a) > 1) return false;
+    return MayBeOneEditApart(NameShape{a, Characters(i)}, other);
+  }
+  const std::string& Key(int i) {
+    if (!HaveKey[i]) NameKeyInto(Fields[i], *Keys[i]);
+    HaveKey[i] = true;
+    return *Keys[i];
+  }
+
+  std::string_view Fields[2];  // the login, the real name
+  std::string* Keys[2];
+  NameShape Shapes[2];
+  bool HaveCharacters[2] = {false, false};
+  bool HaveKey[2] = {false, false};
+};
+
+namespace {
+constexpr int Login = 0;
+constexpr int RealName = 1;
+}  // namespace
+
+bool ExtraMatcher::NameMatches(Compared& user) {
+  if (user.MayBeSame(RealName, new_.RealNameShape) && user.Key(RealName) == new_.RealNameKey) return true;
+  if (user.MayBeSame(RealName, new_.LoginShape) && user.Key(RealName) == new_.LoginKey) return true;
+  return user.MayBeSame(Login, new_.RealNameShape) && user.Key(Login) == new_.RealNameKey;
 }
 
-bool ExtraMatcher::SimilarMatches(const BaseUser& user, const NameShape& login, const NameShape& real_name) {
-  const std::string_view fields[2] = {user.Name, user.RealName};
-  const NameShape* shapes[2] = {&login, &real_name};
+bool ExtraMatcher::SimilarMatches(Compared& user) {
   const std::string* new_keys[2] = {&new_.LoginKey, &new_.RealNameKey};
   const NameShape* new_shapes[2] = {&new_.LoginShape, &new_.RealNameShape};
-  for (int field = 0; field < 2; ++field) {
-    if (!LongEnough(*shapes[field])) continue;
-    bool made = false;
-    for (int mine = 0; mine < 2; ++mine) {
-      if (!LongEnough(*new_shapes[mine]) || !MayBeOneEditApart(*new_shapes[mine], *shapes[field])) continue;
-      if (!made) NameKeyInto(fields[field], scratch_);
-      made = true;
-      if (WithinOneEdit(scratch_, *new_keys[mine])) return true;
-    }
-  }
+  for (int field : {Login, RealName})
+    for (int mine : {Login, RealName})
+      if (user.MayBeOneEditFrom(field, *new_shapes[mine]) && WithinOneEdit(user.Key(field), *new_keys[mine]))
+        return true;
   return false;
 }
 
 ExtraCheckSet ExtraMatcher::Match(const BaseUser& user) {
   ExtraCheckSet found;
-  NameShape login, real_name;
   if (checks_.Has(ExtraCheck::Name) || checks_.Has(ExtraCheck::Similar)) {
-    login = ShapeOfName(user.Name);
-    real_name = ShapeOfName(user.RealName);
+    Compared compared(user, scratch_, scratch2_);
+    if (checks_.Has(ExtraCheck::Name) && NameMatches(compared)) found.Add(ExtraCheck::Name);
+    if (checks_.Has(ExtraCheck::Similar) && SimilarMatches(compared)) found.Add(ExtraCheck::Similar);
   }
-  if (checks_.Has(ExtraCheck::Name) && NameMatches(user, login, real_name)) found.Add(ExtraCheck::Name);
-  if (checks_.Has(ExtraCheck::Phone) && !new_.PhoneDigits.empty()) {
-    PhoneDigitsInto(user.Phone, scratch_);
-    if (SamePhoneDigits(new_.PhoneDigits, scratch_)) found.Add(ExtraCheck::Phone);
-  }
-  if (checks_.Has(ExtraCheck::Address) && !new_.AddressKey.empty()) {
-    // The key keeps an address's digits in their order: addresses whose
-    // digits differ differ.
-    PhoneDigitsInto(user.Address, scratch_);
-    if (scratch_ == new_.AddressDigits) {
-      AddressKeyInto(user.Address, scratch_);
-      if (scratch_ == new_.AddressKey) found.Add(ExtraCheck::Address);
-    }
+  if (checks_.Has(ExtraCheck::Phone) && PhoneMatchesDigits(user.Phone, new_.PhoneDigits)) found.Add(ExtraCheck::Phone);
+  // The key keeps an address's digits in their order: addresses whose
+  // digits differ differ.
+  if (checks_.Has(ExtraCheck::Address) && !new_.AddressKey.empty() && DigitsAre(user.Address, new_.AddressDigits)) {
+    AddressKeyInto(user.Address, address_key_);
+    if (address_key_ == new_.AddressKey) found.Add(ExtraCheck::Address);
   }
   if (checks_.Has(ExtraCheck::Email) && !new_.EmailKey.empty() &&
       dos::SameIgnoringCase(Trimmed(user.Email), new_.EmailKey))
     found.Add(ExtraCheck::Email);
   if (checks_.Has(ExtraCheck::Ip) && !new_.IpKey.empty() && dos::SameIgnoringCase(Trimmed(user.Ip), new_.IpKey))
     found.Add(ExtraCheck::Ip);
-  if (checks_.Has(ExtraCheck::Similar) && SimilarMatches(user, login, real_name)) found.Add(ExtraCheck::Similar);
   return found;
 }

@@ -89,12 +89,14 @@ class ExtraMatcher {
   ExtraCheckSet Match(const BaseUser& user);
 
  private:
-  bool NameMatches(const BaseUser& user, const NameShape& login, const NameShape& real_name);
-  bool SimilarMatches(const BaseUser& user, const NameShape& login, const NameShape& real_name);
+  struct Compared;
+  bool NameMatches(Compared& user);
+  bool SimilarMatches(Compared& user);
 
   ExtraCheckSet checks_;
   UserKeys new_;
-  std::string scratch_, scratch2_;  // keys of the user compared, made in place
+  // Keys of the user compared, made in place.
+  std::string scratch_, scratch2_, address_key_;
 };
 
 // True when two users' keys link them by `check` (the same rule as Match).

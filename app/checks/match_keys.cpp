@@ -6,6 +6,10 @@
 #include "app/checks/street_words.h"
 #include "platform/dos/ascii.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -50,11 +54,22 @@ bool IsLoopback(std::string_view ip) {
   return ip.starts_with("127.") || ip == "::1" || ip == "0:0:0:0:0:0:0:1" || ip == "localhost";
 }
 
-std::uint64_t CharacterBit(char c) {
-  if (IsDigit(c)) return std::uint64_t{1} << (c - '0');
+constexpr std::uint64_t CharacterBit(unsigned char c) {
+  if (c >= '0' && c <= '9') return std::uint64_t{1} << (c - '0');
   if (c >= 'a' && c <= 'z') return std::uint64_t{1} << (10 + (c - 'a'));
-  return std::uint64_t{1} << (36 + static_cast<unsigned char>(c) % 28);
+  if (c >= 'A' && c <= 'Z') return std::uint64_t{1} << (10 + (c - 'A'));
+  if (c >= 0x80) return std::uint64_t{1} << (36 + c % 28);
+  return 0;
 }
+
+// Each byte's bit in a name's shape; 0 for a byte that is no word character.
+struct ShapeBits {
+  std::uint64_t Of[256];
+  constexpr ShapeBits() : Of() {
+    for (int c = 0; c < 256; ++c) Of[c] = CharacterBit(static_cast<unsigned char>(c));
+  }
+};
+constexpr ShapeBits Shapes;
 
 }  // namespace
 
@@ -68,6 +83,31 @@ std::string PhoneDigits(std::string_view phone) {
   std::string digits;
   PhoneDigitsInto(phone, digits);
   return digits;
+}
+
+bool PhoneMatchesDigits(std::string_view phone, std::string_view digits) {
+  if (digits.empty()) return false;
+  // From the last digits back, as far as the two agree.
+  std::size_t left = digits.size(), phone_digits = 0;
+  for (std::size_t i = phone.size(); i > 0;) {
+    const char c = phone[--i];
+    if (!IsDigit(c)) continue;
+    ++phone_digits;
+    if (left == 0) return digits.size() >= ShortestPhoneEnd;  // the phone has more digits
+    if (c != digits[--left]) return false;
+  }
+  if (phone_digits == 0) return false;
+  return left == 0 || phone_digits >= ShortestPhoneEnd;
+}
+
+bool DigitsAre(std::string_view text, std::string_view digits) {
+  std::size_t next = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) continue;
+    if (next == digits.size() || c != digits[next]) return false;
+    ++next;
+  }
+  return next == digits.size();
 }
 
 bool SamePhoneDigits(std::string_view a, std::string_view b) {
@@ -129,16 +169,36 @@ std::string IpKey(std::string_view ip) {
   return key;
 }
 
-NameShape ShapeOfName(std::string_view name) {
-  NameShape shape;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (!IsWordCharacter(c)) continue;
-    ++shape.Length;
-    shape.Characters |= CharacterBit(dos::LowCase(c));
+std::uint32_t NameLength(std::string_view name) {
+  std::uint32_t length = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a word character is a digit, a letter, or a
+  // byte from 80h up (negative as a signed byte).
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= name.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i));
+    const __m128i high = _mm_cmplt_epi8(bytes, zero);
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i letter =
+        _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(high, _mm_or_si128(digit, letter)));
+    length += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(mask)));
   }
-  return shape;
+#endif
+  for (; i < name.size(); ++i) length += Shapes.Of[static_cast<unsigned char>(name[i])] != 0;
+  return length;
 }
+
+std::uint64_t NameCharacters(std::string_view name) {
+  std::uint64_t characters = 0;
+  for (char c : name) characters |= Shapes.Of[static_cast<unsigned char>(c)];
+  return characters;
+}
+
+NameShape ShapeOfName(std::string_view name) { return NameShape{NameLength(name), NameCharacters(name)}; }
 
 bool MayBeSameName(const NameShape& a, const NameShape& b) {
   return a.Length == b.Length && a.Characters == b.Characters && a.Length > 0;

@@ -25,6 +25,11 @@ std::string PhoneDigits(std::string_view phone);
 // more digits, the shorter (at least ShortestPhoneEnd digits) equals the end
 // of the longer.
 bool SamePhoneDigits(std::string_view a, std::string_view b);
+// The same for a phone number as it is written and the digits of another,
+// without making its digits.
+bool PhoneMatchesDigits(std::string_view phone, std::string_view digits);
+// True when the digits of `text`, in order, are `digits`.
+bool DigitsAre(std::string_view text, std::string_view digits);
 
 // A name's key: its words sorted, joined without blanks ("Deckard, Rick"
 // and "rick deckard" are "deckardrick").
@@ -54,5 +59,8 @@ struct NameShape {
   std::uint64_t Characters = 0;
 };
 NameShape ShapeOfName(std::string_view name);
+// Its two parts alone: the length is cheap, and tells most names apart.
+std::uint32_t NameLength(std::string_view name);
+std::uint64_t NameCharacters(std::string_view name);
 bool MayBeSameName(const NameShape& a, const NameShape& b);
 bool MayBeOneEditApart(const NameShape& a, const NameShape& b);

@@ -14,11 +14,21 @@ struct Pair {
 };
 
 const std::vector<Pair> Pairs = {
-    {"pattysmith", "pattysmith", true}, {"pattysmith", "patysmith", true},   {"pattysmith", "pattysmiths", true},
-    {"pattysmith", "xattysmith", true}, {"pattysmith", "pattysmitx", true},  {"pattysmith", "aptty", false},
-    {"pattysmith", "ptatysmith", true}, {"pattysmith", "pattysmiht", true},  {"pattysmith", "ttapysmith", false},
-    {"pattysmith", "patysmit", false},  {"pattysmith", "pbttysmitx", false}, {"abc", "acb", true},
-    {"axc", "acy", false},              {"", "a", true},                     {"", "ab", false},
+    {"pattysmith", "pattysmith", true},
+    {"pattysmith", "patysmith", true},
+    {"pattysmith", "pattysmiths", true},
+    {"pattysmith", "xattysmith", true},
+    {"pattysmith", "pattysmitx", true},
+    {"pattysmith", "aptty", false},
+    {"pattysmith", "ptatysmith", true},
+    {"pattysmith", "pattysmiht", true},
+    {"pattysmith", "ttapysmith", false},
+    {"pattysmith", "patysmit", false},
+    {"pattysmith", "pbttysmitx", false},
+    {"abc", "acb", true},
+    {"axc", "acy", false},
+    {"", "a", true},
+    {"", "ab", false},
 };
 
 TEST(WithinOneEdit, AddedRemovedChangedOrSwapped) {

@@ -38,7 +38,8 @@ const bench::ListFile& Board() {
   static const bench::ListFile list(Records);
   static const bool written = [] {
     WriteFile(list.Dir() + "/DORINFO1.DEF",
-              "MY BBS\r\nSAM\r\nKELLER\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nNEW\r\nCALLER\r\nSPRINGFIELD\r\n1\r\n10\r\n60\r\n");
+              "MY BBS\r\nSAM\r\nKELLER\r\nCOM1\r\n38400 "
+              "BAUD,N,8,1\r\n0\r\nNEW\r\nCALLER\r\nSPRINGFIELD\r\n1\r\n10\r\n60\r\n");
     WriteFile(list.Dir() + "/mirabex.cfg", ".\r\n.\r\n.\r\n1\r\n");
     return true;
   }();
@@ -76,8 +77,8 @@ double default_door_ms = 0;
 
 void BM_DoorToPrompt(benchmark::State& state) {
   const bool all = state.range(0) != 0;
-  const std::vector<std::string> settings = all ? std::vector<std::string>{"MIRABEX_CHECKS=all"}
-                                                : std::vector<std::string>{};
+  const std::vector<std::string> settings =
+      all ? std::vector<std::string>{"MIRABEX_CHECKS=all"} : std::vector<std::string>{};
   TwoReads();  // the list is in the page cache for both alike
   double door_s = 0, reads_s = 0;
   for (auto _ : state) {

@@ -2,7 +2,8 @@
 //
 // For lists of 10 000, 100 000 and 1 000 000 records, with the new user's
 // record last and no other record matching it, with the three checks alone
-// and with every extra check (MIRABEX_CHECKS=all), each iteration times:
+// and with every extra check (MIRABEX_CHECKS=all, or the list BENCH_CHECKS
+// names), each iteration times:
 //   - the door's FindNewUser (reads the list up to the last record),
 //   - the door's CheckDuplicates (reads the whole list once),
 //   - a plain sequential read() of the file through a 64 KiB buffer.
@@ -16,6 +17,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -60,7 +62,8 @@ void BM_UserListScan(benchmark::State& state) {
   bench::ListFile list(count);
   SetUpSession(list);
   if (state.range(1) != 0) {
-    setenv("MIRABEX_CHECKS", "all", 1);
+    const char* list = std::getenv("BENCH_CHECKS");
+    setenv("MIRABEX_CHECKS", list != nullptr && *list != '\0' ? list : "all", 1);
   } else {
     unsetenv("MIRABEX_CHECKS");
   }

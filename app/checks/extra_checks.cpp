@@ -119,12 +119,18 @@ ExtraMatcher::ExtraMatcher(ExtraCheckSet checks, const BaseUser& new_user)
     : checks_(checks), new_(KeysOf(new_user, checks)) {}
 
 // The user compared, as far as the checks have looked at him: his names'
-// lengths first, their characters and keys only when the lengths let them
-// match. Most users are passed over on their lengths and digits alone.
+// characters against the new user's first, their lengths, characters and
+// keys only as far as these let them match. Most users are passed over on
+// a few characters of their names and on their digits.
 struct ExtraMatcher::Compared {
-  Compared(const BaseUser& user, std::string& login_key, std::string& real_name_key)
+  // `allowed`: the characters of the new user's names.
+  Compared(const BaseUser& user, std::string& login_key, std::string& real_name_key, std::uint64_t allowed)
       : Fields{user.Name, user.RealName}, Keys{&login_key, &real_name_key} {
-    for (int i = 0; i < 2; ++i) Shapes[i].Length = NameLength(Fields[i]);
+    for (int i = 0; i < 2; ++i) {
+      // Two characters that are in neither of the new user's names: the
+      // name is neither one of them nor one edit from one.
+      if (CharactersOutside(Fields[i], allowed, 2) < 2) Shapes[i].Length = NameLength(Fields[i]);
+    }
   }
   std::uint64_t Characters(int i) {
     if (!HaveCharacters[i]) Shapes[i].Characters = NameCharacters(Fields[i]);
@@ -177,7 +183,7 @@ bool ExtraMatcher::SimilarMatches(Compared& user) {
 ExtraCheckSet ExtraMatcher::Match(const BaseUser& user) {
   ExtraCheckSet found;
   if (checks_.Has(ExtraCheck::Name) || checks_.Has(ExtraCheck::Similar)) {
-    Compared compared(user, scratch_, scratch2_);
+    Compared compared(user, scratch_, scratch2_, new_.LoginShape.Characters | new_.RealNameShape.Characters);
     if (checks_.Has(ExtraCheck::Name) && NameMatches(compared)) found.Add(ExtraCheck::Name);
     if (checks_.Has(ExtraCheck::Similar) && SimilarMatches(compared)) found.Add(ExtraCheck::Similar);
   }

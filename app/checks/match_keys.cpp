@@ -198,6 +198,16 @@ std::uint64_t NameCharacters(std::string_view name) {
   return characters;
 }
 
+std::uint32_t CharactersOutside(std::string_view name, std::uint64_t allowed, std::uint32_t limit) {
+  std::uint32_t outside = 0;
+  for (char c : name) {
+    const std::uint64_t bit = Shapes.Of[static_cast<unsigned char>(c)];
+    if ((bit & ~allowed) == 0) continue;
+    if (++outside == limit) break;
+  }
+  return outside;
+}
+
 NameShape ShapeOfName(std::string_view name) { return NameShape{NameLength(name), NameCharacters(name)}; }
 
 bool MayBeSameName(const NameShape& a, const NameShape& b) {

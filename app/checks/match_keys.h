@@ -62,5 +62,10 @@ NameShape ShapeOfName(std::string_view name);
 // Its two parts alone: the length is cheap, and tells most names apart.
 std::uint32_t NameLength(std::string_view name);
 std::uint64_t NameCharacters(std::string_view name);
+// How many of a name's characters have their bit outside `allowed`, counted
+// up to `limit`. A name whose key is another's has none outside that one's
+// characters, and a name one edit from it at most one: most names are told
+// apart by their first few characters.
+std::uint32_t CharactersOutside(std::string_view name, std::uint64_t allowed, std::uint32_t limit);
 bool MayBeSameName(const NameShape& a, const NameShape& b);
 bool MayBeOneEditApart(const NameShape& a, const NameShape& b);

@@ -9,6 +9,7 @@
 #include "app/record_text.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
+#include "app/user_base/new_user_number.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_lst_base.h"
 #include "kit/session/exit_codes.h"
@@ -190,8 +191,15 @@ void FindNewUser() {
   if (!base) return;
 
   const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
+  const bool board_base = chosen.Source.Format != UserBaseFormat::UserLst;
+  const WantedNumber wanted = board_base ? NewUserNumberWanted() : WantedNumber{};
   FoundUser found;
-  if (FindNewUserInBase(*base, chosen.Source.Format, key, found)) {
+  NumberCheck number_check;
+  const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);
+  if (const std::string untrusted = UntrustedNumberText(wanted, number_check, FormatName(chosen.Source.Format));
+      !untrusted.empty())
+    AppendSysopLine(Cat({NameCase(Session.UserName), " - ", untrusted}));
+  if (have) {
     NewUser.NewName = found.Name;
     NewUser.NewRealName = found.RealName;
     NewUser.NewAddress = found.Address;

@@ -44,6 +44,8 @@ struct BaseUser {
   std::string_view RealName;
   std::string_view Address;
   std::string_view Phone;
+  std::string_view Location;    // the city (Envy, ENiGMA)
+  std::string_view Email;       // the e-mail address (Envy, ENiGMA)
   std::int32_t UserNumber = 0;  // the board's own number of the user
 };
 

@@ -29,8 +29,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // ENiGMA's door32.sys for a telnet caller: comm type 2, handle -1.
-const Lines EnigmaDoor32 = {"2",         "-1", "57600", "ENiGMA TEST BBS", "6",  "Roy Batty",
-                            "Nexus Six", "10", "90",    "1",               "1"};
+const Lines EnigmaDoor32 = {"2", "-1", "57600", "ENiGMA TEST BBS", "6", "Roy Batty", "Nexus Six", "10", "90", "1", "1"};
 
 std::string Join(const Lines& lines, const std::string& end) {
   std::string out;
@@ -96,8 +95,7 @@ TEST_F(Door32Sys, FieldsWithEitherLineEnd) {
 
 // The file Envy wrote: comm type 0 with the board's own socket number.
 TEST_F(Door32Sys, TheFileEnvyWrote) {
-  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door32.sys",
-                             "door32.sys");
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door32.sys", "door32.sys");
   ASSERT_EQ(Read("door32.sys"), std::nullopt);
   EXPECT_EQ(Session.UserName, "Dave Holden");
   EXPECT_EQ(Session.UserNumber, 7);
@@ -184,12 +182,9 @@ TEST_F(Door32Sys, TheHandleAsTheCallersLine) {
     bool bound;
   };
   const Case cases[] = {
-      {"a telnet socket", "2", pair[0], nullptr, true},
-      {"QU_COM1 wins", "2", pair[0], "stdio", false},
-      {"a local call", "0", pair[0], nullptr, false},
-      {"a serial caller", "1", pair[0], nullptr, false},
-      {"no handle (-1)", "2", -1, nullptr, false},
-      {"a file, not a socket", "2", file, nullptr, false},
+      {"a telnet socket", "2", pair[0], nullptr, true},  {"QU_COM1 wins", "2", pair[0], "stdio", false},
+      {"a local call", "0", pair[0], nullptr, false},    {"a serial caller", "1", pair[0], nullptr, false},
+      {"no handle (-1)", "2", -1, nullptr, false},       {"a file, not a socket", "2", file, nullptr, false},
       {"a closed descriptor", "2", 999, nullptr, false},
   };
   for (const Case& c : cases) {

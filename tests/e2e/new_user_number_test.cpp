@@ -23,9 +23,32 @@ std::string Join(const std::vector<std::string>& lines, const std::string& end) 
 // A GAP-style DOOR.SYS as ENiGMA writes it: the real name on line 10, the
 // user number on line 26, the login on line 36.
 std::string DoorSys(const std::string& real_name, int user_number, const std::string& login) {
-  std::vector<std::string> lines = {"COM1:", "57600", "8", "1", "57600", "Y", "Y", "Y", "Y", real_name, "Los Angeles",
-                                    "123-456-7890", "123-456-7890", "NOPE", "10", "1", "12/22/26", "15360", "256", "GR",
-                                    "24", "N", "1,2,3,4,5,6,7", "1", "01/01/99", std::to_string(user_number)};
+  std::vector<std::string> lines = {"COM1:",
+                                    "57600",
+                                    "8",
+                                    "1",
+                                    "57600",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    real_name,
+                                    "Los Angeles",
+                                    "123-456-7890",
+                                    "123-456-7890",
+                                    "NOPE",
+                                    "10",
+                                    "1",
+                                    "12/22/26",
+                                    "15360",
+                                    "256",
+                                    "GR",
+                                    "24",
+                                    "N",
+                                    "1,2,3,4,5,6,7",
+                                    "1",
+                                    "01/01/99",
+                                    std::to_string(user_number)};
   lines.resize(35, "0");
   lines.push_back(login);
   return Join(lines, "\r\n");
@@ -33,9 +56,9 @@ std::string DoorSys(const std::string& real_name, int user_number, const std::st
 
 // ENiGMA's door32.sys: telnet, handle -1.
 std::string Door32Sys(const std::string& real_name, int user_number, const std::string& login) {
-  return Join({"2", "-1", "57600", "ENiGMA TEST BBS", std::to_string(user_number), real_name, login, "10", "90", "1",
-               "1"},
-              "\r\n");
+  return Join(
+      {"2", "-1", "57600", "ENiGMA TEST BBS", std::to_string(user_number), real_name, login, "10", "90", "1", "1"},
+      "\r\n");
 }
 
 struct NumberRun {
@@ -110,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NumberRun{"the setting", "", "", "6", 6, FindingsOf(6), ""},
         NumberRun{"DOOR.SYS line 26", DoorSys(Name, 6, "Nexus Six"), "DOOR.SYS", nullptr, 6, FindingsOf(6), ""},
-        NumberRun{"DOOR.SYS line 26, the newest", DoorSys(Name, 10, "Nexus.6"), "DOOR.SYS", nullptr, 10,
-                  FindingsOf(10), ""},
+        NumberRun{"DOOR.SYS line 26, the newest", DoorSys(Name, 10, "Nexus.6"), "DOOR.SYS", nullptr, 10, FindingsOf(10),
+                  ""},
         NumberRun{"DOOR32.SYS line 5", Door32Sys(Name, 6, "Nexus Six"), "door32.sys", nullptr, 6, FindingsOf(6), ""},
         NumberRun{"the setting over the drop file", DoorSys(Name, 10, "Nexus.6"), "DOOR.SYS", "6", 6, FindingsOf(6),
                   ""},

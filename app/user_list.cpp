@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -229,16 +230,17 @@ void CheckDuplicates() {
   const Text255 real_name = NameCase(NewUser.NewRealName);
   const Text255 phone = NameCase(NewUser.NewPhone);
   const Text255 address = NameCase(NewUser.NewAddress);
-  BaseUser user;
-  while (base->Next(user)) {
-    // The user-number test keeps the new user's own record out.
-    if (user.UserNumber == NewUser.NewUserNumber) continue;
-    const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
-    const bool same_phone = test_phone && SameName(user.Phone, phone);
-    const bool same_address = test_address && SameName(user.Address, address);
-    if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
-    if (same_phone) ReportDuplicate(PhoneDuplicate, user);
-    if (same_address) ReportDuplicate(AddressDuplicate, user);
+  for (std::span<const BaseUser> block = base->NextBlock(); !block.empty(); block = base->NextBlock()) {
+    for (const BaseUser& user : block) {
+      // The user-number test keeps the new user's own record out.
+      if (user.UserNumber == NewUser.NewUserNumber) continue;
+      const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
+      const bool same_phone = test_phone && SameName(user.Phone, phone);
+      const bool same_address = test_address && SameName(user.Address, address);
+      if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
+      if (same_phone) ReportDuplicate(PhoneDuplicate, user);
+      if (same_address) ReportDuplicate(AddressDuplicate, user);
+    }
   }
   if (!base->Fault().empty()) NoteUnreadable(chosen, "stopped early: " + base->Fault());
 }

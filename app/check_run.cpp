@@ -3,12 +3,13 @@
 #include "app/exit_report.h"
 #include "app/setting_log.h"
 #include "app/user_list.h"
-#include "kit/session/clock_helpers.h"
+#include "kit/common/clock_text.h"
+#include "kit/common/colours.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/text.h"
 #include "kit/session/drop_files.h"
-#include "kit/session/exit_codes.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
@@ -62,7 +63,7 @@ void WriteCheckedLine() {
 void WriteUnreadableLine(dos::TextFile& file) {
   const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
   file.WriteLine(line);
-  LocalLine(0, 12, 0, line);
+  LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
 }
 
 // After findings, a user base that stopped partway is told too: the new
@@ -87,8 +88,8 @@ void WriteNoMatches() {
   } else {
     file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
   }
-  ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
-  ColourLine(14, Session.BbsName);
+  ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
+  ColourLine(colour::Yellow, Session.BbsName);
   file.Close();
 }
 
@@ -96,20 +97,24 @@ void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(
 
 }  // namespace
 
-void ColourLine(std::uint8_t colour, std::string_view text) { PutLine(0, colour, 0, text); }
+void ColourLine(std::uint8_t foreground, std::string_view text) {
+  PutLine(colour::Black, foreground, colour::Steady, text);
+}
 
-void ColourText(std::uint8_t colour, std::string_view text) { PutText(0, colour, 0, text); }
+void ColourText(std::uint8_t foreground, std::string_view text) {
+  PutText(colour::Black, foreground, colour::Steady, text);
+}
 
 std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
 
-void CentredLine(std::uint8_t colour, std::string_view text) {
+void CentredLine(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourLine(colour, text);
+  ColourLine(foreground, text);
 }
 
-void CentredText(std::uint8_t colour, std::string_view text) {
+void CentredText(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourText(colour, text);
+  ColourText(foreground, text);
 }
 
 Text255 WithTrailingBackslash(std::string_view line) {
@@ -133,7 +138,7 @@ void ReadConfiguration() {
 
 void ReturnPrompt() {
   const Text255 prompt = Cat({"Press any key to return to ", Session.BbsName});
-  CentredText(10, prompt);
+  CentredText(colour::LightGreen, prompt);
   GetKey();
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     dos::Delay(10);
@@ -143,9 +148,9 @@ void ReturnPrompt() {
 }
 
 void BackToBoard() {
-  CentredLine(13, Cat({"Now back to ", Session.BbsName}));
+  CentredLine(colour::LightMagenta, Cat({"Now back to ", Session.BbsName}));
   NewLine();
-  ColourText(7, ".");
+  ColourText(colour::LightGrey, ".");
   EraseBack(' ');
   ReleaseInUse();
   DeinitFossil();
@@ -179,7 +184,7 @@ void CheckRun(int argc, char** argv) {
   // The start-up, the drop file and the line have read their settings.
   LogSettingProblems();
 
-  SendColour(0, 7, 0);
+  SendColour(colour::Black, colour::LightGrey, colour::Steady);
   ClearScreen();
 
   Session.InUseFileName = InUseName;
@@ -188,8 +193,8 @@ void CheckRun(int argc, char** argv) {
   // end deletes the file (this process does not hold it).
   if (CheckInUse() && !Session.LocalMode) proc::EndProcess(exit_code::Normal);
 
-  ColourText(13, "Checking for duplicate information, please wait");
-  PutLine(0, 13, 1, "......");
+  ColourText(colour::LightMagenta, "Checking for duplicate information, please wait");
+  PutLine(colour::Black, colour::LightMagenta, colour::Blinking, "......");
   NewLine();
 
   ReadConfiguration();
@@ -201,7 +206,7 @@ void CheckRun(int argc, char** argv) {
 
   if (Check.FindingReported || Check.IllegalNameFound) {
     WriteIncompleteCheck();
-    ColourLine(13, "All done");
+    ColourLine(colour::LightMagenta, "All done");
   } else {
     WriteNoMatches();
   }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // The configuration and the finding flags, for the run and the checks.
 struct CheckRunState {
@@ -27,10 +27,10 @@ struct CheckRunState {
 };
 extern CheckRunState Check;
 
-void ColourLine(std::uint8_t colour, std::string_view text);
-void ColourText(std::uint8_t colour, std::string_view text);
-void CentredLine(std::uint8_t colour, std::string_view text);
-void CentredText(std::uint8_t colour, std::string_view text);
+void ColourLine(std::uint8_t foreground, std::string_view text);
+void ColourText(std::uint8_t foreground, std::string_view text);
+void CentredLine(std::uint8_t foreground, std::string_view text);
+void CentredText(std::uint8_t foreground, std::string_view text);
 // The column a centred text starts in (8 bits).
 std::uint8_t CentreColumn(std::size_t length);
 

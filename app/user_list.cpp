@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,12 @@
 #include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_lst_base.h"
-#include "kit/session/exit_codes.h"
-#include "kit/session/file_helpers.h"
+#include "kit/common/colours.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
@@ -82,10 +84,12 @@ struct DuplicateKind {
   std::uint8_t CallerColour;
 };
 
-constexpr DuplicateKind RealNameDuplicate{" - Duplicate REAL Name New User#", "You are already on here as User#", 12};
+constexpr DuplicateKind RealNameDuplicate{" - Duplicate REAL Name New User#", "You are already on here as User#",
+                                          colour::LightRed};
 constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#", "You used the same phone number as User#",
-                                       14};
-constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#", 15};
+                                       colour::Yellow};
+constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#",
+                                         colour::White};
 
 void AppendSysopLine(std::string_view line) {
   dos::TextFile message(Check.MessageFileName);
@@ -100,7 +104,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
   message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
                          NumberText(NewUser.NewUserNumber)}));
   ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
-  ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
+  ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
   message.Close();
   Check.FindingReported = true;
@@ -183,8 +187,8 @@ bool AllowedNameCharacter(unsigned char c) {
 }
 
 void ReportIllegalCharacter() {
-  ColourLine(13, "You used illegal charactors in your User Name!");
-  ColourLine(13, "Only the letters A through Z and numbers 0 to 9 are allowed");
+  ColourLine(colour::LightMagenta, "You used illegal charactors in your User Name!");
+  ColourLine(colour::LightMagenta, "Only the letters A through Z and numbers 0 to 9 are allowed");
   dos::TextFile message(Check.MessageFileName);
   message.Append();
   message.WriteLine(Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
@@ -196,18 +200,6 @@ void ReportIllegalCharacter() {
 }
 
 }  // namespace
-
-UserListRecord DecodeUserRecord(const unsigned char* bytes) {
-  BaseUser user;
-  DecodeUserLstRecord(bytes, user);
-  UserListRecord record;
-  record.Name = user.Name;
-  record.RealName = user.RealName;
-  record.Address = user.Address;
-  record.Phone = user.Phone;
-  record.UserNumber = static_cast<std::int16_t>(user.UserNumber);
-  return record;
-}
 
 void FindNewUser() {
   NewUser = NewUserData{};
@@ -242,7 +234,7 @@ void FindNewUser() {
     return;
   }
   base.reset();
-  ColourLine(12, "Um.. you're not in the userfile");
+  ColourLine(colour::LightRed, "Um.. you're not in the userfile");
   // The run ends here, so the door is given free again.
   ReleaseInUse();
   proc::EndProcess(exit_code::Normal);
@@ -281,23 +273,24 @@ void CheckDuplicates() {
   const Text255 real_name = NameCase(NewUser.NewRealName);
   const Text255 phone = NameCase(NewUser.NewPhone);
   const Text255 address = NameCase(NewUser.NewAddress);
-  BaseUser user;
-  while (base->Next(user)) {
-    // The user-number test keeps the new user's own record out.
-    if (user.UserNumber == NewUser.NewUserNumber) continue;
-    const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
-    const bool same_phone = test_phone && SameName(user.Phone, phone);
-    const bool same_address = test_address && SameName(user.Address, address);
-    if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
-    if (same_phone) ReportDuplicate(PhoneDuplicate, user);
-    if (same_address) ReportDuplicate(AddressDuplicate, user);
+  for (std::span<const BaseUser> block = base->NextBlock(); !block.empty(); block = base->NextBlock()) {
+    for (const BaseUser& user : block) {
+      // The user-number test keeps the new user's own record out.
+      if (user.UserNumber == NewUser.NewUserNumber) continue;
+      const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
+      const bool same_phone = test_phone && SameName(user.Phone, phone);
+      const bool same_address = test_address && SameName(user.Address, address);
+      if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
+      if (same_phone) ReportDuplicate(PhoneDuplicate, user);
+      if (same_address) ReportDuplicate(AddressDuplicate, user);
+    }
   }
   if (!base->Fault().empty()) NoteUnreadable(chosen, "stopped early: " + base->Fault());
 }
 
 void CheckNameCharacters() {
   Check.IllegalNameFound = false;
-  ColourLine(13, "Checking for Illegal ASCII charactors in your name.");
+  ColourLine(colour::LightMagenta, "Checking for Illegal ASCII charactors in your name.");
   const ChosenBase chosen = ChooseBase();
   Text255 name;
   if (chosen.Source.Format == UserBaseFormat::UserLst && chosen.Fault.empty()) {

@@ -1,7 +1,9 @@
 #include "app/user_base/new_user_lookup.h"
 
+#include <span>
+
 #include "app/user_base/name_compare.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 namespace {
 
@@ -32,11 +34,12 @@ struct Newest {
 };
 
 bool FindInUserList(UserBase& base, std::string_view wanted, FoundUser& found) {
-  BaseUser user;
-  while (base.Next(user)) {
-    if (SameName(user.Name, wanted)) {
-      found = Keep(user);
-      return true;
+  for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
+    for (const BaseUser& user : block) {
+      if (SameName(user.Name, wanted)) {
+        found = Keep(user);
+        return true;
+      }
     }
   }
   return false;
@@ -57,16 +60,17 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
   bool numbered_seen = false, numbered_is_caller = false;
   FoundUser numbered;
   Newest by_name, by_login_word;
-  BaseUser user;
-  while (base.Next(user)) {
-    const bool same_name = SameName(user.Name, wanted) || SameName(user.RealName, wanted);
-    if (number > 0 && user.UserNumber == number && !numbered_seen) {
-      numbered_seen = true;
-      numbered_is_caller = same_name || holds_login_word(user);
-      numbered = Keep(user);
+  for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
+    for (const BaseUser& user : block) {
+      const bool same_name = SameName(user.Name, wanted) || SameName(user.RealName, wanted);
+      if (number > 0 && user.UserNumber == number && !numbered_seen) {
+        numbered_seen = true;
+        numbered_is_caller = same_name || holds_login_word(user);
+        numbered = Keep(user);
+      }
+      if (same_name) by_name.Offer(user);
+      if (holds_login_word(user)) by_login_word.Offer(user);
     }
-    if (same_name) by_name.Offer(user);
-    if (holds_login_word(user)) by_login_word.Offer(user);
   }
   if (number > 0) {
     check.Verdict = !numbered_seen       ? NumberVerdict::Missing

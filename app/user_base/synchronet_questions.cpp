@@ -50,7 +50,8 @@ SynchronetQuestions ParseSynchronetQuestions(std::string_view ini, std::string& 
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       const std::size_t close = line.find(']');
-      in_newuser = close != std::string_view::npos && dos::SameIgnoringCase(Trimmed(line.substr(1, close - 1)), "newuser");
+      in_newuser =
+          close != std::string_view::npos && dos::SameIgnoringCase(Trimmed(line.substr(1, close - 1)), "newuser");
       continue;
     }
     if (!in_newuser) continue;

@@ -2,13 +2,13 @@
 
 #include <array>
 
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/text.h"
 #include "kit/session/drop_files.h"
 #include "kit/session/drop_place.h"
-#include "kit/session/exit_codes.h"
-#include "kit/session/file_helpers.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
-#include "kit/session/text_helpers.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/files.h"
 #include "platform/fossil/driver.h"

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "kit/session/exit_codes.h"
+#include "kit/common/colours.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/fixed_text.h"
 #include "kit/session/exit_info_copy.h"
 #include "kit/session/exit_info_layouts.h"
-#include "kit/session/file_helpers.h"
-#include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
 #include "kit/terminal/output.h"
@@ -24,7 +25,7 @@ using Record = std::vector<std::uint8_t>;
 
 std::string_view Bytes(const Record& record) { return {reinterpret_cast<const char*>(record.data()), record.size()}; }
 
-void Say(std::string_view line) { LocalLine(0, 15, 0, line); }
+void Say(std::string_view line) { LocalLineColourBoth(colour::Black, colour::White, colour::Steady, line); }
 
 // The first record of a file as records of `size` bytes.
 Record ReadFirstRecord(std::string_view name, std::size_t size) {

@@ -20,6 +20,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
@@ -54,12 +55,7 @@ class EnvSetting {
 
 class Startup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    video::ResetVideoForTest();
-    SetSessionDefaults();
-  }
+  void SetUp() override { FreshSession(); }
   void TearDown() override {
     proc::ResetForTest();
     dos::ReloadDriveMap();
@@ -191,11 +187,11 @@ TEST_F(Startup, ShareRetries) {
   Session.ShareInstalled = false;
   dos::SetSharingRetry(0, 0);
   SetShareRetry();
-  EXPECT_EQ(dos::SharingRetries(), 0);
+  EXPECT_EQ(dos::SharingRetriesForTest(), 0);
   DetectShare();
   EXPECT_TRUE(Session.ShareInstalled);
   SetShareRetry();
-  EXPECT_EQ(dos::SharingRetries(), 8);
+  EXPECT_EQ(dos::SharingRetriesForTest(), 8);
 }
 
 TEST_F(Startup, Banner) {
@@ -222,7 +218,7 @@ TEST_F(Startup, Banner) {
     EXPECT_EQ(Session.DebugLogOn, c.on);
     EXPECT_EQ(proc::GetExitProcedure(), &KitShutdown);
     EXPECT_TRUE(Session.ShareInstalled);
-    EXPECT_EQ(dos::SharingRetries(), 8);
+    EXPECT_EQ(dos::SharingRetriesForTest(), 8);
     EXPECT_EQ(Session.VideoSegment, 0xB800);
     EXPECT_EQ(Session.SemaphorePath, "");
     // The banner is local only: nothing of it is in the debug log.

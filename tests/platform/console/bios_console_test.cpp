@@ -1,21 +1,19 @@
 // The BIOS console services on the same screen and cursor as the driver.
 #include <gtest/gtest.h>
 
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "screen_helpers.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class BiosConsole : public testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-  }
+  void SetUp() override { FreshPlatform(); }
 };
 
 TEST_F(BiosConsole, CursorIsSharedWithTheDriver) {

@@ -10,11 +10,14 @@
 
 #include "../../support/temp_dir.h"
 #include "platform/console/console.h"
+#include "platform/console/hold_back.h"
+#include "platform/console/output_target.h"
 #include "platform/dos/errors.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "screen_helpers.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/pipe.h"
 
 namespace {
@@ -23,9 +26,7 @@ class ConsoleStreams : public testing::Test {
  protected:
   void SetUp() override {
     std::signal(SIGPIPE, SIG_IGN);
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
+    FreshPlatform();
     unsetenv("QU_CONSOLE");
     unsetenv("QU_SCREEN");
     console::SetStandardStreamsForTest(out.write_fd, in.read_fd);

@@ -10,19 +10,20 @@
 #include <vector>
 
 #include "../../support/temp_dir.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class ScreenDumpTest : public testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
+    FreshPlatform();
     setenv("QU_CONSOLE", "none", 1);
   }
   void TearDown() override {

@@ -9,10 +9,13 @@
 
 #include "../../support/fake_clock.h"
 #include "platform/console/console.h"
+#include "platform/console/hold_back.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "pty.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
@@ -21,9 +24,7 @@ class TerminalConsole : public testing::Test {
   void SetUp() override {
     if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal on this machine";
     clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
+    FreshPlatform();
     unsetenv("QU_SCREEN");
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");

@@ -10,10 +10,12 @@
 #include "../../support/fake_clock.h"
 #include "../console/pty.h"
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/pipe.h"
 
 namespace {
@@ -22,10 +24,7 @@ class Keyboard : public testing::Test {
  protected:
   void SetUp() override {
     clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-    keyboard::ResetKeyboardForTest();
+    FreshPlatform();
   }
   void TearDown() override {
     console::ResetConsoleForTest();

@@ -25,6 +25,7 @@
 #include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
@@ -206,8 +207,11 @@ void FindNewUser() {
   Check.UserListUnreadable = false;
   Check.UserListFault.Clear();
   const ChosenBase chosen = ChooseBase();
-  if (chosen.FromSbbsData)
-    WriteDoorLogLine(Cat({"User base ", chosen.Value, " (SBBSDATA; there is no ", UserListName(), ")"}));
+  if (chosen.FromSbbsData) {
+    const dos::HostPath list = dos::Resolve(UserListName().View());
+    WriteDoorLogLine("User base " + chosen.Value + " (SBBSDATA; there is no " +
+                     (list.error == 0 ? list.path : UserListName().Str()) + ")");
+  }
   std::unique_ptr<UserBase> base = OpenChosen(chosen);
   if (!base) return;
 

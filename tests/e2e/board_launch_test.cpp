@@ -482,7 +482,10 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
                        "Deckard2 - Duplicate Phone Number New User#10 & User#13\r\n"
                        "Deckard2 - Duplicate Address New User#10 & User#13\r\n"));
   const std::string log = TempDir::Read(door_dir + "/MIRABEX.LOG");
-  EXPECT_NE(log.find("User base synchronet:" + root + "/data/user/user.tab (SBBSDATA"), std::string::npos) << log;
+  EXPECT_NE(log.find("  User base synchronet:" + root + "/data/user/user.tab (SBBSDATA; there is no " + door_dir +
+                     "/user.lst)\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("Setting "), std::string::npos) << log;
   // Nothing of the door's in the board's short-message directory.
   EXPECT_FALSE(std::filesystem::exists(root + "/data/msgs"));

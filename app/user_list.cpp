@@ -147,7 +147,7 @@ std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat 
 // A field the base does not keep is never compared: every user would match
 // every other. On a board's own base an empty field of the new user is not
 // compared either (the board did not ask for it, or the user gave none); in
-// a user.lst empty fields match each other, as they always have.
+// a user.lst empty fields match each other.
 SkipReason SkipFor(bool kept, bool board_base, std::string_view new_value) {
   if (!kept) return SkipReason::NotKept;
   if (board_base && new_value.empty()) return SkipReason::NotGiven;

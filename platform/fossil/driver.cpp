@@ -286,6 +286,17 @@ bool PortUsesStdio(int port) {
          (SameFile(binding->fd, STDIN_FILENO) || SameFile(binding->fd, STDOUT_FILENO));
 }
 
+bool BindPortToSocket(int port, int fd) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  if (p == nullptr || p->Open() || fd < 0) return false;
+  BindingTextOf(*p, port);
+  if (p->binding_set) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  p->binding_text = "fd:" + std::to_string(fd);
+  return true;
+}
+
 std::vector<int> InputDescriptors() {
   std::vector<int> fds;
   for (Port& port : TheDriver().ports) {

@@ -8,7 +8,7 @@ namespace {
 
 // What a caller is shown while another node has the door.
 std::string InUseScreen(const std::string& user_name) {
-  return Grey + ClearScreen + White + " is currently being played by " + user_name +
+  return Grey + ClearScreen + White + "Mirabex is currently being played by " + user_name +
          " on another node.\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :";
 }
 
@@ -27,7 +27,16 @@ TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
   EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Normal Exit"))) << door.Transcript();
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
-  EXPECT_FALSE(board.Exists(Board::MessageFile));
+  // The sysop learns that the new user was not checked, and why.
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
+                      " at HH:MM:SS on MM-DD-YY\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe"
+                        "  findings 0  "),
+            std::string::npos)
+      << log[0];
 }
 
 TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
@@ -77,9 +86,15 @@ TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
             Printable(Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") + NameTestHeading +
                       "All done\r\n" + Prompt + Closing));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
-  // Only the holder's run is on record.
-  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                                                "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
+  // The holder's run is on record, and the other one's as not checked; the
+  // two groups of lines in either order.
+  const std::string checked =
+      "\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+      "John Smith - Duplicate Phone Number New User#2 & User#5\r\n";
+  const std::string not_checked =
+      "\r\nJohn Smith - Not checked: the door was in use on another node by John Smith at HH:MM:SS on MM-DD-YY\r\n";
+  const std::string messages = MessageFile();
+  EXPECT_TRUE(messages == checked + not_checked || messages == not_checked + checked) << Printable(messages);
 }
 
 }  // namespace

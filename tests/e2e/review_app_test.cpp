@@ -20,7 +20,16 @@ TEST_F(InUseEndTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphor
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Carrier Lost!"))) << door.Transcript();
   // The other node still runs the door: its semaphore stays as it wrote it.
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
-  EXPECT_FALSE(board.Exists(Board::MessageFile));
+  // The new user's line was written before the notice waited for him.
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
+                      " at HH:MM:SS on MM-DD-YY\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 1 Carrier Lost!  not checked: the door was in use on another node by Jane Doe"
+                        "  findings 0  "),
+            std::string::npos)
+      << log[0];
 }
 
 // The local lines of the start, before the caller's screen is cleared.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/configuration.h"
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // How the run went for the new user, as every end tells it (the door log's
 // end line): whether he was checked, and if not, why.

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "app/check_run.h"
-#include "kit/session/exit_codes.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/text.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // Reads mirabex.cfg; exit code 8 when it cannot be opened.
 void ReadConfiguration();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 std::int16_t FindCallerNode();
 void CheckOnlineMessage();

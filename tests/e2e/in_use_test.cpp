@@ -158,4 +158,28 @@ TEST_F(InUseTest, WithBusyCheckANewUserMissingFromTheListIsNotCheckedAndStillSho
       << log[0];
 }
 
+TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) {
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  door.HangUp();
+  DoorEnd end = door.WaitForEnd();
+
+  EXPECT_EQ(end, 1) << door.Transcript();
+  EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Carrier Lost!"))) << door.Transcript();
+  // The other node still runs the door: its semaphore stays as it wrote it.
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
+  // The new user's line was written before the notice waited for him.
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
+                      " at HH:MM:SS on MM-DD-YY\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 1 Carrier Lost!  not checked: the door was in use on another node by Jane Doe"
+                        "  findings 0  "),
+            std::string::npos)
+      << log[0];
+}
+
 }  // namespace

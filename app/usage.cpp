@@ -25,6 +25,7 @@ constexpr std::string_view Head =
     "                      under any other (DORINFO2.DEF, dorinfo1.def, ...)\n"
     "  QU_COM1 .. QU_COM4  the caller's line: stdio (default), fd:N, a device,\n"
     "                      tcp:HOST:PORT or none; then ,telnet or ,raw\n"
+    "  QU_CALLER_CHARSET   the caller's terminal: cp437 (default) or utf8\n"
     "  QU_CONSOLE          the sysop's screen: stdio, tty, a device, none\n"
     "  QU_SCREEN=FILE      the final screen is written to FILE at the end\n"
     "  QU_VIDEO            the display adapter: VGA (default), EGA, CGA, MONO\n"

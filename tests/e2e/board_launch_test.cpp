@@ -212,7 +212,7 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   // The guide's script: into the door directory, the node's drop directory
   // as a setting.
   WriteBbsFile("doors/mirabex.sh", "#!/bin/sh\ncd '" + door_.Dir() + "' && exec ./mirabex \"$1\" QU_DROPDIR='" +
-                                       bbs_.Path() + "/tmp/'\"$1\"\n");
+                                       bbs_.Path() + "/tmp/'\"$1\" QU_CALLER_CHARSET=utf8\n");
   auto launch = [&](int node) {
     return PtyLaunch{.program = "/bin/sh",
                      .arguments = {BbsPath("doors/mirabex.sh"), std::to_string(node)},

@@ -99,8 +99,9 @@ TEST(TmuxScreen, ThePromptIsDrawnOnItsOwnRowBelowTheTextWhereverTheCursorWas) {
   TmuxServer tmux(board.PathOf("tmux.sock"));
   // The survey's two lines, then the board waits (without echo) for the test
   // to let the door start.
-  const std::string pane = "printf 'Survey line 1\\r\\nSurvey line 2\\r\\n'; stty -echo; read go; exec env QU_CONSOLE=none " +
-                           std::string(MIRABEX_BINARY) + " 1";
+  const std::string pane =
+      "printf 'Survey line 1\\r\\nSurvey line 2\\r\\n'; stty -echo; read go; exec env QU_CONSOLE=none " +
+      std::string(MIRABEX_BINARY) + " 1";
   ASSERT_TRUE(tmux.Run("new-session -d -s door -x 80 -y 24 -c '" + board.Dir() + "' \"" + pane + "\""));
   ASSERT_EQ(tmux.WaitForRow("Survey line 2"), 1) << Joined(tmux.Rows());
   // Before: the cursor on row 3 (counted from 0 by tmux).

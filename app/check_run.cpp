@@ -6,6 +6,7 @@
 #include "app/setting_log.h"
 #include "app/user_list.h"
 #include "kit/common/clock_text.h"
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/text.h"
 #include "kit/session/drop_files.h"
@@ -77,7 +78,7 @@ void SysopScreenLine(std::string_view line) {
     WriteLocal("\r\n");
     if (Session.StatusLineOn) KeepAboveStatusLine();
   } else {
-    LocalLine(0, 12, 0, line);
+    LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
   }
 }
 
@@ -135,8 +136,8 @@ void WriteNoMatches() {
     file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
   }
   if (!Check.SysopOnly) {
-    ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
-    ColourLine(14, Session.BbsName);
+    ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
+    ColourLine(colour::Yellow, Session.BbsName);
   }
   file.Close();
 }
@@ -167,7 +168,7 @@ void RunChecks() {
 
   if (Check.FindingReported || Check.IllegalNameFound) {
     WriteIncompleteCheck();
-    if (!Check.SysopOnly) ColourLine(13, "All done");
+    if (!Check.SysopOnly) ColourLine(colour::LightMagenta, "All done");
   } else {
     WriteNoMatches();
   }
@@ -198,20 +199,20 @@ void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(
 
 }  // namespace
 
-void ColourLine(std::uint8_t colour, std::string_view text) {
+void ColourLine(std::uint8_t foreground, std::string_view text) {
   if (Check.SysopOnly) {
     SysopScreenLine(text);
     return;
   }
-  PutLine(0, colour, 0, text);
+  PutLine(colour::Black, foreground, colour::Steady, text);
 }
 
-void ColourText(std::uint8_t colour, std::string_view text) {
+void ColourText(std::uint8_t foreground, std::string_view text) {
   if (Check.SysopOnly) {
     WriteLocal(text);
     return;
   }
-  PutText(0, colour, 0, text);
+  PutText(colour::Black, foreground, colour::Steady, text);
 }
 
 void WriteNewLine() {
@@ -224,14 +225,14 @@ void WriteNewLine() {
 
 std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
 
-void CentredLine(std::uint8_t colour, std::string_view text) {
+void CentredLine(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourLine(colour, text);
+  ColourLine(foreground, text);
 }
 
-void CentredText(std::uint8_t colour, std::string_view text) {
+void CentredText(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourText(colour, text);
+  ColourText(foreground, text);
 }
 
 void SetOutcome(CheckOutcome outcome, std::string_view words) {
@@ -251,7 +252,7 @@ void NoteNotInBase(std::string_view base_name) {
 
 void ReturnPrompt() {
   const Text255 prompt = Cat({"Press any key to return to ", Session.BbsName});
-  CentredText(10, prompt);
+  CentredText(colour::LightGreen, prompt);
   GetKey();
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     dos::Delay(10);
@@ -261,9 +262,9 @@ void ReturnPrompt() {
 }
 
 void BackToBoard() {
-  CentredLine(13, Cat({"Now back to ", Session.BbsName}));
+  CentredLine(colour::LightMagenta, Cat({"Now back to ", Session.BbsName}));
   NewLine();
-  ColourText(7, ".");
+  ColourText(colour::LightGrey, ".");
   EraseBack(' ');
   ReleaseInUse();
   DeinitFossil();
@@ -299,7 +300,7 @@ void CheckRun(int argc, char** argv) {
   // The start-up, the drop file and the line have read their settings.
   LogSettingProblems();
 
-  SendColour(0, 7, 0);
+  SendColour(colour::Black, colour::LightGrey, colour::Steady);
   ClearScreen();
 
   Session.InUseFileName = InUseName;
@@ -312,8 +313,8 @@ void CheckRun(int argc, char** argv) {
     ShowInUse();
   }
 
-  ColourText(13, "Checking for duplicate information, please wait");
-  PutLine(0, 13, 1, "......");
+  ColourText(colour::LightMagenta, "Checking for duplicate information, please wait");
+  PutLine(colour::Black, colour::LightMagenta, colour::Blinking, "......");
   NewLine();
 
   if (!TryReadConfiguration()) {

@@ -63,11 +63,11 @@ extern CheckRunState Check;
 
 // The run's output, to the caller and the local screen (while SysopOnly, to
 // the local screen alone).
-void ColourLine(std::uint8_t colour, std::string_view text);
-void ColourText(std::uint8_t colour, std::string_view text);
+void ColourLine(std::uint8_t foreground, std::string_view text);
+void ColourText(std::uint8_t foreground, std::string_view text);
 void WriteNewLine();
-void CentredLine(std::uint8_t colour, std::string_view text);
-void CentredText(std::uint8_t colour, std::string_view text);
+void CentredLine(std::uint8_t foreground, std::string_view text);
+void CentredText(std::uint8_t foreground, std::string_view text);
 // The column a centred text starts in (8 bits).
 std::uint8_t CentreColumn(std::size_t length);
 

@@ -50,8 +50,9 @@ TEST_F(CallerCharsetTest, AUserNameOfCodePage437ReachesAUtf8CallerAsUtf8) {
 
 TEST_F(CallerCharsetTest, ADisplayFilesArtReachesAUtf8CallerAsUtf8) {
   // A sysop's own notice in the in-use file's place, drawn in box characters.
-  const std::string notice = "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n\xBA \xFE Closed \xBA\r\n\xC8\xCD\xCD\xCD\xCD\xCD"
-                             "\xCD\xCD\xCD\xBC\r\n";
+  const std::string notice =
+      "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n\xBA \xFE Closed \xBA\r\n\xC8\xCD\xCD\xCD\xCD\xCD"
+      "\xCD\xCD\xCD\xBC\r\n";
   board.Write("MIRABEX.ON", notice);
   auto shown = [&](std::vector<std::string> environment) {
     DoorProcess door({.directory = board.Dir(), .environment = std::move(environment)});

@@ -39,17 +39,17 @@ struct InputCase {
 TEST(CallerCharset, Utf8FromTheCallerIsTakenAsCodePage437) {
   const InputCase cases[] = {
       {{"Zo\xC3\xAB"}, "Zo\x89"},
-      {{"Zo\xC3", "\xAB!"}, "Zo\x89!"},                   // split inside a character
-      {{"\xE2\x96", "", "\xA0"}, "\xFE"},                 // three bytes in three pieces
-      {{"\xE2\x82\xAC"}, "?"},                            // the euro sign: not in code page 437
-      {{"\xE2\x98\xBA"}, "?"},                            // U+263A is 01h on the screen: never a control byte
-      {{"\xC3x"}, "?x"},                                  // cut short
-      {{"\xAB"}, "?"},                                    // a stray continuation
-      {{"\xC0\xAB"}, "??"},                               // an over-long form
-      {{"\xED\xA0\x80"}, "?"},                            // a surrogate
-      {{"\xF0\x9F\x98\x80"}, "?"},                        // outside the plane code page 437 lies in
-      {{"\x1B[A\r\x7F\x03"}, "\x1B[A\r\x7F\x03"},         // control bytes and keys pass
-      {{"\xC2\xA0\xC3\x9F\xCE\xA3"}, "\xFF\xE1\xE4"},     // no-break space, sharp s, capital sigma
+      {{"Zo\xC3", "\xAB!"}, "Zo\x89!"},                // split inside a character
+      {{"\xE2\x96", "", "\xA0"}, "\xFE"},              // three bytes in three pieces
+      {{"\xE2\x82\xAC"}, "?"},                         // the euro sign: not in code page 437
+      {{"\xE2\x98\xBA"}, "?"},                         // U+263A is 01h on the screen: never a control byte
+      {{"\xC3x"}, "?x"},                               // cut short
+      {{"\xAB"}, "?"},                                 // a stray continuation
+      {{"\xC0\xAB"}, "??"},                            // an over-long form
+      {{"\xED\xA0\x80"}, "?"},                         // a surrogate
+      {{"\xF0\x9F\x98\x80"}, "?"},                     // outside the plane code page 437 lies in
+      {{"\x1B[A\r\x7F\x03"}, "\x1B[A\r\x7F\x03"},      // control bytes and keys pass
+      {{"\xC2\xA0\xC3\x9F\xCE\xA3"}, "\xFF\xE1\xE4"},  // no-break space, sharp s, capital sigma
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.taken);

@@ -179,7 +179,9 @@ TEST(FaultTest, ASysopsOwnNoticeIsShownAndKept) {
   door.CallerSends("\r");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
   EXPECT_EQ(board.Read("MIRABEX.ON"), notice);
-  EXPECT_FALSE(board.Exists(Board::MessageFile));
+  EXPECT_EQ(Printable(MaskStamps(board.Read(Board::MessageFile))),
+            Printable("\r\nJohn Smith - Not checked: the door was in use (MIRABEX.ON in place) at HH:MM:SS on "
+                      "MM-DD-YY\r\n"));
 }
 
 // The sysop's standard output lost (a closed pipe, a full device): the door

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/files.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/temp_names.h"
+#include "platform/dos/whole_files.h"
 
 namespace dos {
 namespace {

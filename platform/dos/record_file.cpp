@@ -19,7 +19,6 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 
 }  // namespace
 
-
 RecordFile::RecordFile(std::string_view dos_name, std::size_t record_size)
     : name_(dos_name), record_size_(record_size == 0 ? 1 : record_size) {}
 

@@ -68,7 +68,6 @@ class WriteLock {
 
 }  // namespace
 
-
 TextFile::~TextFile() {
   if (fd_ < 0) return;
   // A file being written when the process ends is completed.

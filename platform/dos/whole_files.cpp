@@ -17,7 +17,6 @@
 
 namespace dos {
 
-
 int TryCreateExclusive(std::string_view dos_name, std::string_view content) {
   HostPath host;
   std::string temp;

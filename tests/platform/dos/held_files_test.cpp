@@ -74,6 +74,16 @@ TEST_F(HeldFilesTest, AReleaseLeavesAFileThatReplacedTheHeldOne) {
   EXPECT_EQ(TempDir::Read("SEM.ON"), "someone else's\r\n");
 }
 
+// A sysop's file of the same name in another case, put in the held file's
+// place, is no file this process linked: the release leaves it.
+TEST_F(HeldFilesTest, AReleaseLeavesAFileOfTheNameInAnotherCase) {
+  ASSERT_EQ(dos::TryCreateHeld("SEM.ON", "in use\r\n"), 0);
+  std::filesystem::remove("SEM.ON");
+  TempDir::Write("sem.on", "the sysop's\r\n");
+  EXPECT_EQ(dos::TryReleaseHeld("SEM.ON"), 0);
+  EXPECT_EQ(TempDir::Read("sem.on"), "the sysop's\r\n");
+}
+
 // The door's take: look, remove a stale file, create; as CheckInUse does.
 bool TakeTheDoor() {
   for (int look = 0; look < 4; ++look) {

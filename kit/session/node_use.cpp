@@ -15,6 +15,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/held_files.h"
+#include "platform/dos/plain_text.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -35,13 +36,16 @@ std::string_view LeadingName(const std::vector<unsigned char>& record) {
 
 // The in-use file: five lines, the last one ending with the 01h that makes
 // the display file viewer wait for Enter. The first names the door and the
-// caller; the other four are always the same (InUseTail).
+// caller, with no control byte; the other four are always the same
+// (InUseTail).
 constexpr std::string_view PlayedBy = " is currently being played by ";
 constexpr std::string_view OnAnotherNode = " on another node.";
 constexpr std::string_view InUseTail = "\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
 
 std::string InUseText() {
-  std::string text = Cat({Session.DoorTitle, PlayedBy, Session.UserName, OnAnotherNode}).Str();
+  // The title and the name as plain text: a control byte in them would break
+  // the file's lines or reach the next caller's terminal.
+  std::string text = dos::PlainText(Cat({Session.DoorTitle, PlayedBy, Session.UserName, OnAnotherNode}).View());
   text += InUseTail;
   return text;
 }

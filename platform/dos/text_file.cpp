@@ -15,6 +15,7 @@
 #include "platform/dos/full_write.h"
 #include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/plain_text.h"
 
 namespace dos {
 namespace {
@@ -221,20 +222,24 @@ int TextFile::WriteOutUpTo(std::size_t count) {
 int TextFile::TryWrite(std::string_view text) {
   if (!IsOpen()) return FileNotOpen;
   if (!writing_) return NotOpenForOutput;
-  pending_ += text;
-  if (pending_.size() <= kWriteGather) return NoError;
-  // Past the gathering limit the complete lines go out now.
-  const std::size_t end = pending_.rfind('\n');
-  if (end == std::string::npos) return WriteOut();
-  return WriteOutUpTo(end + 1);
+  return Gather(PlainText(text));
 }
 
 int TextFile::TryWriteLine(std::string_view text) {
   if (!IsOpen()) return FileNotOpen;
   if (!writing_) return NotOpenForOutput;
-  std::string line(text);
+  std::string line = PlainText(text);
   line += "\r\n";
-  return TryWrite(line);
+  return Gather(line);
+}
+
+int TextFile::Gather(std::string_view bytes) {
+  pending_ += bytes;
+  if (pending_.size() <= kWriteGather) return NoError;
+  // Past the gathering limit the complete lines go out now.
+  const std::size_t end = pending_.rfind('\n');
+  if (end == std::string::npos) return WriteOut();
+  return WriteOutUpTo(end + 1);
 }
 
 int TextFile::TryFlush() {

@@ -8,7 +8,9 @@
 // Reading: a line ends at CR, and an LF right after it is
 // skipped; a lone LF ends a line too (boards on Linux write drop files with
 // LF line ends); 1Ah ends the file; a line longer than the caller's capacity
-// is cut and the rest of it skipped. Writing: lines end in CR LF. Opening for
+// is cut and the rest of it skipped. Writing: lines end in CR LF, and every
+// control byte of the text written becomes "?" (platform/dos/plain_text.h),
+// so no text forges a line or ends the file. Opening for
 // append first cuts the file at the first 1Ah within its last 128 bytes. The
 // lines written between an open and the close go to the file in one write
 // at the close (or when 64 KiB have gathered), appended with O_APPEND, so
@@ -67,6 +69,7 @@ class TextFile {
   int WriteOut();
   int WriteOutUpTo(std::size_t count);
   int StartWriting(int fd);
+  int Gather(std::string_view bytes);
 
   std::string name_;
   int fd_ = -1;

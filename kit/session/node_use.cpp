@@ -12,6 +12,8 @@
 #include "kit/screen/display_file.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
+#include "kit/terminal/input.h"
+#include "kit/terminal/output.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/held_files.h"
@@ -51,6 +53,20 @@ std::string InUseText() {
 }
 
 void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
+
+// In place of an in-use file that is no regular file (a link to another
+// file, a FIFO, a device), which is never opened: the door's own notice,
+// without a holder's name, and the wait for RETURN.
+void ShowInUseNotice() {
+  PutLine(0, 15, 0, dos::PlainText(Cat({Session.DoorTitle, " is currently being played on another node."}).View()));
+  PutLine(0, 15, 0, " ");
+  PutLine(0, 15, 0, "Please Try Again Later...");
+  PutLine(0, 15, 0, " ");
+  PutText(0, 15, 0, "Hit RETURN to continue :");
+  while (GetKey() != '\r') {
+  }
+  NewLine();
+}
 
 // Exactly the five lines InUseText writes, whatever the title and the name.
 bool IsInUseText(std::string_view content) {
@@ -117,6 +133,10 @@ bool CheckInUse() {
   for (int look = 0; look < 4; ++look) {
     if (FileExists(Session.InUseFileName)) {
       const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText);
+      if (found == dos::FoundFile::NotAFile) {
+        ShowInUseNotice();
+        return true;
+      }
       if (found == dos::FoundFile::Removed) Session.StaleInUseRemoved = true;
       if (found == dos::FoundFile::Held || found == dos::FoundFile::Foreign) break;
       continue;

@@ -15,7 +15,9 @@ void CheckRaxit();
 // and whose content is exactly the five lines the door writes was left by a
 // run that is gone (killed, or a machine that lost power): it is removed
 // (StaleInUseRemoved) and the door is free. A file the door did not write,
-// such as a sysop's own notice, and a file whose holder runs are shown.
+// such as a sysop's own notice, and a file whose holder runs are shown. A
+// name that is no regular file (a link, a FIFO, a device) is neither shown
+// nor removed: the caller gets the door's own notice that it is in use.
 bool CheckInUse();
 // Gives the door free again: deletes the in-use file when this process
 // holds it, and only then; another node's file stays where it is. A failed

@@ -34,7 +34,7 @@ int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, Hos
 int OpenByName(std::string_view name, bool must_exist, bool for_writing, int flags, int& fd) {
   HostPath host;
   if (int error = ResolveForOpen(name, must_exist, for_writing, host)) return error;
-  fd = OpenRetrying(host.path, flags);
+  fd = OpenRegularFile(host.path, flags);
   if (fd < 0) return FromErrno(errno);
   return NoError;
 }

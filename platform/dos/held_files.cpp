@@ -105,15 +105,23 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
   HostPath host = Resolve(dos_name);
   if (host.error != 0) return FoundFile::Held;
   if (!host.exists) return FoundFile::Changed;
+  // The name itself is looked at: a link, a FIFO or a device there is
+  // neither followed, nor opened for reading, nor removed.
+  struct stat named {};
+  if (lstat(host.path.c_str(), &named) != 0) return errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
+  if (!S_ISREG(named.st_mode)) return FoundFile::NotAFile;
   // Opened for writing where it may be: over NFS an exclusive flock is a
   // write lock on the server, which needs a file open for writing.
   int fd = OpenRetrying(host.path, O_RDWR | O_NOFOLLOW);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenRetrying(host.path, O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
+  if (fd < 0) {
+    if (errno == ENOENT) return FoundFile::Changed;
+    return errno == ELOOP || errno == ENXIO ? FoundFile::NotAFile : FoundFile::Held;
+  }
   FoundFile found = FoundFile::Held;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    found = FoundFile::Foreign;
+    found = FoundFile::NotAFile;
   } else if (LockNow(fd)) {
     // Another run may have removed and replaced it since it was opened.
     if (!SameFile(fd, host.path)) {

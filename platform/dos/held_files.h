@@ -27,10 +27,11 @@ int TryCreateHeld(std::string_view dos_name, std::string_view content);
 int TryReleaseHeld(std::string_view dos_name);
 
 enum class FoundFile {
-  Held,     // its holder still runs (or it cannot be looked at): leave it
-  Foreign,  // no holder, but not a file of ours: a sysop's own notice
-  Removed,  // no holder and our content: removed
-  Changed,  // the name led elsewhere meanwhile (or nowhere): look again
+  Held,      // its holder still runs (or it cannot be looked at): leave it
+  Foreign,   // no holder, but not a file of ours: a sysop's own notice
+  Removed,   // no holder and our content: removed
+  Changed,   // the name led elsewhere meanwhile (or nowhere): look again
+  NotAFile,  // a link, a FIFO, a device: never followed, read or removed
 };
 
 // Looks at a file found in place: when its lock can be had and `is_ours`

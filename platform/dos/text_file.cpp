@@ -119,7 +119,7 @@ int TextFile::TryCreateNew() {
   if (host.exists) return FileExistsError;
   // Written at its end like an append: another node that finds the new
   // file and appends to it before this one writes loses nothing.
-  int fd = OpenRetrying(host.path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+  int fd = OpenRegularFile(host.path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
   if (fd < 0) return FromErrno(errno);
   int error = StartWriting(fd);
   appending_ = true;
@@ -187,6 +187,11 @@ bool TextFile::Eof() {
   if (at_end_) return true;
   if (buffer_[pos_] == control::CtrlZ) at_end_ = true;
   return at_end_;
+}
+
+bool TextFile::StartsAsText() {
+  if (Eof()) return true;
+  return std::memchr(buffer_.data() + pos_, '\0', fill_ - pos_) == nullptr;
 }
 
 int TextFile::WriteOut() { return WriteOutUpTo(pending_.size()); }

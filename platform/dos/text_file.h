@@ -49,6 +49,9 @@ class TextFile {
   // line is empty and the result is 0, as a Pascal ReadLn gives.
   int TryReadLine(std::string& line, std::size_t capacity = 255);
   bool Eof();
+  // Whether a file open for reading begins as a text does: its first block
+  // (up to 4 KiB) holds no 00h byte. Asked before the first line is read.
+  bool StartsAsText();
   int TryWrite(std::string_view text);
   int TryWriteLine(std::string_view text);
   int TryFlush();

@@ -3,6 +3,7 @@
 #include "platform/dos/held_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,21 @@ TEST_F(HeldFilesTest, WhatAFileFoundInPlaceIs) {
     std::filesystem::remove("SEM.ON");
   }
   EXPECT_EQ(dos::TryRemoveStale("SEM.ON", IsOurs), dos::FoundFile::Changed);
+}
+
+// A link (even to a file of ours), a FIFO or a device in the file's place
+// is never followed, opened for reading or removed.
+TEST_F(HeldFilesTest, WhatIsNoRegularFileIsLeftAlone) {
+  TempDir::Write("ours.txt", "in use\r\n");
+  ASSERT_EQ(symlink("ours.txt", "SEM.ON"), 0);
+  EXPECT_EQ(dos::TryRemoveStale("SEM.ON", IsOurs), dos::FoundFile::NotAFile);
+  EXPECT_TRUE(std::filesystem::is_symlink("SEM.ON"));
+  std::filesystem::remove("SEM.ON");
+  ASSERT_EQ(mkfifo("SEM.ON", 0666), 0);
+  EXPECT_EQ(dos::TryRemoveStale("SEM.ON", IsOurs), dos::FoundFile::NotAFile);
+  EXPECT_TRUE(std::filesystem::is_fifo("SEM.ON"));
+  std::filesystem::remove("SEM.ON");
+  EXPECT_EQ(TempDir::Read("ours.txt"), "in use\r\n");
 }
 
 // A release deletes the file only while the name still leads to it: one a

@@ -36,8 +36,9 @@ void TakeCommLines(std::string_view type_line, std::string_view handle_line) {
   Session.LocalMode = false;
   Session.ComPort = 0;
   if (type != CommTelnet) return;
-  const std::int16_t handle = NumberValue(handle_line);
-  if (handle >= 0 && fossil::BindPortToSocket(0, handle)) {
+  // A descriptor is digits alone: -1 (no handle) or anything else names none.
+  const std::int32_t handle = UserNumberValue(handle_line);
+  if ((handle > 0 || handle_line == "0") && fossil::BindPortToSocket(0, handle)) {
     DebugLog(Cat({"The caller's line is socket ", NumberText(handle)}));
   }
 }

@@ -182,10 +182,15 @@ TEST_F(Door32Sys, TheHandleAsTheCallersLine) {
     bool bound;
   };
   const Case cases[] = {
-      {"a telnet socket", "2", pair[0], nullptr, true},  {"QU_COM1 wins", "2", pair[0], "stdio", false},
-      {"a local call", "0", pair[0], nullptr, false},    {"a serial caller", "1", pair[0], nullptr, false},
-      {"no handle (-1)", "2", -1, nullptr, false},       {"a file, not a socket", "2", file, nullptr, false},
+      {"a telnet socket", "2", pair[0], nullptr, true},
+      {"QU_COM1 wins", "2", pair[0], "stdio", false},
+      {"a local call", "0", pair[0], nullptr, false},
+      {"a serial caller", "1", pair[0], nullptr, false},
+      {"no handle (-1)", "2", -1, nullptr, false},
+      {"a file, not a socket", "2", file, nullptr, false},
       {"a closed descriptor", "2", 999, nullptr, false},
+      // 65536 + the socket: no 16-bit wrap onto it.
+      {"a number past 16 bits", "2", 65536 + pair[0], nullptr, false},
   };
   for (const Case& c : cases) {
     fossil::ResetDriverForTest();

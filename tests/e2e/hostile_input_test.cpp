@@ -132,6 +132,42 @@ TEST_F(HostileInputTest, AnInUseFileThatIsNoRegularFileIsNeitherShownNorRemoved)
   }
 }
 
+// MIRABEX.LOG, the message file and PROG_ERR.LOG as links to another file
+// whose last 128 bytes hold a 1Ah: that file is neither cut at its 1Ah nor
+// written, the door ends by itself, and the refusal is told (on standard
+// error where the door log itself is the link).
+TEST_F(HostileInputTest, LinksInTheSharedDirectoriesAreNeverWrittenThrough) {
+  const std::string victim = "precious line\r\n\x1Athe tail after the mark\r\n";
+  board.Write("victim.txt", victim);
+  const std::string target = board.PathOf("victim.txt");
+  for (const std::string& name : {std::string("MIRABEX.LOG"), std::string(Board::MessageFile)}) {
+    ASSERT_EQ(symlink(target.c_str(), board.PathOf(name).c_str()), 0);
+  }
+  {
+    DoorProcess door({.directory = board.Dir()});
+    const DoorEnd end = door.WaitForEnd();
+    EXPECT_TRUE(end.exited) << door.Transcript();
+    EXPECT_NE(end.code, 0) << door.Transcript();
+    EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+    EXPECT_EQ(board.Read("victim.txt"), victim);
+    for (const std::string name : {"MIRABEX.LOG", "MSG\\user1.msg"}) {
+      EXPECT_NE(door.Errors().find("File " + name + ": a symbolic link; the door does not write through it"),
+                std::string::npos)
+          << door.Errors();
+    }
+  }
+  // A run-time error's report.
+  fs::remove(board.PathOf("MIRABEX.LOG"));
+  fs::remove(board.PathOf("PROG_ERR.LOG"));
+  board.WriteConfig({".", ".", "NOWHERE", "1"});
+  ASSERT_EQ(symlink(target.c_str(), board.PathOf("PROG_ERR.LOG").c_str()), 0);
+  DoorProcess door({.directory = board.Dir()});
+  EXPECT_EQ(door.WaitForEnd(), 3) << door.Transcript();
+  EXPECT_EQ(board.Read("victim.txt"), victim);
+  EXPECT_TRUE(LogNames(board, "File PROG_ERR.LOG: a symbolic link; the door does not write through it"))
+      << board.Read("MIRABEX.LOG");
+}
+
 // A FIFO as the Synchronet user base: the base cannot be read, the message
 // file says why, and the caller goes on.
 TEST_F(HostileInputTest, AFifoAsTheUserBaseIsAnUnreadableBase) {

@@ -63,7 +63,7 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER) continue;
     const std::int64_t number = sqlite3_column_int64(raw, 0);
     if (number <= last_number_) continue;
-    rows_.push_back(Row{number, ColumnText(raw, 1), ColumnText(raw, 2)});
+    rows_.push_back(Row{number, ColumnText(raw, 1), ColumnText(raw, 2), ColumnText(raw, 3), ColumnText(raw, 4)});
   }
   if (rc != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_.get());
@@ -102,6 +102,8 @@ bool SqliteUserQuery::Next(BaseUser& user) {
   user.RealName = row.RealName;
   user.Address = std::string_view();
   user.Phone = std::string_view();
+  user.Location = row.Location;
+  user.Email = row.Email;
   user.UserNumber = static_cast<std::int32_t>(row.Number);
   return true;
 }

@@ -126,7 +126,7 @@ void CheckRaxit() {
   if (FileExists(pattern)) proc::EndProcess(exit_code::ConfigurationMissing);
 }
 
-bool CheckInUse() {
+bool FindInUse() {
   if (Session.InUseFileName.empty()) return false;
   // A few looks at most: each one that does not settle it saw another run
   // take or give up the door at that moment.
@@ -149,8 +149,30 @@ bool CheckInUse() {
     Session.InUseHeld = true;
     return false;
   }
-  ShowInUseFile();
   return true;
+}
+
+void ShowInUse() { ShowInUseFile(); }
+
+bool CheckInUse() {
+  if (!FindInUse()) return false;
+  ShowInUse();
+  return true;
+}
+
+Text35 InUseHolderName() {
+  if (Session.InUseFileName.empty()) return Text35();
+  dos::TextFile file(Session.InUseFileName);
+  if (file.TryReset() != 0) return Text35();
+  std::string first;
+  const int error = file.TryReadLine(first);
+  file.TryClose();
+  if (error != 0) return Text35();
+  const std::size_t played = first.find(PlayedBy);
+  if (played == std::string::npos || !first.ends_with(OnAnotherNode)) return Text35();
+  const std::size_t start = played + PlayedBy.size();
+  if (first.size() < start + OnAnotherNode.size()) return Text35();
+  return Text35(std::string_view(first).substr(start, first.size() - start - OnAnotherNode.size()));
 }
 
 int TryReleaseInUse() {

@@ -104,6 +104,36 @@ TEST_F(HostileInputTest, AFifoOrADeviceAsTheDropFileEndsTheDoorAtOnce) {
   }
 }
 
+// An empty drop file, or one that is no text (2 GB of 00h bytes, a sparse
+// file here), ends with the drop file's own exit code and a door-log line
+// saying why (it used to end as exit 2, "Time Limit Exceeded").
+TEST_F(HostileInputTest, AnEmptyDropFileOrOneThatIsNoTextEndsWithItsOwnCode) {
+  struct Case {
+    const char* name;     // the drop file
+    std::uint64_t zeros;  // its size, all 00h; 0 for an empty file
+    int code;
+    const char* why;
+  } cases[] = {
+      {"DORINFO1.DEF", 0, 4, "File dorinfo1.def: it is empty; the door ends with exit code 4"},
+      {"DORINFO1.DEF", 2ull << 30, 4,
+       "File dorinfo1.def: it is no text file (it holds 00h bytes); the door ends with exit code 4"},
+      {"DOOR.SYS", 0, 5, "File DOOR.SYS: it is empty; the door ends with exit code 5"},
+      {"DOOR.SYS", 100, 5, "File DOOR.SYS: it is no text file (it holds 00h bytes); the door ends with exit code 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.zeros));
+    board.Write(c.name, "");
+    fs::resize_file(board.PathOf(c.name), c.zeros);
+    std::vector<std::string> environment;
+    if (std::string_view(c.name) == "DOOR.SYS") environment.push_back("QU_DROPFILE=DOOR.SYS");
+    DoorProcess door({.directory = board.Dir(), .environment = environment});
+    EXPECT_EQ(door.WaitForEnd(), c.code) << door.Transcript();
+    EXPECT_TRUE(LogNames(board, c.why)) << board.Read("MIRABEX.LOG");
+    EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+    fs::remove(board.PathOf(c.name));
+  }
+}
+
 // A FIFO, or a link to another file, as MIRABEX.ON: the caller is told the
 // door is in use with the door's own notice, the file the link leads to is
 // never shown, and nothing is removed. (A FIFO hung every node in its open;

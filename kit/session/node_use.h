@@ -17,7 +17,9 @@ void CheckRaxit();
 // and whose content is exactly the five lines the door writes was left by a
 // run that is gone (killed, or a machine that lost power): it is removed
 // (StaleInUseRemoved) and the door is free. A file the door did not write,
-// such as a sysop's own notice, and a file whose holder runs are shown.
+// such as a sysop's own notice, and a file whose holder runs are shown. A
+// name that is no regular file (a link, a FIFO, a device) is neither shown
+// nor removed: the caller gets the door's own notice that it is in use.
 bool CheckInUse();
 // The same test without showing the file: TRUE when the door is in use on
 // another node, and nothing has been shown yet (ShowInUse does it).

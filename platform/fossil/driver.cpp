@@ -15,6 +15,7 @@
 #include "platform/fossil/caller_charset.h"
 #include "platform/fossil/driver_testing.h"
 #include "platform/fossil/line.h"
+#include "platform/fossil/line_binding.h"
 #include "platform/fossil/telnet.h"
 #include "platform/fossil/transmit_buffer.h"
 #include "platform/process/termination.h"
@@ -148,14 +149,23 @@ void ReportUnusableLine(const Port& port, int number, const std::string& why) {
 
 bool CarrierUp(Port& port) { return !port.output->Dead() && port.line->Carrier(); }
 
-std::uint16_t Status(Port& port) {
+// The status word of function 03h and of every transmit: what the port
+// holds and can take, with the timeout and the carrier as the caller found
+// them.
+std::uint16_t StatusWord(Port& port, bool timed_out, bool carrier) {
   std::uint16_t status = StatusAlways;
   if (port.Waiting() > 0) status |= StatusDataReady;
   if (port.output->Room()) status |= StatusRoom;
   if (port.output->Empty()) status |= StatusEmpty;
-  if (port.output->Stalled()) status |= StatusTimeout;
-  if (CarrierUp(port)) status |= StatusCarrier;
+  if (timed_out) status |= StatusTimeout;
+  if (carrier) status |= StatusCarrier;
   return status;
+}
+
+// Function 03h: a transmit that is stalled counts as timed out.
+std::uint16_t Status(Port& port) {
+  const bool stalled = port.output->Stalled();
+  return StatusWord(port, stalled, CarrierUp(port));
 }
 
 void Init(Registers& regs) {
@@ -214,14 +224,8 @@ void Transmit(Registers& regs, Port& port) {
       bytes += c;
     }
   }
-  bool taken = port.output->Put(bytes.data(), bytes.size());
-  std::uint16_t status = StatusAlways;
-  if (port.Waiting() > 0) status |= StatusDataReady;
-  if (port.output->Room()) status |= StatusRoom;
-  if (port.output->Empty()) status |= StatusEmpty;
-  if (!taken) status |= StatusTimeout;
-  if (!port.output->Dead()) status |= StatusCarrier;
-  regs.ax = status;
+  const bool taken = port.output->Put(bytes.data(), bytes.size());
+  regs.ax = StatusWord(port, !taken, !port.output->Dead());
 }
 
 void Receive(Registers& regs, Port& port) {
@@ -297,6 +301,17 @@ bool PortUsesStdio(int port) {
   // inetd does, may name the descriptor instead.
   return binding->kind == LineKind::Descriptor &&
          (SameFile(binding->fd, STDIN_FILENO) || SameFile(binding->fd, STDOUT_FILENO));
+}
+
+bool BindPortToSocket(int port, int fd) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  if (p == nullptr || p->Open() || fd < 0) return false;
+  BindingTextOf(*p, port);
+  if (p->binding_set) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  p->binding_text = "fd:" + std::to_string(fd);
+  return true;
 }
 
 std::vector<int> InputDescriptors() {

@@ -134,7 +134,7 @@ bool FindInUse() {
     if (FileExists(Session.InUseFileName)) {
       const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText);
       if (found == dos::FoundFile::NotAFile) {
-        ShowInUseNotice();
+        Session.InUseNotAFile = true;
         return true;
       }
       if (found == dos::FoundFile::Removed) Session.StaleInUseRemoved = true;
@@ -152,7 +152,13 @@ bool FindInUse() {
   return true;
 }
 
-void ShowInUse() { ShowInUseFile(); }
+void ShowInUse() {
+  if (Session.InUseNotAFile) {
+    ShowInUseNotice();
+  } else {
+    ShowInUseFile();
+  }
+}
 
 bool CheckInUse() {
   if (!FindInUse()) return false;
@@ -161,7 +167,7 @@ bool CheckInUse() {
 }
 
 Text35 InUseHolderName() {
-  if (Session.InUseFileName.empty()) return Text35();
+  if (Session.InUseFileName.empty() || Session.InUseNotAFile) return Text35();
   dos::TextFile file(Session.InUseFileName);
   if (file.TryReset() != 0) return Text35();
   std::string first;

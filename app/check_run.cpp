@@ -96,7 +96,6 @@ void WriteCheckedLine() {
   file.Close();
 }
 
-// A new user sent back unchecked because the door was in use.
 // A new user sent back unchecked because the door was in use: 0, or the
 // DOS error that kept the line out of the message file. The caller is shown
 // the in-use file all the same.

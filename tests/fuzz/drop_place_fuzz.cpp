@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool fifo = choice & 8;
   const bool empty = choice & 16;
   std::filesystem::create_directories("node1/sub");
-  const std::string dorinfo = empty ? "" : "BOARD\r\nSAM\r\nKELLER\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\nX\r\n1\r\n10\r\n60\r\n";
+  const std::string dorinfo =
+      empty ? "" : "BOARD\r\nSAM\r\nKELLER\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\nX\r\n1\r\n10\r\n60\r\n";
   const std::string door_sys = empty ? "" : "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nY\r\nY\r\nY\r\nY\r\nJOHN SMITH\r\n";
   for (const char* where : {"", "node1/", "node1/sub/"}) {
     Place(std::string(where) + "DORINFO1.DEF", dorinfo, fifo);

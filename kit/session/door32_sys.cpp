@@ -71,8 +71,8 @@ void ReadDoor32Sys(std::string_view name) {
     proc::EndProcess(exit_code::DropFileMissing);
   }
   std::array<Text255, LineCount + 1> line;
-  dos::TextFile file(name);
-  file.Reset();
+  dos::TextFile file;
+  OpenDropFile(file, name, exit_code::DropFileMissing);
   for (std::size_t k = 1; k <= LineCount; ++k) line[k] = file.ReadLine(255);
   file.Close();
 

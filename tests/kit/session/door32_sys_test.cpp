@@ -141,7 +141,6 @@ TEST_F(Door32Sys, LinesCutShortOrDamaged) {
       {"a user number past 32 bits", with(5, "4294967302"), true, 0, 90, false},
       {"minutes that are no number", with(9, "90 "), true, 6, 0, false},
       {"cut after the user number", Lines(EnigmaDoor32.begin(), EnigmaDoor32.begin() + 5), false, 6, 0, false},
-      {"an empty file", Lines{}, false, 0, 0, true},
   };
   for (const Case& c : cases) {
     SetSessionDefaults();
@@ -151,6 +150,9 @@ TEST_F(Door32Sys, LinesCutShortOrDamaged) {
     EXPECT_EQ(Session.MinutesLeft, c.minutes) << c.what;
     EXPECT_EQ(Session.LocalMode, c.local) << c.what;
   }
+  // An empty file is no drop file: the door ends as without one.
+  SetSessionDefaults();
+  EXPECT_EQ(ReadBytes(""), 5);
   // Cut after the user number: no name, the board's texts stand.
   SetSessionDefaults();
   ASSERT_EQ(ReadBytes(Join(Lines(EnigmaDoor32.begin(), EnigmaDoor32.begin() + 5), "\n")), std::nullopt);

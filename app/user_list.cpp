@@ -217,6 +217,10 @@ void FindNewUser() {
   Check.UserListUnreadable = false;
   Check.UserListFault.Clear();
   const ChosenBase chosen = ChooseBase();
+  // Read in every run, so that a bad value is named; a user.lst is never
+  // searched by number.
+  WantedNumber wanted = NewUserNumberWanted();
+  if (chosen.Source.Format == UserBaseFormat::UserLst) wanted = WantedNumber{};
   if (chosen.FromSbbsData) {
     const dos::HostPath list = dos::Resolve(UserListName().View());
     WriteDoorLogLine("User base " + chosen.Value + " (SBBSDATA; there is no " +
@@ -226,8 +230,6 @@ void FindNewUser() {
   if (!base) return;
 
   const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
-  const bool board_base = chosen.Source.Format != UserBaseFormat::UserLst;
-  const WantedNumber wanted = board_base ? NewUserNumberWanted() : WantedNumber{};
   FoundUser found;
   NumberCheck number_check;
   const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);

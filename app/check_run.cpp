@@ -1,9 +1,12 @@
 #include "app/check_run.h"
 
+#include <string>
+
 #include "app/exit_report.h"
 #include "app/setting_log.h"
 #include "app/user_list.h"
 #include "kit/common/clock_text.h"
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/text.h"
 #include "kit/session/drop_files.h"
@@ -12,17 +15,31 @@
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 CheckRunState Check;
 
 namespace {
 
-constexpr std::string_view ConfigFileName = "mirabex.cfg";
 constexpr std::string_view InUseName = "MIRABEX.ON";
+constexpr std::string_view DoorTitle = "Mirabex";
+constexpr const char* BusySetting = "MIRABEX_BUSY";
+
+// MIRABEX_BUSY: "check" checks a new user who finds the door in use, for
+// the sysop only; "skip" (the default) sends him back unchecked.
+bool ChecksWhenBusy() {
+  const std::string_view value = dos::SettingValue(BusySetting);
+  if (value.empty() || dos::SameIgnoringCase(value, "skip")) return false;
+  if (dos::SameIgnoringCase(value, "check")) return true;
+  dos::ReportSettingProblem(BusySetting, value,
+                            "neither check nor skip; a new user who finds the door in use is not checked");
+  return false;
+}
 
 // The sysop message file, opened for appending in two tries: as an existing
 // file first, then reopened for appending; only a file that does not exist is
@@ -46,15 +63,56 @@ void OpenMessageFile(dos::TextFile& file) {
 // " at " + time + " on " + date, read now.
 Text255 Stamp() { return Cat({" at ", TimeText(), " on ", DateText()}); }
 
+// Why a new user was turned away: "the door was in use on another node by
+// Jane Doe", or, for a file the door did not write (a sysop's own notice),
+// "the door was in use (MIRABEX.ON in place)".
+std::string InUseWords() {
+  if (Check.InUseHolder.empty()) return "the door was in use (" + Session.InUseFileName.Str() + " in place)";
+  return "the door was in use on another node by " + Check.InUseHolder.Str();
+}
+
+// A line of the sysop's on the local screen only.
+void SysopScreenLine(std::string_view line) {
+  if (Check.SysopOnly) {
+    WriteLocal(line);
+    WriteLocal("\r\n");
+    if (Session.StatusLineOn) KeepAboveStatusLine();
+  } else {
+    LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
+  }
+}
+
 void WriteCheckedLine() {
   dos::TextFile file;
   OpenMessageFile(file);
   file.WriteLine("");
   file.WriteLine(Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  if (Check.TurnedAway) {
+    file.WriteLine(Cat({NameCase(Session.UserName), " - Checked for the sysop only: ", InUseWords()}));
+  }
   if (Session.StaleInUseRemoved) {
     file.WriteLine(Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
   }
   file.Close();
+}
+
+// A new user sent back unchecked because the door was in use: 0, or the
+// DOS error that kept the line out of the message file. The caller is shown
+// the in-use file all the same.
+int TryWriteInUseLine() {
+  dos::TextFile file(Check.MessageFileName);
+  // Created when missing; a file that exists is only ever appended to, even
+  // when another node creates it at the same moment.
+  int error = file.TryAppend();
+  if (error == dos::FileNotFound) {
+    error = file.TryCreateNew();
+    if (error == dos::FileExistsError) error = file.TryAppend();
+  }
+  if (error == 0) error = file.TryWriteLine("");
+  if (error == 0)
+    error = file.TryWriteLine(Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
+  const int closed = file.IsOpen() ? file.TryClose() : 0;
+  return error != 0 ? error : closed;
 }
 
 // The sysop's line, in the message file and on the local screen, for a user
@@ -62,7 +120,7 @@ void WriteCheckedLine() {
 void WriteUnreadableLine(dos::TextFile& file) {
   const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
   file.WriteLine(line);
-  LocalLine(0, 12, 0, line);
+  SysopScreenLine(line);
 }
 
 // After findings, a user base that stopped partway is told too: the new
@@ -75,10 +133,12 @@ void WriteIncompleteCheck() {
   file.Close();
 }
 
-// What the caller is shown after a run without findings he was told of.
+// What the caller is shown after a run without findings he was told of
+// (none, when the run is for the sysop only).
 void WelcomeCaller() {
-  ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
-  ColourLine(14, Session.BbsName);
+  if (Check.SysopOnly) return;
+  ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
+  ColourLine(colour::Yellow, Session.BbsName);
 }
 
 // The end of a run without findings. When the user list could not be read
@@ -97,48 +157,125 @@ void WriteNoMatches() {
   file.Close();
 }
 
+// "the user list user.lst could not be read (reason)"
+std::string UnreadableWords(std::string_view how) {
+  std::string words = "the user list " + UserBaseName().Str() + " could not be read" + std::string(how);
+  if (!Check.UserListFault.empty()) words += " (" + Check.UserListFault.Str() + ")";
+  return words;
+}
+
+// The checks and their closing lines; the outcome tells how far they came.
+void RunChecks() {
+  SetOutcome(CheckOutcome::Checking, "ended during the check");
+  FindNewUser();
+  // Only a check for the sysop comes back from a new user who is not there.
+  if (Check.Outcome == CheckOutcome::NotInBase) return;
+  const bool new_user_found = !Check.UserListUnreadable;
+  CheckDuplicates();
+  CheckNameCharacters();
+  if (!new_user_found) {
+    SetOutcome(CheckOutcome::BaseUnreadable, "not checked: " + UnreadableWords(""));
+  } else if (Check.UserListUnreadable) {
+    SetOutcome(CheckOutcome::CheckedInPart, "checked in part: " + UnreadableWords(" in full"));
+  } else {
+    SetOutcome(CheckOutcome::Checked, "checked");
+  }
+
+  // Findings of the extra checks are the sysop's alone: a caller who was
+  // told of none sees the end of a run without findings.
+  if (Check.FindingReported || Check.IllegalNameFound || Check.SysopOnlyFindings > 0) {
+    WriteIncompleteCheck();
+    if (!Check.CallerToldFinding) {
+      WelcomeCaller();
+    } else if (!Check.SysopOnly) {
+      ColourLine(colour::LightMagenta, "All done");
+    }
+  } else {
+    WriteNoMatches();
+  }
+}
+
+// The door is in use on another node: the new user is shown its file and
+// sent back. Before he is, the sysop message file says that he was not
+// checked, or, with MIRABEX_BUSY=check, what the checks found.
+[[noreturn]] void TurnAway() {
+  Check.TurnedAway = true;
+  Check.InUseHolder = InUseHolderName();
+  if (!TryReadConfiguration()) {
+    SetOutcome(CheckOutcome::InUse, "not checked: " + InUseWords() + "; " + Check.ConfigurationFault.Str());
+  } else if (Check.CheckWhenBusy) {
+    Check.SysopOnly = true;
+    WriteCheckedLine();
+    RunChecks();
+    Check.SysopOnly = false;
+  } else {
+    std::string words = "not checked: " + InUseWords();
+    if (const int error = TryWriteInUseLine(); error != 0)
+      words += "; " + Check.MessageFileName.Str() + " not written (error " + std::to_string(error) + ")";
+    SetOutcome(CheckOutcome::InUse, words);
+  }
+  ShowInUse();
+  proc::EndProcess(exit_code::Normal);
+}
+
 void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(length)); }
 
 }  // namespace
 
-void ColourLine(std::uint8_t colour, std::string_view text) { PutLine(0, colour, 0, text); }
+void ColourLine(std::uint8_t foreground, std::string_view text) {
+  if (Check.SysopOnly) {
+    SysopScreenLine(text);
+    return;
+  }
+  PutLine(colour::Black, foreground, colour::Steady, text);
+}
 
-void ColourText(std::uint8_t colour, std::string_view text) { PutText(0, colour, 0, text); }
+void ColourText(std::uint8_t foreground, std::string_view text) {
+  if (Check.SysopOnly) {
+    WriteLocal(text);
+    return;
+  }
+  PutText(colour::Black, foreground, colour::Steady, text);
+}
+
+void WriteNewLine() {
+  if (Check.SysopOnly) {
+    SysopScreenLine("");
+    return;
+  }
+  NewLine();
+}
 
 std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
 
-void CentredLine(std::uint8_t colour, std::string_view text) {
+void CentredLine(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourLine(colour, text);
+  ColourLine(foreground, text);
 }
 
-void CentredText(std::uint8_t colour, std::string_view text) {
+void CentredText(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourText(colour, text);
+  ColourText(foreground, text);
 }
 
-Text255 WithTrailingBackslash(std::string_view line) {
-  Text255 dir = line;
-  if (dir.empty() || dir.Back() != '\\') dir += '\\';
-  return dir;
+void SetOutcome(CheckOutcome outcome, std::string_view words) {
+  Check.Outcome = outcome;
+  std::string text(words);
+  if (Check.TurnedAway && outcome != CheckOutcome::InUse) text += "; turned away: " + InUseWords();
+  Check.OutcomeText = text;
 }
 
-Text255 UserListName() { return Cat({Check.UserListDir, "user.lst"}); }
-
-void ReadConfiguration() {
-  dos::TextFile config(ConfigFileName);
-  if (config.TryReset() != 0) proc::EndProcess(exit_code::ConfigurationMissing);
-  Check.ConfigDir = WithTrailingBackslash(config.ReadLine(255));
-  Check.UserListDir = WithTrailingBackslash(config.ReadLine(255));
-  Check.MessageDir = WithTrailingBackslash(config.ReadLine(255));
-  Check.MessageTag = config.ReadLine(255);
-  config.Close();
-  Check.MessageFileName = Cat({Check.MessageDir, "user", Check.MessageTag, ".msg"});
+void NoteNotInBase(std::string_view base_name) {
+  dos::TextFile file;
+  OpenMessageFile(file);
+  file.WriteLine(Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, Stamp()}));
+  file.Close();
+  SetOutcome(CheckOutcome::NotInBase, Cat({"not checked: not in the user list ", base_name}));
 }
 
 void ReturnPrompt() {
   const Text255 prompt = Cat({"Press any key to return to ", Session.BbsName});
-  CentredText(10, prompt);
+  CentredText(colour::LightGreen, prompt);
   GetKey();
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     dos::Delay(10);
@@ -148,9 +285,9 @@ void ReturnPrompt() {
 }
 
 void BackToBoard() {
-  CentredLine(13, Cat({"Now back to ", Session.BbsName}));
+  CentredLine(colour::LightMagenta, Cat({"Now back to ", Session.BbsName}));
   NewLine();
-  ColourText(7, ".");
+  ColourText(colour::LightGrey, ".");
   EraseBack(' ');
   ReleaseInUse();
   DeinitFossil();
@@ -165,6 +302,8 @@ void CheckRun(int argc, char** argv) {
   Session.IsRa004 = false;
   Session.IsQbbs275 = false;
   Session.UseExitInfo = false;
+  Session.DoorTitle = DoorTitle;
+  Check.CheckWhenBusy = ChecksWhenBusy();
 
   std::string_view node = "1";
   if (argc > 1 && argv[1] != nullptr) {
@@ -184,36 +323,29 @@ void CheckRun(int argc, char** argv) {
   // The start-up, the drop file and the line have read their settings.
   LogSettingProblems();
 
-  SendColour(0, 7, 0);
+  SendColour(colour::Black, colour::LightGrey, colour::Steady);
   ClearScreen();
 
   Session.InUseFileName = InUseName;
-  // A file found in place is the other node's: a remote caller goes back to
-  // the board, a local run goes on without holding the door, and neither
-  // end deletes the file (this process does not hold it).
-  if (CheckInUse() && !Session.LocalMode) proc::EndProcess(exit_code::Normal);
+  // A file found in place is the other node's: a remote caller is shown it
+  // and goes back to the board, a local run is shown it and goes on without
+  // holding the door, and neither end deletes the file (this process does
+  // not hold it).
+  if (FindInUse()) {
+    if (!Session.LocalMode) TurnAway();
+    ShowInUse();
+  }
 
-  ColourText(13, "Checking for duplicate information, please wait");
-  PutLine(0, 13, 1, "......");
+  ColourText(colour::LightMagenta, "Checking for duplicate information, please wait");
+  PutLine(colour::Black, colour::LightMagenta, colour::Blinking, "......");
   NewLine();
 
-  ReadConfiguration();
-  WriteCheckedLine();
-
-  FindNewUser();
-  CheckDuplicates();
-  CheckNameCharacters();
-
-  if (Check.FindingReported || Check.IllegalNameFound || Check.SysopOnlyFindings > 0) {
-    WriteIncompleteCheck();
-    if (Check.CallerToldFinding) {
-      ColourLine(13, "All done");
-    } else {
-      WelcomeCaller();
-    }
-  } else {
-    WriteNoMatches();
+  if (!TryReadConfiguration()) {
+    SetOutcome(CheckOutcome::EndedBeforeCheck, "ended before the check: " + Check.ConfigurationFault.Str());
+    proc::EndProcess(exit_code::ConfigurationMissing);
   }
+  WriteCheckedLine();
+  RunChecks();
 
   ReturnPrompt();
   BackToBoard();

@@ -16,16 +16,22 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
 
 namespace {
 
+// "ORBELTA.ON", " Status.dat not found" and " Parvish.cfg not found" are
+// the door's own texts, kept byte for byte as sysops know them: the name of
+// a semaphore the door deletes at every end when it finds one, and the exit
+// reasons shown for codes 7 and 8, whose words do not name what ended the
+// run (a transmit error, a missing mirabex.cfg).
 constexpr std::string_view ErrorLogName = "PROG_ERR.LOG";
 constexpr std::string_view OrbeltaName = "ORBELTA.ON";
 
 // Why the door ended, for the exit codes 0 to 9; codes 4 and 5 share their
-// text, and the texts of 7 and 8 are the door's own words for them.
+// text.
 struct ExitReason {
   exit_code::Code Code;
   std::string_view Text;
@@ -115,7 +121,13 @@ std::array<Text255, 7> ReportLines(std::int16_t code, proc::ErrorAddress address
 // free and the exit code stays the error's. 0, or the log's first error.
 int ReportRunError(std::int16_t code, proc::ErrorAddress address) {
   dos::TextFile log(ErrorLogName);
-  int error = FileExists(ErrorLogName) ? log.TryAppend() : log.TryRewrite();
+  // Appended to, or created new: never emptied, even when another node
+  // creates it at the same moment.
+  int error = log.TryAppend();
+  if (error == dos::FileNotFound) {
+    error = log.TryCreateNew();
+    if (error == dos::FileExistsError) error = log.TryAppend();
+  }
   for (const Text255& line : ReportLines(code, address)) {
     WriteLocal(line);
     WriteLocal("\r\n");
@@ -161,7 +173,7 @@ struct EndNotes {
 };
 
 // The door log's line for this end: node, caller, exit code and reason, the
-// run-time error, the findings, the run's time, and what went wrong on the
+// run-time error, whether the new user was checked, the findings, the run's time, and what went wrong on the
 // way out.
 std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& address, const EndNotes& notes) {
   const std::string_view node = Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View();
@@ -176,6 +188,8 @@ std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& addr
     line += " ";
     line += reason;
   }
+  line += "  ";
+  line += Check.OutcomeText.View();
   line += "  findings " + std::to_string(Check.FindingCount);
   const std::int64_t ms = dos::CurrentClock().SteadyMs() - Check.StartMs;
   char took[32];

@@ -35,8 +35,8 @@ class Sequence {
   std::uint64_t state_ = 20;
 };
 
-constexpr const char* Syllables[] = {"ka", "lo", "mi", "ran", "te", "vor", "sil", "du", "ne", "bar", "ith", "os",
-                                     "fe", "gul", "ha", "jo", "pre", "qua", "sto", "ul", "wen", "xi", "yor", "zed"};
+constexpr const char* Syllables[] = {"ka", "lo",  "mi", "ran", "te",  "vor", "sil", "du", "ne",  "bar", "ith", "os",
+                                     "fe", "gul", "ha", "jo",  "pre", "qua", "sto", "ul", "wen", "xi",  "yor", "zed"};
 constexpr const char* Streets[] = {"Street", "Avenue", "Road", "Lane", "Drive", "Boulevard", "Court", "Way"};
 
 std::string Word(Sequence& seq, int syllables) {

@@ -23,8 +23,8 @@ class UserStore {
     Stored stored;
     stored.Number = user.UserNumber;
     stored.Offset = arena_.size();
-    const std::string_view fields[FieldCount] = {user.Name, user.RealName, user.Phone,
-                                                 user.Address, user.Email, user.Ip};
+    const std::string_view fields[FieldCount] = {user.Name,    user.RealName, user.Phone,
+                                                 user.Address, user.Email,    user.Ip};
     for (int i = 0; i < FieldCount; ++i) {
       const std::string_view field = fields[i].substr(0, MaxField);
       stored.Length[i] = static_cast<std::uint16_t>(field.size());

@@ -3,20 +3,22 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/colours.h"
 #include "kit/screen/direct_video.h"
 #include "kit/screen/regions.h"
 #include "kit/session/caller_flags.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
-constexpr std::uint8_t Black = 0;
-constexpr std::uint8_t Green = 2;
-constexpr std::uint8_t LightRed = 12;
-constexpr std::uint8_t Yellow = 14;
-constexpr std::uint8_t White = 15;
+using colour::Black;
+using colour::Green;
+using colour::LightRed;
+using colour::White;
+using colour::Yellow;
 
 constexpr int LeftLabel = 3, LeftValue = 13, RightLabel = 42, RightValue = 54;
 constexpr int ShownMs = 500;
@@ -41,6 +43,14 @@ std::string Number(long value) { return std::to_string(value).substr(0, 6); }
 }  // namespace
 
 void ShowSysopInfo() {
+  // The drop file has named the caller's line: the local console, which
+  // holds its output back until it knows whether standard output is the
+  // sysop's or the caller's, is told now, so that the sysop sees this screen.
+  if (Session.LocalMode) {
+    wiring::LocalCall();
+  } else {
+    wiring::CallerLineOpened(Session.ComPort);
+  }
   LocalClearScreen();
   ExplodeBox(1, 2, 79, 14, White, Black, 2);
 

@@ -8,6 +8,7 @@
 #include "kit/common/text.h"
 #include "kit/screen/sysop_screen.h"
 #include "kit/session/directory_prefix.h"
+#include "kit/session/door32_sys.h"
 #include "kit/session/drop_place.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/exit_info_layouts.h"
@@ -16,6 +17,7 @@
 #include "kit/session/startup.h"
 #include "kit/terminal/status_line.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -56,31 +58,6 @@ void TakePortLine(std::string_view line, std::string_view end) {
   }
 }
 
-// The board and sysop texts every DOOR.SYS gets.
-void TakeDoorSysBoard() {
-  Session.BbsName = "BBS";
-  Session.SysopFirstName = "Sysop";
-  Session.SysopLastName.Clear();
-  Session.SysopName = "Sysop";
-}
-
-// UserName, and the first and last names split from it at its first space.
-void TakeDoorSysUserName(std::string_view line) {
-  Session.UserName = NameCase(line);
-  std::string_view name = Session.UserName.View();
-  std::size_t space = name.find(' ');
-  if (space != std::string_view::npos && space > 0) {
-    Session.UserFirstName = name.substr(0, space);
-  } else {
-    Session.UserFirstName = name;
-  }
-  if (space != std::string_view::npos) {
-    Session.UserLastName = name.substr(space + 1);
-  } else {
-    Session.UserLastName = name;
-  }
-}
-
 // Lines `first` to `last` of an open drop file into lines[first] to
 // lines[last]. Missing lines read as empty texts.
 void ReadLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last) {
@@ -92,9 +69,12 @@ Text255 FullName(std::string_view first, std::string_view last) {
   return NameCase(Cat({first, " ", last}));
 }
 
-void ReadGapDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
+// Lines 1 to 21 and the user number on line 26.
+using DoorSysLines = std::array<Text255, 27>;
+
+void ReadGapDoorSys(dos::TextFile& file, DoorSysLines& line) {
   DebugLog("Door.Sys is a GAP/PCBoard Style");
-  ReadLines(file, line, 2, 21);
+  ReadLines(file, line, 2, 26);
   TakeDoorSysBoard();
   TakeDoorSysUserName(line[10]);
   TakePortLine(line[1], ":");
@@ -104,6 +84,7 @@ void ReadGapDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
   Session.AnsiMode = line[20] == "G" || line[20] == "GR";
   Session.UserLocation = line[11];
   Session.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[15]));
+  Session.UserNumber = UserNumberValue(line[26]);
 }
 
 // Line 2 carries the port number: 0 is a local call; any other number n
@@ -119,7 +100,7 @@ void TakePortNumber(std::string_view text) {
   }
 }
 
-void ReadRaDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
+void ReadRaDoorSys(dos::TextFile& file, DoorSysLines& line) {
   DebugLog("Door.Sys is RemoteAccess Style");
   ReadLines(file, line, 2, 6);
   TakeDoorSysBoard();
@@ -134,14 +115,14 @@ void ReadRaDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
 
 // `given`: the drop file the board named (QU_DROPFILE), or empty.
 void ReadDoorSys(std::string_view path_param, std::string_view given) {
-  Text255 name = "door.sys";
+  std::string name = "door.sys";
   if (!given.empty()) {
     name = given;
     DebugLog(Cat({"Looking for ", name}));
     CheckGivenDropFile(name, exit_code::DropFileMissing);
   } else if (!path_param.empty()) {
     Text255 prefix = DirPrefix(Text255(path_param));
-    name = Cat({prefix, "door.sys"});
+    name = Cat({prefix, "door.sys"}).Str();
     DebugLog(Cat({"Looking for ", name}));
   }
   if (!FileExists(name)) {
@@ -149,9 +130,9 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
     proc::EndProcess(exit_code::DropFileMissing);
   }
 
-  dos::TextFile file(name);
-  file.Reset();
-  std::array<Text255, 22> line;
+  dos::TextFile file;
+  OpenDropFile(file, name, exit_code::DropFileMissing);
+  DoorSysLines line;
   line[1] = file.ReadLine(255);
   // "COM1:" and the like: the GAP/PCBoard style.
   if (line[1].size() >= 5 && line[1].At(5) == ':') {
@@ -186,27 +167,45 @@ void ReadExitInfo(std::string_view exit_info_name) {
   file.Close();
 }
 
+// EXITINFO.BBS beside the drop file the board named (QU_DROPFILE): its
+// directory is the session's exit path, when the name fits it. One that does
+// not is needed only when EXITINFO.BBS is read: the door then names the
+// setting and the limit in the door log and ends as without the drop file.
+void TakeDirectoryOfGiven(std::string_view given, Text255& exit_info_name) {
+  const std::string directory = DirectoryPart(given);
+  constexpr std::string_view ExitInfoName = "exitinfo.bbs";
+  if (directory.size() + ExitInfoName.size() <= Text255::Capacity) {
+    Session.ExitPath = directory;
+    exit_info_name = Cat({Session.ExitPath, ExitInfoName});
+    return;
+  }
+  if (!Session.UseExitInfo) return;
+  dos::ReportSettingProblem("QU_DROPFILE", given,
+                            "its directory is " + std::to_string(directory.size()) +
+                                " characters long, and EXITINFO.BBS beside it may have at most " +
+                                std::to_string(Text255::Capacity) + " in all; the door ends with exit code " +
+                                std::to_string(exit_code::DorinfoMissing));
+  proc::EndProcess(exit_code::DorinfoMissing);
+}
+
 // `given`: the drop file the board named (QU_DROPFILE), or empty. EXITINFO.BBS
 // is then looked for in the drop directory, or beside the given file.
 void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::string_view given) {
   Session.IsRa10x = true;
 
-  Text255 name = Cat({"dorinfo", Text2(node_param), ".def"});
+  std::string name = Cat({"dorinfo", Text2(node_param), ".def"}).Str();
   if (Session.ForceDorinfo1) name = "dorinfo1.def";
 
   Text255 exit_info_name = "exitinfo.bbs";
   Session.ExitPath.Clear();
   if (!path_param.empty()) {
     Session.ExitPath = DirPrefix(Text255(path_param));
-    name = Cat({Session.ExitPath, name});
+    name = Cat({Session.ExitPath, name}).Str();
     exit_info_name = Cat({Session.ExitPath, "exitinfo.bbs"});
   }
   if (!given.empty()) {
     name = given;
-    if (path_param.empty()) {
-      Session.ExitPath = DirectoryPart(given);
-      exit_info_name = Cat({Session.ExitPath, "exitinfo.bbs"});
-    }
+    if (path_param.empty()) TakeDirectoryOfGiven(given, exit_info_name);
     CheckGivenDropFile(name, exit_code::DorinfoMissing);
   }
 
@@ -218,8 +217,8 @@ void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::
   }
 
   std::array<Text255, 13> line;
-  dos::TextFile file(name);
-  file.Reset();
+  dos::TextFile file;
+  OpenDropFile(file, name, exit_code::DorinfoMissing);
   DebugLog("Reading Dorinfo");
   ReadLines(file, line, 1, 12);
   file.Close();
@@ -270,6 +269,31 @@ void NameOnlineMessageFile() {
 
 }  // namespace
 
+// The board and sysop texts every DOOR.SYS gets.
+void TakeDoorSysBoard() {
+  Session.BbsName = "BBS";
+  Session.SysopFirstName = "Sysop";
+  Session.SysopLastName.Clear();
+  Session.SysopName = "Sysop";
+}
+
+// UserName, and the first and last names split from it at its first space.
+void TakeDoorSysUserName(std::string_view line) {
+  Session.UserName = NameCase(line);
+  std::string_view name = Session.UserName.View();
+  std::size_t space = name.find(' ');
+  if (space != std::string_view::npos && space > 0) {
+    Session.UserFirstName = name.substr(0, space);
+  } else {
+    Session.UserFirstName = name;
+  }
+  if (space != std::string_view::npos) {
+    Session.UserLastName = name.substr(space + 1);
+  } else {
+    Session.UserLastName = name;
+  }
+}
+
 const std::array<Text8, 256> FlagPictureTable = BuildFlagPictureTable();
 
 Text8 FlagPicture(std::uint8_t flags) {
@@ -280,9 +304,11 @@ Text8 FlagPicture(std::uint8_t flags) {
 }
 
 void GetDorinfo(std::string_view node_param, std::string_view path_param) {
-  const Text255 path = DropDirectory(path_param);
-  const Text255 given = GivenDropFile();
-  if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {
+  const std::string path = DropDirectory(path_param);
+  const std::string given = GivenDropFile();
+  if (!given.empty() && IsDoor32SysName(given)) {
+    ReadDoor32Sys(given);
+  } else if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {
     ReadDoorSys(path, given);
   } else {
     ReadDorinfo(node_param, path, given);

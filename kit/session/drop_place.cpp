@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -13,18 +15,25 @@ bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 }  // namespace
 
-Text255 DropDirectory(std::string_view path_param) {
-  if (!path_param.empty()) return Text255(path_param);
+std::string DropDirectory(std::string_view path_param) {
+  if (!path_param.empty()) return std::string(path_param);
   const std::string_view dir = dos::SettingValue("QU_DROPDIR");
-  if (dir.empty()) return Text255();
+  if (dir.empty()) return std::string();
+  if (dir.size() > DropDirectoryMost) {
+    dos::ReportSettingProblem("QU_DROPDIR", dir,
+                              std::to_string(dir.size()) + " characters long, and a drop directory may have at most " +
+                                  std::to_string(DropDirectoryMost) + "; the door ends with exit code " +
+                                  std::to_string(exit_code::DirectoryError));
+    proc::EndProcess(exit_code::DirectoryError);
+  }
   // The reader makes it its prefix, which ends the door with exit code 6
   // when the directory cannot be entered.
   const std::string why = dos::WhyNotFound(dir, true);
   if (!why.empty()) dos::ReportSettingProblem("QU_DROPDIR", dir, why + "; the door ends with exit code 6");
-  return Text255(dir);
+  return std::string(dir);
 }
 
-Text255 GivenDropFile() { return Text255(dos::SettingValue("QU_DROPFILE")); }
+std::string GivenDropFile() { return std::string(dos::SettingValue("QU_DROPFILE")); }
 
 bool IsDoorSysName(std::string_view path) {
   std::size_t start = path.size();
@@ -32,10 +41,35 @@ bool IsDoorSysName(std::string_view path) {
   return dos::SameIgnoringCase(path.substr(start), "DOOR.SYS");
 }
 
-Text255 DirectoryPart(std::string_view path) {
+std::string DirectoryPart(std::string_view path) {
   std::size_t end = path.size();
   while (end > 0 && !IsSeparator(path[end - 1])) --end;
-  return Text255(path.substr(0, end));
+  return std::string(path.substr(0, end));
+}
+
+namespace {
+
+[[noreturn]] void EndForDropFile(std::string_view name, std::string_view why, int exit_code) {
+  dos::ReportFileProblem(name, std::string(why) + "; the door ends with exit code " + std::to_string(exit_code));
+  proc::EndProcess(exit_code);
+}
+
+}  // namespace
+
+void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code) {
+  if (dos::WhyNotFound(name, false) == dos::NotARegularFile) EndForDropFile(name, dos::NotARegularFile, exit_code);
+  file.Assign(name);
+  file.Reset();
+  // Only its first block is looked at: a file of 00h bytes is never read
+  // through for a line end.
+  if (file.Eof()) {
+    file.Close();
+    EndForDropFile(name, "it is empty", exit_code);
+  }
+  if (!file.StartsAsText()) {
+    file.Close();
+    EndForDropFile(name, "it is no text file (it holds 00h bytes)", exit_code);
+  }
 }
 
 void CheckGivenDropFile(std::string_view path, int exit_code) {

@@ -5,26 +5,38 @@
 //   QU_DROPDIR=DIR    the directory of DORINFO1.DEF, DOOR.SYS and
 //                     EXITINFO.BBS, when the door names none itself
 //   QU_DROPFILE=PATH  the drop file itself, under the board's name for it:
-//                     read as DOOR.SYS when it is named DOOR.SYS (in any
-//                     case), as DORINFO otherwise
+//                     read as DOOR32.SYS or DOOR.SYS when it is named
+//                     so (in any case), as DORINFO otherwise
 // Both take Linux or DOS names, relative to the working directory. Unset,
 // the drop files are read from the working directory.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "kit/common/fixed_text.h"
+#include "platform/dos/text_file.h"
 
 // The directory to read drop files from: `path_param` when the door gives
-// one, QU_DROPDIR otherwise; empty for the working directory.
-Text255 DropDirectory(std::string_view path_param);
-// The drop file QU_DROPFILE names; empty when it is not set.
-Text255 GivenDropFile();
+// one, QU_DROPDIR otherwise; empty for the working directory. A QU_DROPDIR
+// longer than the drop directory the session keeps (DropDirectoryMost) is
+// named in the door log with that limit, and the door ends with exit code 6.
+std::string DropDirectory(std::string_view path_param);
+constexpr std::size_t DropDirectoryMost = 254;
+// The drop file QU_DROPFILE names, whole, however long; empty when it is
+// not set.
+std::string GivenDropFile();
 // Whether a drop file's name (its last component) is DOOR.SYS.
 bool IsDoorSysName(std::string_view path);
 // The directory part of a name, up to and including its last separator;
 // empty for a name without one.
-Text255 DirectoryPart(std::string_view path);
+std::string DirectoryPart(std::string_view path);
+// Opens a drop file that was found for reading. One that is no regular
+// file (a FIFO, a device), one that is empty and one that is no text (00h
+// bytes in its first block) are not read: the door log says why and the
+// door ends with `exit_code`, as for a missing one.
+void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code);
 // Says why the given drop file cannot be read, when it cannot; `exit_code`
 // is the code the door then ends with when the file is missing.
 void CheckGivenDropFile(std::string_view path, int exit_code);

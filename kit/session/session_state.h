@@ -15,6 +15,9 @@ struct SessionState {
   Text35 UserLastName;
   Text255 UserLocation;
   std::uint16_t SecurityLevel = 0;
+  // The caller's user number on the board, as DOOR.SYS (line 26) or
+  // DOOR32.SYS (line 5) gives it; 0 when the drop file names none.
+  std::int32_t UserNumber = 0;
   std::int16_t MinutesLeft = 0;
   bool AnsiMode = false;
   std::uint8_t ScreenLength = 0;
@@ -50,6 +53,9 @@ struct SessionState {
   // CheckInUse found an in-use file its holder had left behind (a door
   // killed or a machine that lost power) and removed it.
   bool StaleInUseRemoved = false;
+  // The in-use name found leads to no regular file (a link, a FIFO, a
+  // device): it is never opened, shown or removed.
+  bool InUseIsNoFile = false;
   Text45 OnlineMessageName;
 
   // Switches.

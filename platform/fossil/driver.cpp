@@ -12,8 +12,10 @@
 #include <span>
 
 #include "platform/dos/settings.h"
+#include "platform/fossil/caller_charset.h"
 #include "platform/fossil/driver_testing.h"
 #include "platform/fossil/line.h"
+#include "platform/fossil/line_binding.h"
 #include "platform/fossil/telnet.h"
 #include "platform/fossil/transmit_buffer.h"
 #include "platform/process/termination.h"
@@ -35,6 +37,8 @@ struct Port {
   std::unique_ptr<Line> line;         // set while the port is open
   std::unique_ptr<TransmitBuffer> output;
   std::optional<TelnetFilter> telnet;
+  CallerCharset charset = CallerCharset::Cp437;
+  std::optional<CallerInput> from_caller;  // set while the port is open
   std::string received;
   std::size_t next = 0;  // the first byte of `received` not yet taken
 
@@ -81,6 +85,7 @@ void ClosePort(Port& port, bool drain) {
   port.line->Close();
   port.line.reset();
   port.telnet.reset();
+  port.from_caller.reset();
   port.received.clear();
   port.next = 0;
 }
@@ -107,12 +112,15 @@ void TakeInput(Port& port) {
     std::size_t got = 0;
     IoResult result = port.line->ReadAvailable(buffer, room, got);
     if (got > 0) {
+      // The caller's data, out of the telnet layer, then in the door's
+      // character set.
       if (port.telnet) {
-        std::string replies;
-        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), port.received, replies);
+        std::string data, replies;
+        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), data, replies);
         SendReplies(port, replies);
+        port.from_caller->Decode(data, port.received);
       } else {
-        port.received.append(buffer, got);
+        port.from_caller->Decode(std::string_view(buffer, got), port.received);
       }
     }
     if (result == IoResult::Dead) {
@@ -141,14 +149,23 @@ void ReportUnusableLine(const Port& port, int number, const std::string& why) {
 
 bool CarrierUp(Port& port) { return !port.output->Dead() && port.line->Carrier(); }
 
-std::uint16_t Status(Port& port) {
+// The status word of function 03h and of every transmit: what the port
+// holds and can take, with the timeout and the carrier as the caller found
+// them.
+std::uint16_t StatusWord(Port& port, bool timed_out, bool carrier) {
   std::uint16_t status = StatusAlways;
   if (port.Waiting() > 0) status |= StatusDataReady;
   if (port.output->Room()) status |= StatusRoom;
   if (port.output->Empty()) status |= StatusEmpty;
-  if (port.output->Stalled()) status |= StatusTimeout;
-  if (CarrierUp(port)) status |= StatusCarrier;
+  if (timed_out) status |= StatusTimeout;
+  if (carrier) status |= StatusCarrier;
   return status;
+}
+
+// Function 03h: a transmit that is stalled counts as timed out.
+std::uint16_t Status(Port& port) {
+  const bool stalled = port.output->Stalled();
+  return StatusWord(port, stalled, CarrierUp(port));
 }
 
 void Init(Registers& regs) {
@@ -181,6 +198,8 @@ void Init(Registers& regs) {
   }
   if (port->hardware_flow) line->SetHardwareFlow(*port->hardware_flow);
   if (binding->telnet.value_or(line->IsSocket())) port->telnet.emplace();
+  port->charset = CallerCharsetSetting();
+  port->from_caller.emplace(port->charset);
   port->line = std::move(line);
   port->output = std::make_unique<TransmitBuffer>(*port->line);
   port->output->Start();
@@ -193,18 +212,20 @@ void Init(Registers& regs) {
 }
 
 void Transmit(Registers& regs, Port& port) {
-  char bytes[2];
-  std::size_t count = 1;
-  bytes[0] = static_cast<char>(regs.al());
-  if (port.telnet && regs.al() == telnet::Iac) bytes[count++] = static_cast<char>(telnet::Iac);
-  bool taken = port.output->Put(bytes, count);
-  std::uint16_t status = StatusAlways;
-  if (port.Waiting() > 0) status |= StatusDataReady;
-  if (port.output->Room()) status |= StatusRoom;
-  if (port.output->Empty()) status |= StatusEmpty;
-  if (!taken) status |= StatusTimeout;
-  if (!port.output->Dead()) status |= StatusCarrier;
-  regs.ax = status;
+  // The byte as the caller's terminal takes it, then as it goes on the line
+  // (a data FFh is doubled for telnet).
+  std::string character;
+  EncodeForCaller(port.charset, regs.al(), character);
+  std::string bytes;
+  for (const char c : character) {
+    if (port.telnet) {
+      TelnetFilter::Encode(static_cast<std::uint8_t>(c), bytes);
+    } else {
+      bytes += c;
+    }
+  }
+  const bool taken = port.output->Put(bytes.data(), bytes.size());
+  regs.ax = StatusWord(port, !taken, !port.output->Dead());
 }
 
 void Receive(Registers& regs, Port& port) {
@@ -280,6 +301,17 @@ bool PortUsesStdio(int port) {
   // inetd does, may name the descriptor instead.
   return binding->kind == LineKind::Descriptor &&
          (SameFile(binding->fd, STDIN_FILENO) || SameFile(binding->fd, STDOUT_FILENO));
+}
+
+bool BindPortToSocket(int port, int fd) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  if (p == nullptr || p->Open() || fd < 0) return false;
+  BindingTextOf(*p, port);
+  if (p->binding_set) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  p->binding_text = "fd:" + std::to_string(fd);
+  return true;
 }
 
 std::vector<int> InputDescriptors() {

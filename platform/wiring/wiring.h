@@ -17,9 +17,10 @@ void Connect();
 // opens the local console as QU_CONSOLE says.
 void Start();
 
-// The caller's line is chosen. The local console, when it holds its output
-// back until then, is released to standard output or, when the caller is
-// on standard input and output, dropped.
+// The caller's line is chosen (or named by the drop file: the line need not
+// be open yet). The local console, when it holds its output back until
+// then, is released to standard output or, when the caller is on standard
+// input and output, dropped. Only the first call decides.
 void LocalCall();
 void CallerLineOpened(int port);
 
@@ -31,7 +32,8 @@ int WriteConsole(std::string_view bytes);
 // A line for the sysop on standard error, only where that is a channel of
 // its own: not while the caller's line `port` is standard input and output
 // (a board may pass the door's standard error on to the caller) and not
-// when standard error shows on the local screen already.
+// when standard error shows on the local screen already. Its control bytes
+// become "?" (platform/dos/plain_text.h).
 void ToStandardError(std::string_view line, int port);
 
 // The longest pass of a wait for input.

@@ -152,10 +152,14 @@ TEST_F(CheckRunTest, AMissingConfigurationEndsWithCodeEight) {
 TEST_F(CheckRunTest, ACallerNotInTheListGetsNoClosingPrompt) {
   TempDir::Write("user.lst", UserRecord("Jane Doe", "Jane Doe", "1 Road", "555", 1));
   EXPECT_EQ(RunDoor(), 0);
-  EXPECT_EQ(TempDir::Read("user1.msg"), Checked);
+  EXPECT_EQ(
+      TempDir::Read("user1.msg"),
+      std::string(Checked) + "John Smith - Not checked: not in the user list .\\user.lst at 14:02:11 on 03-14-92\r\n");
   EXPECT_FALSE(fs::exists("MIRABEX.ON"));
   const std::string screen = Screen();
   EXPECT_EQ(Tail(screen, 33), "Um.. you're not in the userfile\r\n");
+  EXPECT_EQ(Check.Outcome, CheckOutcome::NotInBase);
+  EXPECT_EQ(Check.OutcomeText.Str(), "not checked: not in the user list .\\user.lst");
 }
 
 TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
@@ -169,16 +173,18 @@ TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
 // are both called John Smith.
 void MakeEnvyBaseThatStopsAt300(const std::string& first_login) {
   fixture::Database db("users.sqlite3");
-  db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, login TEXT, first_name TEXT, last_name TEXT)");
-  db.Exec("INSERT INTO people VALUES (1, " + fixture::Quoted(first_login) +
-          ", 'John', 'Smith'), (2, 'js', 'John', 'Smith')");
+  db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, username TEXT, password TEXT, salt TEXT)");
+  db.Exec(fixture::EnvyDetailsTable);
+  db.Exec("INSERT INTO people (id, username) VALUES (1, " + fixture::Quoted(first_login) + "), (2, 'js')");
+  db.Exec("INSERT INTO details VALUES (1, 'fullname', 'John Smith'), (2, 'fullname', 'John Smith')");
   db.Exec(
       "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-      "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
+      "INSERT INTO people (id, username) SELECT i, 'user' || i FROM n");
+  db.Exec("INSERT INTO details SELECT id, 'fullname', 'First Last' || id FROM people WHERE id >= 3");
   db.Exec(
-      "CREATE VIEW users AS SELECT id, login, "
-      "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
-      "last_name FROM people");
+      "CREATE VIEW users AS SELECT id, "
+      "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE username END AS username, password, salt "
+      "FROM people");
 }
 
 std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_login) {
@@ -193,7 +199,11 @@ std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_l
 // A board's base that stops partway, after a finding was reported: the
 // sysop learns that the new user was not checked against every user.
 TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
+  // The number names the new user, so the pass need not reach the end to
+  // find him.
+  setenv("MIRABEX_USER_NUMBER", "1", 1);
   const std::string messages = RunOnEnvyBaseThatStopsAt300("John Smith");
+  unsetenv("MIRABEX_USER_NUMBER");
   EXPECT_TRUE(messages.starts_with(std::string(Checked) +
                                    "John Smith - Phone and address checks skipped: the user base (envy) keeps no "
                                    "phone numbers or addresses\r\n"
@@ -202,17 +212,26 @@ TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
       << messages;
   EXPECT_TRUE(messages.ends_with("): new user John Smith not checked at 14:02:11 on 03-14-92\r\n")) << messages;
   EXPECT_NE(Screen().find("User list envy:users.sqlite3 could not be read"), std::string::npos);
+  EXPECT_EQ(Check.Outcome, CheckOutcome::CheckedInPart);
+  EXPECT_TRUE(Check.OutcomeText.View().starts_with(
+      "checked in part: the user list envy:users.sqlite3 could not be read in full (stopped early: "))
+      << Check.OutcomeText.Str();
 }
 
 // A base that stopped before the new user was found: the checks are not
 // made over the fields of a user never found, and the sysop gets the one
 // line that says the new user was not checked.
 TEST_F(CheckRunTest, ABaseThatStopsBeforeTheNewUserIsFoundMakesNoCheck) {
-  const std::string messages = RunOnEnvyBaseThatStopsAt300("jsmith");  // found by real name, which reads every user
+  // Found by name, which reads every user: the newest of that name is the new user.
+  const std::string messages = RunOnEnvyBaseThatStopsAt300("John Smith");
   EXPECT_TRUE(messages.starts_with(std::string(Checked) +
                                    "\r\nUser list envy:users.sqlite3 could not be read (stopped early: "))
       << messages;
   EXPECT_EQ(messages.find("skipped"), std::string::npos) << messages;
+  EXPECT_EQ(Check.Outcome, CheckOutcome::BaseUnreadable);
+  EXPECT_TRUE(Check.OutcomeText.View().starts_with(
+      "not checked: the user list envy:users.sqlite3 could not be read (stopped early: "))
+      << Check.OutcomeText.Str();
 }
 
 }  // namespace

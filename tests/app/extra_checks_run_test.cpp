@@ -135,14 +135,15 @@ TEST_F(ExtraChecksRunTest, AnEMailOrIpTheNewUserHasNotIsNamedAsSkipped) {
             "(synchronet) holds no phone number, address, e-mail address or IP address\r\n");
 }
 
+// Envy keeps an e-mail address (every user of the fixture has his own).
 TEST_F(ExtraChecksRunTest, OnEnvyTheChecksOfFieldsItDoesNotKeepAreNamed) {
   fixture::MakeEnvyBase("users.sqlite3", {{1, "roy", "Roy", "Batty", ""}, {2, "nexus", "Roy", "Batty", ""}});
   Set("MIRABEX_USERS", "envy:users.sqlite3");
   Set("MIRABEX_CHECKS", "all");
   EXPECT_EQ(RunChecks("nexus"), std::nullopt);
   EXPECT_EQ(TempDir::Read("user.msg"),
-            "Nexus - Phone, address, e-mail and IP checks skipped: the user base (envy) keeps no phone numbers, "
-            "addresses, e-mail addresses or IP addresses\r\n"
+            "Nexus - Phone, address and IP checks skipped: the user base (envy) keeps no phone numbers, addresses or "
+            "IP addresses\r\n"
             "Nexus - Duplicate REAL Name New User#1 & User#2\r\n");
 }
 

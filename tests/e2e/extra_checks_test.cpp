@@ -23,9 +23,7 @@ const std::string BoardUserTab = std::string(MIRABEX_SOURCE_DIR) + "/tests/e2e/d
 class ExtraChecksTest : public BoardTest {
  protected:
   // The board's user.tab, with `added` lines after its own.
-  void UseBoardUserTab(const std::string& added = "") {
-    board.Write("user.tab", TempDir::Read(BoardUserTab) + added);
-  }
+  void UseBoardUserTab(const std::string& added = "") { board.Write("user.tab", TempDir::Read(BoardUserTab) + added); }
   DoorOptions Door(std::vector<std::string> settings) {
     settings.push_back("MIRABEX_USERS=synchronet:" + board.PathOf("user.tab"));
     return {.directory = board.Dir(), .environment = settings};
@@ -73,8 +71,8 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
 // sees what a caller without findings sees. He calls from loopback, as
 // every user of this board did: the IP check finds nothing.
 TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersBytes) {
-  UseBoardUserTab(fixture::UserTabLine(17, {"Rick Deckard", "Deckard, Rick", "1982 Tyrell Avenue", "213.555.0147",
-                                            "0", "127.0.0.1", "Holden@Example.COM"}));
+  UseBoardUserTab(fixture::UserTabLine(17, {"Rick Deckard", "Deckard, Rick", "1982 Tyrell Avenue", "213.555.0147", "0",
+                                            "127.0.0.1", "Holden@Example.COM"}));
   CallerIs("RICK", "DECKARD");
   DoorProcess door(Door({"MIRABEX_CHECKS=all"}));
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
@@ -86,7 +84,8 @@ TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersByt
                                                 "Rick Deckard - Similar REAL Name New User#13 & User#17\r\n"
                                                 "Rick Deckard - Similar Phone Number New User#13 & User#17\r\n"
                                                 "Rick Deckard - Similar Address New User#13 & User#17\r\n"));
-  EXPECT_EQ(Printable(MaskRows(door.Caller())), Printable(Opening + LightMagenta + NameTestHeading + Welcome + Prompt + Closing));
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + LightMagenta + NameTestHeading + Welcome + Prompt + Closing));
   EXPECT_NE(door.Errors().find("findings 7"), std::string::npos) << door.Errors();
 }
 
@@ -105,7 +104,8 @@ TEST_F(ExtraChecksTest, TheCallerIsToldTheNumbersOnlyOrNothing) {
   board.Write(Board::MessageFile, "");
   DoorProcess door(Door({"MIRABEX_CALLER_SEES=nothing"}));
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
-  EXPECT_EQ(Printable(MaskRows(door.Caller())), Printable(Opening + LightMagenta + NameTestHeading + Welcome + Prompt + Closing));
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + LightMagenta + NameTestHeading + Welcome + Prompt + Closing));
   EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n" + Deckard2Findings));
 }
@@ -149,8 +149,8 @@ ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments) 
 // address is the survey answer "A friend".
 TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
   UseBoardUserTab();
-  const ToolRun run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks",
-                                                "all"});
+  const ToolRun run =
+      RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks", "all"});
   EXPECT_EQ(run.code, 1) << run.errors;
   EXPECT_EQ(run.output,
             "2 groups of users the checks link, among 15 users\n"
@@ -179,8 +179,9 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
 
   const ToolRun json = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--json"});
   EXPECT_EQ(json.code, 1) << json.errors;
-  EXPECT_TRUE(json.output.starts_with("{\"users\": 15, \"skipped\": [], \"groups\": [\n  {\"members\": [{\"number\": 3, "
-                                      "\"login\": \"Replicant\", \"real_name\": \"Pris Stratton\"}"))
+  EXPECT_TRUE(
+      json.output.starts_with("{\"users\": 15, \"skipped\": [], \"groups\": [\n  {\"members\": [{\"number\": 3, "
+                              "\"login\": \"Replicant\", \"real_name\": \"Pris Stratton\"}"))
       << json.output;
   EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
             std::string::npos)

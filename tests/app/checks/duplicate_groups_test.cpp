@@ -25,7 +25,7 @@ class ListedBase final : public UserBase {
   bool Next(BaseUser& user) override {
     if (next_ == users_.size()) return false;
     const User& u = users_[next_++];
-    user = BaseUser{u.Login, u.RealName, u.Address, u.Phone, u.Email, u.Ip, u.Number};
+    user = BaseUser{u.Login, u.RealName, u.Address, u.Phone, u.Email, u.Ip, {}, u.Number};
     return true;
   }
 
@@ -92,7 +92,8 @@ TEST(DuplicateGroups, AnExtraCheckDoesNotRepeatALinkOfItsField) {
       {2, "Hunter", "Rick Deckard", "", "213-555-0147"},
       {3, "Runner", "Deckard, Rick", "", "(213) 555-0147"},
   });
-  EXPECT_EQ(Links(report), (Texts{"1-2: same real name same phone number", "1-3: similar real name similar phone number"}));
+  EXPECT_EQ(Links(report),
+            (Texts{"1-2: same real name same phone number", "1-3: similar real name similar phone number"}));
 }
 
 TEST(DuplicateGroups, ANumberEndingAnotherJoinsThemButTwoAreaCodesDoNot) {
@@ -102,8 +103,8 @@ TEST(DuplicateGroups, ANumberEndingAnotherJoinsThemButTwoAreaCodesDoNot) {
     return set;
   }();
   EXPECT_TRUE(Groups({{1, "A", "", "", "212-555-0199"}, {2, "B", "", "", "415-555-0199"}}, phone).Groups.empty());
-  const DuplicateReport report = Groups(
-      {{1, "A", "", "", "212-555-0199"}, {2, "B", "", "", "415-555-0199"}, {3, "C", "", "", "555 0199"}}, phone);
+  const DuplicateReport report =
+      Groups({{1, "A", "", "", "212-555-0199"}, {2, "B", "", "", "415-555-0199"}, {3, "C", "", "", "555 0199"}}, phone);
   EXPECT_EQ(Numbers(report), (Ints{{1, 2, 3}}));
   EXPECT_EQ(Links(report), (Texts{"1-3: similar phone number", "2-3: similar phone number"}));
 }
@@ -118,7 +119,8 @@ TEST(DuplicateGroups, NamesOneLetterApartAndLoginsAgainstRealNames) {
       {6, "Replicant", "Batty, Roy", "", ""},
   });
   EXPECT_EQ(Numbers(report), (Ints{{1, 2, 4}, {5, 6}}));
-  EXPECT_EQ(Links(report), (Texts{"1-2: name one letter apart", "1-4: name one letter apart", "5-6: similar real name"}));
+  EXPECT_EQ(Links(report),
+            (Texts{"1-2: name one letter apart", "1-4: name one letter apart", "5-6: similar real name"}));
 }
 
 TEST(DuplicateGroups, EmptyFieldsAndFieldsTheBaseDoesNotKeepLinkNobody) {
@@ -128,8 +130,7 @@ TEST(DuplicateGroups, EmptyFieldsAndFieldsTheBaseDoesNotKeepLinkNobody) {
       {3, "C", "Same Name", "1 Elm St", "555-0101", "x@example.com", "203.0.113.1"},
       {4, "D", "Other Name", "1 Elm St", "555-0101", "X@Example.com", "203.0.113.1"},
   };
-  EXPECT_EQ(Links(Groups(users)),
-            (Texts{"3-4: same phone number same address same e-mail same IP address"}));
+  EXPECT_EQ(Links(Groups(users)), (Texts{"3-4: same phone number same address same e-mail same IP address"}));
   const DuplicateReport report = Groups(users, ExtraCheckSet::All(), UserBaseFields{false, false, false, false});
   EXPECT_TRUE(report.Groups.empty());
   EXPECT_EQ(report.Skipped, (std::vector<std::string>{"phone", "address", "e-mail", "IP"}));
@@ -176,8 +177,8 @@ TEST(DuplicateGroups, KeysFindWhatComparingEveryPairFinds) {
   };
   std::vector<UserKeys> keys;
   for (const User& u : users)
-    keys.push_back(KeysOf(BaseUser{u.Login, u.RealName, u.Address, u.Phone, u.Email, u.Ip, u.Number},
-                          ExtraCheckSet::All()));
+    keys.push_back(
+        KeysOf(BaseUser{u.Login, u.RealName, u.Address, u.Phone, u.Email, u.Ip, {}, u.Number}, ExtraCheckSet::All()));
   for (std::size_t a = 0; a < users.size(); ++a)
     for (std::size_t b = a + 1; b < users.size(); ++b) {
       bool linked = same(users[a].RealName, users[b].RealName) || same(users[a].Phone, users[b].Phone) ||

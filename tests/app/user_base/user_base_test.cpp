@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,24 +229,53 @@ const std::vector<ReadUser> BoardUsersRead = {
     {9, "Zo\x89", "Zo\x89 Fran\x87oise ?", "", ""},
 };
 
-TEST(EnvyBase, LoginAndFirstAndLastName) {
+TEST(EnvyBase, LoginAndFullName) {
   TempDir dir;
   fixture::MakeEnvyBase("users.sqlite3", BoardUsers);
   EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"), BoardUsersRead);
 }
 
-TEST(EnvyBase, ColumnsAreFoundByName) {
+// The base Envy wrote itself: seven users, the real name in details.
+TEST(EnvyBase, TheBoardsOwnBase) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/envy/users.sqlite3",
+                             "users.sqlite3");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"),
+            (std::vector<ReadUser>{{1, "Roy Batty", "Roy Batty", "", ""},
+                                   {2, "Deckard", "Rick Deckard", "", ""},
+                                   {3, "Pris", "Pris Stratton", "", ""},
+                                   {4, "Leon Kowalski", "Leon Kowalski", "", ""},
+                                   {5, "Rachael Tyrell", "Rachael Tyrell", "", ""},
+                                   {6, "Gaff Origami", "Gaff Origami", "", ""},
+                                   {7, "Dave Holden", "Dave Holden", "", ""}}));
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  BaseUser user;
+  ASSERT_TRUE(base->Next(user));
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Location, "Los Angeles");
+  EXPECT_EQ(user.Email, "deckard@example.org");
+}
+
+// Attribute names in another case, a user without a full name, and an
+// attribute the door does not read.
+TEST(EnvyBase, DetailsAsTheBoardStoresThem) {
   TempDir dir;
   {
     fixture::Database db("users.sqlite3");
-    db.Exec("CREATE TABLE users (email TEXT, LastName TEXT, username TEXT, FirstName TEXT)");
-    db.Exec("INSERT INTO users VALUES ('r@x', 'Batty', 'replicant', 'Roy'), ('p@x', NULL, 'Pris', 'Pris')");
+    db.Exec(fixture::EnvyUsersTable);
+    db.Exec(fixture::EnvyDetailsTable);
+    db.Exec("INSERT INTO users VALUES (3, 'replicant', 'x', 'y'), (8, 'guest', 'x', 'y')");
+    db.Exec(
+        "INSERT INTO details VALUES (3, 'signature', 'Like tears in rain'), (3, 'FullName', 'Roy Batty'), "
+        "(3, 'LOCATION', 'Off-world'), (8, 'location', 'Nowhere')");
   }
   EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"),
-            (std::vector<ReadUser>{{1, "replicant", "Roy Batty", "", ""}, {2, "Pris", "Pris", "", ""}}));
+            (std::vector<ReadUser>{{3, "replicant", "Roy Batty", "", ""}, {8, "guest", "", "", ""}}));
 }
 
-TEST(EnvyBase, ABaseWithoutLoginsCannotBeRead) {
+TEST(EnvyBase, ABaseWithoutTheBoardsTablesCannotBeRead) {
   TempDir dir;
   {
     fixture::Database db("users.sqlite3");
@@ -252,7 +283,7 @@ TEST(EnvyBase, ABaseWithoutLoginsCannotBeRead) {
   }
   std::string reason;
   EXPECT_EQ(OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason), nullptr);
-  EXPECT_NE(reason.find("login"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("cannot read users.sqlite3"), std::string::npos) << reason;
 }
 
 TEST(EnigmaBase, UserNameAndRealNameProperty) {
@@ -288,7 +319,7 @@ TEST(SqliteBases, TheBoardWritesBetweenTwoBatches) {
   fixture::MakeEnigmaBase("user.sqlite3", users);
 
   for (auto [format, path, insert] :
-       {std::tuple{UserBaseFormat::Envy, "users.sqlite3", "INSERT INTO users (id, login) VALUES (601, 'new')"},
+       {std::tuple{UserBaseFormat::Envy, "users.sqlite3", "INSERT INTO users (id, username) VALUES (601, 'new')"},
         std::tuple{UserBaseFormat::Enigma, "user.sqlite3", "INSERT INTO user (id, user_name) VALUES (601, 'new')"}}) {
     std::string reason;
     std::unique_ptr<UserBase> base = OpenUserBase({format, path}, reason);
@@ -310,6 +341,47 @@ TEST(SqliteBases, TheBoardWritesBetweenTwoBatches) {
     }
     EXPECT_EQ(base->Fault(), "");
     EXPECT_EQ(count, 601u) << FormatName(format);  // the user added meanwhile is read too
+  }
+}
+
+// User numbers that are not whole numbers (a table whose id is a text):
+// such a row is no user, and the batches stop where they no longer move on,
+// with the reason, instead of asking for the same batch for ever.
+TEST(SqliteBases, UserNumbersThatAreNoWholeNumbersEndTheRead) {
+  TempDir dir;
+  {
+    fixture::Database db("users.sqlite3");
+    // Envy's tables, with an id column of no type.
+    db.Exec("CREATE TABLE users(id, username TEXT, password TEXT, salt TEXT)");
+    db.Exec(fixture::EnvyDetailsTable);
+    db.Exec("BEGIN");
+    db.Exec("INSERT INTO users VALUES (3, 'three', 'x', 'y')");
+    db.Exec("INSERT INTO users VALUES (1.5, 'real', 'x', 'y')");
+    for (int n = 0; n < 600; ++n) db.Exec("INSERT INTO users VALUES ('u" + std::to_string(n) + "', 'x', 'x', 'y')");
+    db.Exec("COMMIT");
+  }
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  std::vector<std::int32_t> numbers;
+  BaseUser user;
+  while (numbers.size() < 2000 && base->Next(user)) numbers.push_back(user.UserNumber);
+  EXPECT_EQ(numbers, std::vector<std::int32_t>{3});
+  EXPECT_NE(base->Fault().find("user numbers after user 3 are not whole numbers"), std::string::npos) << base->Fault();
+}
+
+// A FIFO or a device in a base's place is never waited for or read: the
+// base cannot be opened, and the reason says why.
+TEST(UserBases, AFifoOrADeviceIsNoBase) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("fifo", 0666), 0);
+  for (UserBaseFormat format : {UserBaseFormat::Synchronet, UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
+    for (const std::string& path : {dir.Path() + "/fifo", std::string("/dev/zero")}) {
+      SCOPED_TRACE(std::string(FormatName(format)) + " " + path);
+      std::string reason;
+      EXPECT_EQ(OpenUserBase({format, path}, reason), nullptr);
+      EXPECT_EQ(reason, "cannot open " + path + ": not a regular file");
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,8 +73,7 @@ class ShowFileTest : public ::testing::Test {
   }
   void TearDown() override {
     local_.reset();
-    keyboard::ResetKeyboardForTest();
-    proc::ResetForTest();
+    FreshPlatform();
   }
 
   std::string Drain() { return local_->Take(); }
@@ -425,12 +425,12 @@ TEST_F(ShowFileTest, ColourCodePartThatIsNoDigitKeepsItsColour) {
 }
 
 TEST_F(ShowFileTest, ClearCodesUseTheKitsClear) {
-  Session.AnsiMode = true;  // the clear then shows in the local stream as ESC [2J
+  Session.AnsiMode = true;  // the clear then shows in the local stream as ESC [2J ESC [H
   TempDir::Write("CLEAR.TXT",
                  "a\x0C"
                  "b\x1B[2jc\x1B[2Jd\r\n");
   EXPECT_EQ(Show(0, 0, 0, "CLEAR.TXT"), -1);
-  EXPECT_EQ(Shown(), "a\x1B[2Jb\x1B[2Jc\x1B[2Jd\r\n");
+  EXPECT_EQ(Shown(), "a\x1B[2J\x1B[Hb\x1B[2J\x1B[Hc\x1B[2J\x1B[Hd\r\n");
 }
 
 TEST_F(ShowFileTest, PauseCodeWaitsTwiceAfterACodeOnce) {

@@ -18,7 +18,9 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/live_holder.h"
+#include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,10 +49,7 @@ class NodeUse : public ::testing::Test {
   void SetUp() override {
     setenv("RA", ".", 1);
     unsetenv("QUICK");
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    keyboard::ResetKeyboardForTest();
-    SetSessionDefaults();
+    FreshSession();
     Session.UseExitInfo = false;
     Session.UserName = "John Smith";
   }
@@ -338,13 +337,18 @@ TEST_F(NodeUse, AStaleInUseFileIsRemovedAndTheDoorTaken) {
   Session.InUseFileName = "MIRABEX.ON";
   Session.DoorTitle = "Mirabex";
   const std::string left = std::string("Another title") + InUseTail;
-  TempDir::Write("MIRABEX.ON", left);
-  EXPECT_FALSE(CheckInUse());
-  EXPECT_TRUE(Session.InUseHeld);
-  EXPECT_TRUE(Session.StaleInUseRemoved);
-  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), std::string("Mirabex") + InUseTail);
-  ReleaseInUse();
-  EXPECT_TRUE(DirectoryEntries().empty());
+  // Whatever title the run that left it had, none included.
+  for (const std::string& stale : {left, InUseTail}) {
+    SCOPED_TRACE(stale);
+    Session.StaleInUseRemoved = false;
+    TempDir::Write("MIRABEX.ON", stale);
+    EXPECT_FALSE(CheckInUse());
+    EXPECT_TRUE(Session.InUseHeld);
+    EXPECT_TRUE(Session.StaleInUseRemoved);
+    EXPECT_EQ(TempDir::Read("MIRABEX.ON"), std::string("Mirabex") + InUseTail);
+    ReleaseInUse();
+    EXPECT_TRUE(DirectoryEntries().empty());
+  }
 
   struct Kept {
     std::string content;
@@ -362,6 +366,55 @@ TEST_F(NodeUse, AStaleInUseFileIsRemovedAndTheDoorTaken) {
     EXPECT_EQ(TempDir::Read("MIRABEX.ON"), kept.content);
     std::filesystem::remove("MIRABEX.ON");
   }
+}
+
+// The caller another node's file names, for the sysop's lines; a file the
+// door did not write names nobody. FindInUse shows nothing.
+TEST_F(NodeUse, TheHolderIsTheCallerTheInUseFileNames) {
+  Session.InUseFileName = "MIRABEX.ON";
+  const struct {
+    std::string content;
+    std::string holder;
+  } cases[] = {
+      {"Mirabex is currently being played by Jane Doe on another node.\r\n \r\n", "Jane Doe"},
+      {std::string("Mirabex") + InUseTail, "John Smith"},
+      {InUseTail, "John Smith"},  // an earlier run without a title
+      {"Closed for maintenance until Sunday.\r\n", ""},
+      {"is currently being played by Jane Doe\r\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    TempDir::Write("MIRABEX.ON", c.content);
+    const LiveHolder other("MIRABEX.ON");
+    EXPECT_TRUE(FindInUse());
+    EXPECT_EQ(InUseHolderName().Str(), c.holder);
+    EXPECT_FALSE(Session.InUseHeld);
+  }
+  std::filesystem::remove("MIRABEX.ON");
+  EXPECT_EQ(InUseHolderName().Str(), "");
+}
+
+// A link in the in-use file's place: FindInUse shows nothing and names no
+// holder, and ShowInUse gives the door's own notice, never the file the link
+// leads to.
+TEST_F(NodeUse, ALinkAsTheInUseFileIsShownAsTheDoorsOwnNotice) {
+  LocalScreen screen;
+  Session.LocalMode = true;
+  Session.InUseFileName = "MIRABEX.ON";
+  Session.DoorTitle = "Mirabex";
+  TempDir::Write("private.txt", "Mirabex is currently being played by Jane Doe on another node.\r\nSECRET\r\n");
+  ASSERT_EQ(::symlink("private.txt", "MIRABEX.ON"), 0);
+  EXPECT_TRUE(FindInUse());
+  EXPECT_EQ(screen.Take(), "");
+  EXPECT_EQ(InUseHolderName().Str(), "");
+  keyboard::InjectForTest("\r");
+  ShowInUse();
+  const std::string shown = screen.Take();
+  EXPECT_NE(shown.find("Mirabex is currently being played on another node."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("SECRET"), std::string::npos) << shown;
+  EXPECT_FALSE(Session.InUseHeld);
+  EXPECT_TRUE(std::filesystem::is_symlink("MIRABEX.ON"));
 }
 
 }  // namespace

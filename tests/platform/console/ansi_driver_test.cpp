@@ -10,17 +10,14 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
-#include "screen_helpers.h"
+#include "screen_cells.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class ConsoleDriver : public testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-  }
+  void SetUp() override { FreshPlatform(); }
   static void Put(const std::string& bytes) { ASSERT_EQ(console::Write(bytes), 0); }
 };
 

@@ -6,17 +6,14 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
-#include "screen_helpers.h"
+#include "screen_cells.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class BiosConsole : public testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-  }
+  void SetUp() override { FreshPlatform(); }
 };
 
 TEST_F(BiosConsole, CursorIsSharedWithTheDriver) {

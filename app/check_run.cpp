@@ -1,6 +1,8 @@
 #include "app/check_run.h"
 
 #include "app/exit_report.h"
+#include "app/notify/notify.h"
+#include "app/notify/run_lines.h"
 #include "app/setting_log.h"
 #include "app/user_list.h"
 #include "kit/session/clock_helpers.h"
@@ -49,10 +51,10 @@ Text255 Stamp() { return Cat({" at ", TimeText(), " on ", DateText()}); }
 void WriteCheckedLine() {
   dos::TextFile file;
   OpenMessageFile(file);
-  file.WriteLine("");
-  file.WriteLine(Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  WriteRunLine(file, "");
+  WriteRunLine(file, Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
   if (Session.StaleInUseRemoved) {
-    file.WriteLine(Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
+    WriteRunLine(file, Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
   }
   file.Close();
 }
@@ -61,7 +63,7 @@ void WriteCheckedLine() {
 // base that could not be read in full.
 void WriteUnreadableLine(dos::TextFile& file) {
   const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
-  file.WriteLine(line);
+  WriteRunLine(file, line);
   LocalLine(0, 12, 0, line);
 }
 
@@ -81,11 +83,11 @@ void WriteNoMatches() {
   const Text255 name = NameCase(Session.UserName);
   dos::TextFile file;
   OpenMessageFile(file);
-  file.WriteLine("");
+  WriteRunLine(file, "");
   if (Check.UserListUnreadable) {
     WriteUnreadableLine(file);
   } else {
-    file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
+    WriteRunLine(file, Cat({"No matches for new user ", name, Stamp()}));
   }
   ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
   ColourLine(14, Session.BbsName);
@@ -155,6 +157,7 @@ void BackToBoard() {
 void CheckRun(int argc, char** argv) {
   Check.StartMs = dos::CurrentClock().SteadyMs();
   Session.ExitHook = ExitReport;
+  SetUpNotifying();
 
   Session.IsRa10x = false;
   Session.IsRa004 = false;
@@ -206,6 +209,7 @@ void CheckRun(int argc, char** argv) {
     WriteNoMatches();
   }
 
+  StartNotifying();
   ReturnPrompt();
   BackToBoard();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/check_run.h"
+#include "app/notify/run_lines.h"
 #include "app/record_text.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
@@ -74,15 +75,15 @@ constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You 
 void AppendSysopLine(std::string_view line) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(line);
+  WriteRunLine(message, line);
   message.Close();
 }
 
 void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
-                         NumberText(NewUser.NewUserNumber)}));
+  WriteRunLine(message, Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
+                             NumberText(NewUser.NewUserNumber)}));
   ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
   ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
@@ -159,7 +160,7 @@ void ReportIllegalCharacter() {
   ColourLine(13, "Only the letters A through Z and numbers 0 to 9 are allowed");
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
+  WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
   NewLine();
   message.Close();
   Check.FindingReported = true;

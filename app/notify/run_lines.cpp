@@ -1,0 +1,19 @@
+#include "app/notify/run_lines.h"
+
+namespace {
+
+std::vector<std::string>& Kept() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+}  // namespace
+
+void WriteRunLine(dos::TextFile& file, std::string_view line) {
+  file.WriteLine(line);
+  Kept().emplace_back(line);
+}
+
+const std::vector<std::string>& RunLines() { return Kept(); }
+
+void ForgetRunLines() { Kept().clear(); }

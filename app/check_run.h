@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // The configuration and the finding flags, for the run and the checks.
 struct CheckRunState {

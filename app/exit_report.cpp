@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "kit/session/clock_helpers.h"
-#include "kit/session/exit_codes.h"
-#include "kit/session/file_helpers.h"
+#include "kit/common/clock_text.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"

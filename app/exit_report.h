@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 void ExitReport();
 Text255 ErrorClassText(std::int16_t number);

@@ -2,7 +2,7 @@
 #include "app/notify/notify.h"
 #include "app/setting_log.h"
 #include "app/usage.h"
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
 #include "kit/session/startup.h"
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"

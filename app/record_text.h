@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // The record's bytes with every control byte (00h-1Fh and 7Fh) replaced by
 // "?": a name stored with an ESC sequence or a bell in it must not drive the

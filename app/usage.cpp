@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
 #include "platform/dos/full_write.h"
 
 namespace {

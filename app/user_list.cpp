@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,10 @@
 #include "app/user_base/new_user_lookup.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_lst_base.h"
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
@@ -170,18 +171,6 @@ void ReportIllegalCharacter() {
 
 }  // namespace
 
-UserListRecord DecodeUserRecord(const unsigned char* bytes) {
-  BaseUser user;
-  DecodeUserLstRecord(bytes, user);
-  UserListRecord record;
-  record.Name = user.Name;
-  record.RealName = user.RealName;
-  record.Address = user.Address;
-  record.Phone = user.Phone;
-  record.UserNumber = static_cast<std::int16_t>(user.UserNumber);
-  return record;
-}
-
 void FindNewUser() {
   NewUser = NewUserData{};
   Check.UserListUnreadable = false;
@@ -239,16 +228,17 @@ void CheckDuplicates() {
   const Text255 real_name = NameCase(NewUser.NewRealName);
   const Text255 phone = NameCase(NewUser.NewPhone);
   const Text255 address = NameCase(NewUser.NewAddress);
-  BaseUser user;
-  while (base->Next(user)) {
-    // The user-number test keeps the new user's own record out.
-    if (user.UserNumber == NewUser.NewUserNumber) continue;
-    const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
-    const bool same_phone = test_phone && SameName(user.Phone, phone);
-    const bool same_address = test_address && SameName(user.Address, address);
-    if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
-    if (same_phone) ReportDuplicate(PhoneDuplicate, user);
-    if (same_address) ReportDuplicate(AddressDuplicate, user);
+  for (std::span<const BaseUser> block = base->NextBlock(); !block.empty(); block = base->NextBlock()) {
+    for (const BaseUser& user : block) {
+      // The user-number test keeps the new user's own record out.
+      if (user.UserNumber == NewUser.NewUserNumber) continue;
+      const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
+      const bool same_phone = test_phone && SameName(user.Phone, phone);
+      const bool same_address = test_address && SameName(user.Address, address);
+      if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
+      if (same_phone) ReportDuplicate(PhoneDuplicate, user);
+      if (same_address) ReportDuplicate(AddressDuplicate, user);
+    }
   }
   if (!base->Fault().empty()) NoteUnreadable(chosen, "stopped early: " + base->Fault());
 }

@@ -11,18 +11,7 @@
 #include <string_view>
 
 #include "app/user_record.h"
-#include "kit/session/fixed_text.h"
-
-struct UserListRecord {
-  Text255 Name;
-  Text255 RealName;
-  Text255 Address;
-  Text255 Phone;
-  std::int16_t UserNumber = 0;
-};
-
-// The fields of one record of the user list, as the list's reader decodes them.
-UserListRecord DecodeUserRecord(const unsigned char* bytes);
+#include "kit/common/fixed_text.h"
 
 struct NewUserData {
   Text255 NewName;  // the new user's name as the base stores it

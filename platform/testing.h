@@ -4,6 +4,7 @@
 
 #include "platform/console/console_testing.h"
 #include "platform/dos/settings_testing.h"
+#include "platform/dos/system_testing.h"
 #include "platform/fossil/driver_testing.h"
 #include "platform/keyboard/keyboard_testing.h"
 #include "platform/process/termination_testing.h"

@@ -57,7 +57,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
 #include "platform/fossil/telnet_bytes.h"
 
 extern char** environ;

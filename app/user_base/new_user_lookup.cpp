@@ -1,7 +1,9 @@
 #include "app/user_base/new_user_lookup.h"
 
+#include <span>
+
 #include "app/user_base/name_compare.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 namespace {
 
@@ -29,19 +31,20 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
 
   bool have_real_name = false, have_login_word = false;
   FoundUser real_name_match, login_word_match;
-  BaseUser user;
-  while (base.Next(user)) {
-    if (SameName(user.Name, wanted)) {
-      found = Keep(user);
-      return true;
-    }
-    if (by_real_name && SameName(user.RealName, wanted)) {
-      real_name_match = Keep(user);
-      have_real_name = true;
-    }
-    if (!login_word.empty() && SameName(FirstWord(user.Name), login_word)) {
-      login_word_match = Keep(user);
-      have_login_word = true;
+  for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
+    for (const BaseUser& user : block) {
+      if (SameName(user.Name, wanted)) {
+        found = Keep(user);
+        return true;
+      }
+      if (by_real_name && SameName(user.RealName, wanted)) {
+        real_name_match = Keep(user);
+        have_real_name = true;
+      }
+      if (!login_word.empty() && SameName(FirstWord(user.Name), login_word)) {
+        login_word_match = Keep(user);
+        have_login_word = true;
+      }
     }
   }
   // A pass that stopped early may have missed a later user who fits better:

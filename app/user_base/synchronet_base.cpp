@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "app/user_base/host_path.h"
@@ -31,30 +32,40 @@ class SynchronetBase final : public UserBase {
   SynchronetBase(const SynchronetBase&) = delete;
   SynchronetBase& operator=(const SynchronetBase&) = delete;
 
-  bool Next(BaseUser& user) override {
-    for (;;) {
+  // The users of the next records read, decoded in place: a block is one
+  // buffer's worth of records, so the texts stay valid until the next call.
+  std::span<const BaseUser> NextBlock() override {
+    users_.clear();
+    while (users_.empty()) {
+      if (at_end_ && pos_ >= fill_) return {};
+      if (!at_end_) Refill();
       std::string_view record;
-      if (!NextRecord(record)) return false;
-      ++position_;
-      SynchronetFields fields;
-      const SynchronetRecordState state =
-          user_dat_ ? ParseUserDatRecord(record, fields) : ParseUserTabLine(record, position_, fields);
-      if (state != SynchronetRecordState::User) continue;
-      user.Name = fields.Alias;
-      user.RealName = fields.RealName;
-      user.Address = fields.Address;
-      user.Phone = fields.Phone;
-      user.UserNumber = static_cast<std::int32_t>(position_);
-      return true;
+      while (NextRecord(record)) {
+        ++position_;
+        SynchronetFields fields;
+        const SynchronetRecordState state =
+            user_dat_ ? ParseUserDatRecord(record, fields) : ParseUserTabLine(record, position_, fields);
+        if (state != SynchronetRecordState::User) continue;
+        BaseUser& user = users_.emplace_back();
+        user.Name = fields.Alias;
+        user.RealName = fields.RealName;
+        user.Address = fields.Address;
+        user.Phone = fields.Phone;
+        user.Email = fields.Email;
+        user.Ip = fields.Ip;
+        user.UserNumber = static_cast<std::int32_t>(position_);
+      }
     }
+    return users_;
   }
 
  private:
-  // The next record's bytes; at the end of the file a last record cut short
-  // is given as it is (and is no user).
+  // The next record's bytes among those read; at the end of the file a last
+  // record cut short is given as it is (and is no user). False when the
+  // buffer holds no whole record more (and the file has not ended).
   bool NextRecord(std::string_view& record) {
-    if (fill_ - pos_ < record_size_ && !at_end_) Refill();
     if (pos_ >= fill_) return false;
+    if (fill_ - pos_ < record_size_ && !at_end_) return false;
     const std::size_t length = fill_ - pos_ < record_size_ ? fill_ - pos_ : record_size_;
     record = std::string_view(buffer_.data() + pos_, length);
     pos_ += length;
@@ -84,6 +95,7 @@ class SynchronetBase final : public UserBase {
   bool user_dat_;
   std::size_t record_size_;
   std::vector<char> buffer_;
+  std::vector<BaseUser> users_;
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;
   bool at_end_ = false;

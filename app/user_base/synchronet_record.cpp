@@ -14,12 +14,15 @@ namespace {
 constexpr std::size_t TabUserNumberField = 0;
 constexpr std::size_t TabAliasField = 1;
 constexpr std::size_t TabNameField = 2;
+constexpr std::size_t TabIpField = 5;
+constexpr std::size_t TabEmailField = 7;
 constexpr std::size_t TabAddressField = 8;
 constexpr std::size_t TabPhoneField = 11;
 constexpr std::size_t TabMiscField = 16;
 
 constexpr std::size_t DatAliasOffset = 0;
 constexpr std::size_t DatNameOffset = 25;
+constexpr std::size_t DatEmailOffset = 184;
 constexpr std::size_t DatAddressOffset = 246;
 constexpr std::size_t DatPhoneOffset = 326;
 constexpr std::size_t DatMiscOffset = 538;
@@ -152,6 +155,8 @@ SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user
   fields.RealName = Cut(Field(body, ends, TabNameField), SynchronetNameWidth);
   fields.Address = Cut(Field(body, ends, TabAddressField), SynchronetAddressWidth);
   fields.Phone = Cut(Field(body, ends, TabPhoneField), SynchronetPhoneWidth);
+  fields.Ip = Cut(Field(body, ends, TabIpField), SynchronetIpWidth);
+  fields.Email = Cut(Field(body, ends, TabEmailField), SynchronetEmailWidth);
   return (misc & DeletedFlag) ? SynchronetRecordState::Deleted : SynchronetRecordState::User;
 }
 
@@ -166,5 +171,6 @@ SynchronetRecordState ParseUserDatRecord(std::string_view record, SynchronetFiel
   fields.RealName = DatField(record, DatNameOffset, SynchronetNameWidth);
   fields.Address = DatField(record, DatAddressOffset, SynchronetAddressWidth);
   fields.Phone = DatField(record, DatPhoneOffset, SynchronetPhoneWidth);
+  fields.Email = DatField(record, DatEmailOffset, SynchronetEmailWidth);
   return (misc & DeletedFlag) ? SynchronetRecordState::Deleted : SynchronetRecordState::User;
 }

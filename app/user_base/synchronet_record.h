@@ -3,14 +3,17 @@
 // user.tab (3.20 and later): fixed lines of 1000 bytes, 999 bytes of fields
 // separated by tabs and padded with tabs, then LF; user n is the line at
 // (n - 1) * 1000. Fields by index: 0 user number, 1 alias, 2 real name,
-// 8 street address, 11 phone, 16 misc flags in hexadecimal (bit 0: deleted).
+// 5 IP address of the last call, 7 netmail (e-mail), 8 street address,
+// 11 phone, 16 misc flags in hexadecimal (bit 0: deleted).
 //
 // user.dat (up to 3.19): records of 834 bytes, fields at fixed offsets and
-// padded with ETX (03h): alias 0, real name 25, street address 246, phone
-// 326, misc flags 538 (8 hexadecimal digits).
+// padded with ETX (03h): alias 0, real name 25, netmail 184, street address
+// 246, phone 326, misc flags 538 (8 hexadecimal digits). It keeps no IP
+// address.
 //
-// Widths: alias 25, real name 25, street address 30, phone 12; a longer
-// field is cut there. Bytes are kept as they are (code page 437).
+// Widths: alias 25, real name 25, IP address 45, netmail 60, street address
+// 30, phone 12; a longer field is cut there. Bytes are kept as they are
+// (code page 437).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,8 @@ constexpr std::size_t SynchronetAliasWidth = 25;
 constexpr std::size_t SynchronetNameWidth = 25;
 constexpr std::size_t SynchronetAddressWidth = 30;
 constexpr std::size_t SynchronetPhoneWidth = 12;
+constexpr std::size_t SynchronetIpWidth = 45;
+constexpr std::size_t SynchronetEmailWidth = 60;
 
 enum class SynchronetRecordState {
   User,     // a user: the fields are set
@@ -36,6 +41,8 @@ struct SynchronetFields {
   std::string_view RealName;
   std::string_view Address;
   std::string_view Phone;
+  std::string_view Email;
+  std::string_view Ip;
 };
 
 // `line` is what was read at the line's place: a line cut short by the end

@@ -24,6 +24,21 @@ constexpr FormatEntry Formats[] = {
 
 }  // namespace
 
+bool UserBase::Next(BaseUser& user) {
+  if (given_ == block_.size()) {
+    block_ = NextBlock();
+    given_ = 0;
+    if (block_.empty()) return false;
+  }
+  user = block_[given_++];
+  return true;
+}
+
+std::span<const BaseUser> UserBase::NextBlock() {
+  if (!Next(single_)) return {};
+  return {&single_, 1};
+}
+
 std::string_view FormatName(UserBaseFormat format) {
   for (const FormatEntry& entry : Formats)
     if (entry.Format == format) return entry.Name;
@@ -35,11 +50,12 @@ UserBaseFields FieldsKept(UserBaseFormat format) {
     case UserBaseFormat::Envy:
     case UserBaseFormat::Enigma:
       return UserBaseFields{false, false};
-    case UserBaseFormat::UserLst:
     case UserBaseFormat::Synchronet:
+      return UserBaseFields{true, true, true, true};
+    case UserBaseFormat::UserLst:
       break;
   }
-  return UserBaseFields{true, true};
+  return UserBaseFields{true, true, false, false};
 }
 
 bool FoundByRealName(UserBaseFormat format) { return format != UserBaseFormat::UserLst; }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,24 +35,36 @@ struct UserBaseSource {
 struct UserBaseFields {
   bool Address = true;
   bool Phone = true;
+  bool Email = false;
+  bool Ip = false;  // the address the user last called from
 };
 
 // One user as the base gives it. The texts are code page 437 bytes, cut to
-// the base's own widths; they stay valid until the next Next() or the end of
-// the reader. A field the base does not keep is empty.
+// the base's own widths; they stay valid until the next Next() or
+// NextBlock(), or the end of the reader. A field the base does not keep is
+// empty.
 struct BaseUser {
   std::string_view Name;  // the name the user logs on with (alias, login)
   std::string_view RealName;
   std::string_view Address;
   std::string_view Phone;
+  std::string_view Email;
+  std::string_view Ip;
   std::int32_t UserNumber = 0;  // the board's own number of the user
 };
 
+// A reader gives its users one at a time (Next) or a block at a time
+// (NextBlock), and overrides at least one of the two: each is made of the
+// other by default. A reader that decodes whole blocks in place gives the
+// checks a block per call, so a pass over a large base costs one call per
+// block, not one per user. One pass uses one of the two.
 class UserBase {
  public:
   virtual ~UserBase() = default;
   // The next user in the base's order; false after the last.
-  virtual bool Next(BaseUser& user) = 0;
+  virtual bool Next(BaseUser& user);
+  // The next users in the base's order, at least one; empty after the last.
+  virtual std::span<const BaseUser> NextBlock();
   // Empty when the pass ended at the base's end; otherwise why it stopped
   // early (a read error, a database that stayed busy), so that the checks
   // can say the new user was not checked against every user.
@@ -59,6 +72,13 @@ class UserBase {
 
  protected:
   std::string fault_;
+
+ private:
+  // Next() over the blocks: the block at hand and how much of it was given.
+  std::span<const BaseUser> block_;
+  std::size_t given_ = 0;
+  // NextBlock() over Next(): a block of one.
+  BaseUser single_;
 };
 
 // The base's name in the setting ("userlst", "synchronet", "envy", "enigma").

@@ -1,5 +1,14 @@
 #include "app/user_base/user_lst_base.h"
 
+#include "platform/process/termination.h"
+
+namespace {
+
+// Records per read: about 64 KiB.
+constexpr std::size_t BlockRecords = 112;
+
+}  // namespace
+
 void DecodeUserLstRecord(const unsigned char* record, BaseUser& user) {
   user.Name = user_record::FieldText(record, user_record::Name);
   user.RealName = user_record::FieldText(record, user_record::RealName);
@@ -16,11 +25,24 @@ UserLstBase::~UserLstBase() {
 
 int UserLstBase::Open() { return list_.TryOpen(); }
 
-bool UserLstBase::Next(BaseUser& user) {
-  if (list_.Eof()) return false;
-  list_.Read(bytes_.data());
-  DecodeUserLstRecord(bytes_.data(), user);
-  return true;
+std::span<const BaseUser> UserLstBase::NextBlock() {
+  if (list_.Eof()) return {};
+  if (block_.empty()) {
+    block_.resize(BlockRecords * UserRecordSize);
+    users_.resize(BlockRecords);
+  }
+  std::size_t got = 0;
+  proc::IoCheck(list_.TryReadRecords(block_.data(), BlockRecords, got));
+  if (got == 0) {
+    // Not at the end, yet no whole record: the partial one, read alone so
+    // that it fails as it always has (or a record another node has just
+    // completed).
+    list_.Read(bytes_.data());
+    DecodeUserLstRecord(bytes_.data(), users_[0]);
+    return std::span<const BaseUser>(users_.data(), 1);
+  }
+  for (std::size_t i = 0; i < got; ++i) DecodeUserLstRecord(block_.data() + i * UserRecordSize, users_[i]);
+  return std::span<const BaseUser>(users_.data(), got);
 }
 
 void UserLstBase::ReadAt(std::uint32_t position, BaseUser& user) {

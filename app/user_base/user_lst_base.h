@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/user_base/user_base.h"
 #include "app/user_record.h"
@@ -28,10 +30,11 @@ class UserLstBase final : public UserBase {
   // Opens the list as the door opens every file of records (open mode 42h);
   // the DOS error, 0 when it is open.
   int Open();
-  // The next record. A list whose length is not a whole number of records
-  // ends the process with run-time error 100 when its last, partial record
-  // is read, as the checks have always done.
-  bool Next(BaseUser& user) override;
+  // The next records, read a block at a time and decoded in place. A list
+  // whose length is not a whole number of records ends the process with
+  // run-time error 100 when its last, partial record is read (after the
+  // whole records before it were given), as the checks have always done.
+  std::span<const BaseUser> NextBlock() override;
   // The record at `position` (counted from 0); a position with no whole
   // record there is run-time error 100.
   void ReadAt(std::uint32_t position, BaseUser& user);
@@ -39,6 +42,8 @@ class UserLstBase final : public UserBase {
  private:
   dos::RecordFile list_;
   std::array<unsigned char, UserRecordSize> bytes_{};
+  std::vector<unsigned char> block_;
+  std::vector<BaseUser> users_;
 };
 
 // Opens the list for one pass; null, with `reason` set, when it cannot be

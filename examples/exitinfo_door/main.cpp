@@ -8,9 +8,9 @@
 //   exitinfo_door [node [drop-file directory]]
 #include <string_view>
 
+#include "kit/common/exit_codes.h"
 #include "kit/screen/display_file.h"
 #include "kit/session/drop_files.h"
-#include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
 #include "kit/terminal/fossil_port.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/text.h"
 #include "kit/session/display_codes.h"
-#include "kit/session/exit_codes.h"
 #include "kit/session/exit_info_layouts.h"
-#include "kit/session/file_helpers.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/exit_codes.h"
 #include "kit/screen/direct_video.h"
-#include "kit/session/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 Text80 RepeatChar(std::uint8_t count, char c);
 void SaveRegion(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t* buffer);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 #include "kit/session/session_state.h"
 
 // Set 1 to 4 (A to D).

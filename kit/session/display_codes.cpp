@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "kit/session/clock_helpers.h"
+#include "kit/common/clock_text.h"
+#include "kit/common/text.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 
 namespace {
 

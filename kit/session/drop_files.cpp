@@ -3,16 +3,17 @@
 #include <span>
 #include <string>
 
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/text.h"
 #include "kit/screen/sysop_screen.h"
+#include "kit/session/directory_prefix.h"
 #include "kit/session/drop_place.h"
-#include "kit/session/exit_codes.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/exit_info_layouts.h"
-#include "kit/session/file_helpers.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/status_line.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"

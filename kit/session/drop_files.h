@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 void GetDorinfo(std::string_view node_param, std::string_view path_param);
 // A flag byte as eight characters, bit 0 first: "X" set, "-" clear.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/session/file_helpers.h"
+#include "kit/common/file_checks.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"

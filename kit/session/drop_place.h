@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // The directory to read drop files from: `path_param` when the door gives
 // one, QU_DROPDIR otherwise; empty for the working directory.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/fixed_text.h"
 #include "kit/session/exit_info_copy.h"
 #include "kit/session/exit_info_layouts.h"
-#include "kit/session/file_helpers.h"
-#include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
 #include "kit/terminal/output.h"

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
+#include "kit/common/fixed_text.h"
+#include "kit/common/text.h"
 #include "kit/screen/display_file.h"
-#include "kit/session/exit_codes.h"
-#include "kit/session/file_helpers.h"
-#include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
-#include "kit/session/text_helpers.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/held_files.h"

@@ -1,6 +1,6 @@
 #include "kit/session/session_state.h"
 
-#include "kit/session/clock_helpers.h"
+#include "kit/common/clock_text.h"
 
 SessionState Session;
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 constexpr std::size_t ExitInfoSize = 1493;
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 void KitStartup();
 void KitShutdown();

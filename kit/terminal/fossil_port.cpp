@@ -1,6 +1,6 @@
 #include "kit/terminal/fossil_port.h"
 
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "platform/fossil/driver.h"
 #include "platform/process/termination.h"

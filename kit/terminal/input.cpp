@@ -1,7 +1,7 @@
 #include "kit/terminal/input.h"
 
-#include "kit/session/exit_codes.h"
-#include "kit/session/fixed_text.h"
+#include "kit/common/exit_codes.h"
+#include "kit/common/fixed_text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"
@@ -10,7 +10,6 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/keyboard/scan_codes.h"
 #include "platform/process/termination.h"
 #include "platform/wiring/wiring.h"
 
@@ -23,22 +22,6 @@ char ReadLocalKey() {
   char key = wiring::ReadKey();
   if (key == 0) key = wiring::ReadKey();
   return key;
-}
-
-// The sysop's keys, given by their scan codes.
-void HandleSysopKey(std::uint8_t scan) {
-  if (scan >= keyboard::scan::F1 && scan <= keyboard::scan::F9) {
-    SetStatusPage(static_cast<std::uint8_t>(scan - keyboard::scan::F1 + 1));
-  } else if (scan == keyboard::scan::F10) {
-    SetStatusPage(10);
-  } else if (scan == keyboard::scan::AltD) {
-    Session.SnoopOn = Session.LocalMode ? true : !Session.SnoopOn;
-    // Redrawn only while the line is shown: with the line off, rows 24-25
-    // belong to the caller's output, which is not kept above them, and a
-    // line drawn there would be scrolled into it. Page 3 shows the new
-    // state as soon as the sysop brings the line up.
-    if (Session.StatusLineOn) DrawStatusLine();
-  }
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "kit/common/fixed_text.h"
 #include "kit/screen/regions.h"
-#include "kit/session/fixed_text.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/console/terminal_view.h"
 #include "platform/dos/control_bytes.h"

@@ -3,14 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/clock_text.h"
+#include "kit/common/text.h"
 #include "kit/screen/direct_video.h"
 #include "kit/screen/regions.h"
 #include "kit/session/caller_flags.h"
-#include "kit/session/clock_helpers.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
 #include "kit/terminal/output.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace {
 
@@ -130,4 +131,19 @@ void SetStatusPage(std::uint8_t page) {
   // A terminal shorter than the screen keeps the line in its last rows.
   PinLocalBottomRows(Session.StatusLineOn ? 2 : 0);
   if (Session.StatusLineOn) DrawStatusLine();
+}
+
+void HandleSysopKey(std::uint8_t scan) {
+  if (scan >= keyboard::scan::F1 && scan <= keyboard::scan::F9) {
+    SetStatusPage(static_cast<std::uint8_t>(scan - keyboard::scan::F1 + 1));
+  } else if (scan == keyboard::scan::F10) {
+    SetStatusPage(10);
+  } else if (scan == keyboard::scan::AltD) {
+    Session.SnoopOn = Session.LocalMode ? true : !Session.SnoopOn;
+    // Redrawn only while the line is shown: with the line off, rows 24-25
+    // belong to the caller's output, which is not kept above them, and a
+    // line drawn there would be scrolled into it. Page 3 shows the new
+    // state as soon as the sysop brings the line up.
+    if (Session.StatusLineOn) DrawStatusLine();
+  }
 }

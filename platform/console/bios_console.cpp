@@ -1,5 +1,5 @@
 // The BIOS console services: the cursor, clearing, the text colour.
-#include "platform/console/console.h"
+#include "platform/console/bios_console.h"
 
 #include "platform/console/console_state.h"
 #include "platform/video/video.h"

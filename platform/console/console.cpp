@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/console/console_state.h"
+#include "platform/console/hold_back.h"
+#include "platform/console/redraw.h"
 #include "platform/dos/full_write.h"
 
 namespace console {

@@ -35,45 +35,11 @@ int Flush();
 // The same before a wait, where nobody takes an error: a failed write is
 // reported by the next Write.
 void FlushBeforeWait();
-// Writing ticks every ~30 ms (a drawn terminal is redrawn then): the count
-// of ticks so far. The platform's wiring looks at the keyboard at each one,
-// so that Ctrl-C is seen during long output too. Writing itself never
-// reads the keyboard and never ends the process.
-std::uint64_t Ticks();
 
-// BIOS console: cursor (columns and rows from 1), clear to end of line and
-// clear screen in the current text colour, the text colour itself.
-int WhereX();
-int WhereY();
-void GotoXY(int column, int row);
-void ClearEol();
-void ClearScreen();
-void SetTextAttribute(std::uint8_t attribute);
-std::uint8_t TextAttribute();
-
-// Opens the local console as the settings say; called once by the
-// platform's start-up (wiring::Start), before anything is written.
-void OpenConsole();
-// Without QU_CONSOLE the sysop's screen goes to standard output unless the
-// caller's line is standard input and output; until the line is known (the
-// wiring tells when the kit opens the caller's port, or learns the call is
-// local) what is written is kept in the screen buffer and held back. An end of the process
-// before that shows nothing outside (the caller may be on standard output).
-void LineKnown(bool caller_on_stdio);
-// The descriptor the local keyboard is read from, or -1.
-int KeyboardDescriptor();
-// True when the console is a terminal that is drawn cell by cell.
-bool IsDrawnTerminal();
 // True once a drawn terminal has gone away (the door goes on without it).
 bool TerminalLost();
 // True when the descriptor shows on the sysop's screen: the same file or
 // terminal as the console's output.
 bool ShowsOnConsole(int fd);
-
-// The console's part of every end of the process (registered with
-// proc::AtProcessEnd by OpenConsole): output still held back is dropped, a
-// plain stream gets what is buffered, a terminal its last redraw and then
-// its settings back; then the screen dump, when QU_SCREEN is set.
-void FinishConsole();
 
 }  // namespace console

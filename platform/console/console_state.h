@@ -1,6 +1,6 @@
 // The local console's state, shared by the files that make up the console
-// (output, output target, hold-back, BIOS services, redraw, screen dump),
-// and the steps they share. Only platform/console uses it.
+// (output, output target, hold-back, BIOS services, redraw, screen dump).
+// What each of them offers the others is in its own header. Only platform/console uses it.
 #pragma once
 
 #include <unistd.h>
@@ -51,21 +51,5 @@ Console& State();
 
 // The output (console.cpp): writes what a plain stream has pending.
 int FlushPlain();
-// The redraw (redraw.cpp): draws the changed cells on a drawn terminal;
-// the tick every ~30 ms of writing.
-void Redraw();
-void Tick();
-// The output target (output_target.cpp): takes a stream as the console,
-// shows nothing, gives back what the console holds.
-void Attach(int out_fd, int keyboard_fd, bool owns);
-void SetNone();
-void Detach();
-// The hold-back (hold_back.cpp): keeps what is written while the caller's
-// line is not known.
-void HoldBack(std::string_view bytes);
-// The screen dump (screen_dump.cpp): reads QU_SCREEN, and writes the dump
-// it names at the end.
-void ChooseScreenDump();
-void DumpScreenAtEnd();
 
 }  // namespace console::internal

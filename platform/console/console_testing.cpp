@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/console/console_state.h"
+#include "platform/console/output_target.h"
 #include "platform/dos/clock.h"
 #include "platform/video/video.h"
 

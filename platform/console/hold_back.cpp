@@ -2,12 +2,13 @@
 // line is known stays in the screen buffer (and, for a plain standard
 // output, in memory) until it is known whether standard output is the
 // sysop's or the caller's.
-#include "platform/console/console.h"
+#include "platform/console/hold_back.h"
 
 #include <string>
 #include <utility>
 
 #include "platform/console/console_state.h"
+#include "platform/console/output_target.h"
 
 namespace console {
 

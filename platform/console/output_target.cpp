@@ -2,6 +2,8 @@
 // the controlling terminal, a device or file, or nothing; a terminal is
 // drawn on, anything else gets the bytes. And the console's part of every
 // end of the process.
+#include "platform/console/output_target.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -14,6 +16,8 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_state.h"
+#include "platform/console/redraw.h"
+#include "platform/console/screen_dump.h"
 #include "platform/console/terminal_modes.h"
 #include "platform/console/terminal_view.h"
 #include "platform/dos/clock.h"

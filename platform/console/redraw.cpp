@@ -1,5 +1,7 @@
 // Bringing a drawn terminal up to date: at every flush, and on the tick
 // every ~30 ms of writing.
+#include "platform/console/redraw.h"
+
 #include <sys/ioctl.h>
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/console/console_state.h"
 #include "platform/dos/errors.h"

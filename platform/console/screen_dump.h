@@ -74,4 +74,13 @@ inline bool ParseScreenDump(std::string_view text, ScreenDump& out) {
   return std::sscanf(cursor.c_str(), "cursor %d %d", &out.cursor_column, &out.cursor_row) == 2;
 }
 
+namespace internal {
+
+// Reads QU_SCREEN, and writes the dump
+// it names at the end.
+void ChooseScreenDump();
+void DumpScreenAtEnd();
+
+}  // namespace internal
+
 }  // namespace console

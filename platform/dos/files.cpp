@@ -377,6 +377,28 @@ int RecordFile::TryRead(void* record) {
   return NoError;
 }
 
+int RecordFile::TryReadRecords(void* records, std::size_t most, std::size_t& got) {
+  got = 0;
+  if (!IsOpen()) return FileNotOpen;
+  DropReadAhead();
+  auto* bytes = static_cast<unsigned char*>(records);
+  const std::size_t room = most * record_size_;
+  std::size_t fill = 0;
+  while (fill < room) {
+    const ssize_t n = pread(fd_, bytes + fill, room - fill, static_cast<off_t>(position_ + fill));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (n == 0) break;
+    fill += static_cast<std::size_t>(n);
+  }
+  got = fill / record_size_;
+  position_ += got * record_size_;
+  if (position_ > size_) size_ = position_;
+  return NoError;
+}
+
 int RecordFile::TrySeek(std::uint32_t record_number) {
   if (!IsOpen()) return FileNotOpen;
   position_ = static_cast<std::uint64_t>(record_number) * record_size_;

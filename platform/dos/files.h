@@ -100,6 +100,11 @@ class RecordFile {
   // Reads the record at the current position into `record` (RecordSize
   // bytes) and moves on by one record.
   int TryRead(void* record);
+  // Reads the whole records from the current position on, at most `most` of
+  // them, into `records` (room for `most` records), and moves on by them;
+  // `got` is how many. A partial record at the end is not read (TryRead of
+  // it is error 100); `got` is 0 there and at the end.
+  int TryReadRecords(void* records, std::size_t most, std::size_t& got);
   int TrySeek(std::uint32_t record_number);  // counted from 0
   int TryWrite(const void* record);
   int TryTruncate();  // at the current position

@@ -4,6 +4,7 @@
 
 #include "platform/dos/ascii.h"
 #include "platform/dos/settings.h"
+#include "platform/dos/system_testing.h"
 
 namespace dos {
 namespace {
@@ -22,7 +23,7 @@ void SetSharingRetry(int delay, int retries) {
   sharing_retries = retries;
 }
 
-int SharingRetries() { return sharing_retries; }
+int SharingRetriesForTest() { return sharing_retries; }
 
 std::uint16_t MultitaskerCheck(std::uint16_t cx, std::uint16_t dx) {
   const std::string_view value = SettingValue("QU_DESQVIEW");

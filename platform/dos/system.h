@@ -15,9 +15,9 @@ Version GetVersion();
 // Multiplex interrupt 2Fh, function 1000h: AL = FFh when the file-sharing
 // module is installed. Linux shares files freely, so it is reported present.
 std::uint8_t ShareInstallCheck();
-// Int 21h function 440Bh: the sharing retry count and delay.
+// Int 21h function 440Bh: the sharing retry count and delay. Linux shares
+// files freely: they are kept and have no effect.
 void SetSharingRetry(int delay, int retries);
-int SharingRetries();
 
 // Int 21h function 2B01h with CX = 4445h, DX = 5351h: the DESQview test.
 // Answers AL = FFh (absent) unless QU_DESQVIEW=ON, when it answers with

@@ -2,13 +2,14 @@
 // console. Every sequence that is a key stands once in the table below;
 // a complete sequence is looked up there after its modifiers are taken out
 // (ESC [ 1;5A is ESC [ A), and ESC with a letter is Alt with the letter.
+#include "platform/keyboard/decoder.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/ascii.h"
 #include "platform/dos/control_bytes.h"
-#include "platform/keyboard/keyboard.h"
 #include "platform/keyboard/scan_codes.h"
 #include "platform/process/termination.h"
 

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/dos/clock.h"
+#include "platform/keyboard/decoder.h"
 #include "platform/keyboard/keyboard_testing.h"
 
 namespace keyboard {

@@ -1,8 +1,12 @@
 #include "platform/wiring/wiring.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
+#include "platform/console/hold_back.h"
+#include "platform/console/output_target.h"
+#include "platform/console/redraw.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/full_write.h"
 #include "platform/fossil/driver.h"
@@ -13,6 +17,19 @@ namespace wiring {
 namespace {
 
 void ErrorLineToConsole(std::string_view line) { WriteConsole(line); }
+
+// Gives the processor up until a local key or line data arrives, a signal
+// comes, or `max_ms` pass, whichever is first. A lone ESC under way
+// shortens it to the rest of its short wait, so that it becomes a key then
+// and not a pass later.
+void GiveUpProcessor(int max_ms) {
+  std::vector<int> fds = fossil::InputDescriptors();
+  const int keyboard_fd = keyboard::InputDescriptor();
+  if (keyboard_fd >= 0) fds.push_back(keyboard_fd);
+  const int escape_left = keyboard::EscapeWaitLeftMs();
+  if (escape_left >= 0 && escape_left < max_ms) max_ms = escape_left;
+  dos::CurrentClock().Wait(max_ms, fds);
+}
 
 }  // namespace
 
@@ -50,7 +67,7 @@ void ToStandardError(std::string_view line, int port) {
 
 void WaitForInput(int max_ms) {
   console::FlushBeforeWait();
-  idle::WaitForInput(max_ms);
+  GiveUpProcessor(max_ms);
   proc::PollBreak();
 }
 

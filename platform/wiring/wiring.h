@@ -6,8 +6,6 @@
 
 #include <string_view>
 
-#include "platform/idle/idle.h"
-
 namespace wiring {
 
 // Connects the services: every pause (dos::Delay) first puts what was
@@ -36,9 +34,14 @@ int WriteConsole(std::string_view bytes);
 // when standard error shows on the local screen already.
 void ToStandardError(std::string_view line, int port);
 
+// The longest pass of a wait for input.
+constexpr int PassMs = 100;
+
 // One pass of a wait for input: the sysop's view is brought up to date,
-// the processor given up (idle::WaitForInput), then a break is taken.
-void WaitForInput(int max_ms = idle::PassMs);
+// the processor given up until a local key or line data arrives, a signal
+// comes or `max_ms` pass (a lone ESC under way shortens it to the rest of
+// its short wait), then a break is taken.
+void WaitForInput(int max_ms = PassMs);
 // Function 00h as Pascal's ReadKey: the character, or 0 and then the scan
 // code of an extended key; waits (without burning the processor) until a
 // key comes.

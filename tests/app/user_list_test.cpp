@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/app/app_fixture.h"
+#include "tests/support/user_list_record.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "tests/e2e/caller_texts.h"
 #include "tests/e2e/door_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_list_record.h"
 
 extern char** environ;
 

@@ -82,4 +82,19 @@ TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
                                                 "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
 }
 
+TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) {
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  door.HangUp();
+  DoorEnd end = door.WaitForEnd();
+
+  EXPECT_EQ(end, 1) << door.Transcript();
+  EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Carrier Lost!"))) << door.Transcript();
+  // The other node still runs the door: its semaphore stays as it wrote it.
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
+  EXPECT_FALSE(board.Exists(Board::MessageFile));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/user_list.h"
 #include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
+#include "tests/support/user_list_record.h"
 
 extern char** environ;
 

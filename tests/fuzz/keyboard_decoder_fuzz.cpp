@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard/keyboard.h"
+#include "platform/keyboard/decoder.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "kit/session/session_state.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/process_end.h"
+#include "tests/support/user_list_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Fresh();

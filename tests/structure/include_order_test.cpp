@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr},
         Planted{"platform/dos/clock.cpp", "#include \"platform/console/console.h\"\n", "a layer above its own"},
         Planted{"platform/dos/errors.cpp", "#include \"platform/dos/paths.h\"\n", "a layer above its own"},
-        Planted{"platform/keyboard/keyboard.cpp", "  #include \"platform/idle/idle.h\"\n", "a layer above its own"},
+        Planted{"platform/keyboard/keyboard.cpp", "  #include \"platform/wiring/wiring.h\"\n", "a layer above its own"},
         Planted{"platform/extra/x.cpp", "#include \"platform/dos/errors.h\"\n", "in no layer"},
         Planted{"platform/fossil/x.cpp", "#include \"platform/console/console_testing.h\"\n", "test resets"},
         Planted{"app/x.cpp", "#include \"platform/keyboard/keyboard.h\"\n", "goes through the kit"},

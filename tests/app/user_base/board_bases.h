@@ -18,6 +18,8 @@ struct SynchronetUser {
   std::string Address;
   std::string Phone;
   std::string Misc = "0";  // hexadecimal; "1" is a deleted user
+  std::string Ip = "127.0.0.1";
+  std::string Email;
 };
 
 // A user.tab line of 1000 bytes for user `number`: fields 0 to 16 in their
@@ -28,8 +30,9 @@ inline std::string UserTabLine(std::uint32_t number, const SynchronetUser& user)
   fields[1] = user.Alias;
   fields[2] = user.RealName;
   fields[3] = user.Alias.substr(0, 8);  // handle
-  fields[5] = "127.0.0.1";
+  fields[5] = user.Ip;
   fields[6] = "localhost";
+  fields[7] = user.Email;
   fields[8] = user.Address;
   fields[9] = "Springfield";
   fields[10] = "12345";
@@ -59,6 +62,7 @@ inline std::string UserDatRecord(const SynchronetUser& user) {
   auto put = [&record](std::size_t offset, const std::string& text) { record.replace(offset, text.size(), text); };
   put(0, user.Alias);
   put(25, user.RealName);
+  put(184, user.Email);
   put(246, user.Address);
   put(276, "Springfield");
   put(306, "12345");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 namespace {
 

@@ -116,6 +116,23 @@ std::string CaseName(const ::testing::TestParamInfo<FieldCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, UserTabFields, ::testing::ValuesIn(FieldCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, UserDatFields, ::testing::ValuesIn(FieldCases), CaseName);
 
+TEST(UserTabLine, TheIpAddressAndTheEMailAreFieldsFiveAndSeven) {
+  SynchronetFields fields;
+  const std::string line = fixture::UserTabLine(
+      2, {"Roy", "Roy Batty", "", "", "0", "2001:db8::7", "Roy@Example.com" + std::string(70, 'x')});
+  ASSERT_EQ(ParseUserTabLine(line, 2, fields), State::User);
+  EXPECT_EQ(fields.Ip, "2001:db8::7");
+  EXPECT_EQ(fields.Email, ("Roy@Example.com" + std::string(70, 'x')).substr(0, SynchronetEmailWidth));
+}
+
+TEST(UserDatRecord, TheEMailIsAtOffset184AndThereIsNoIpAddress) {
+  SynchronetFields fields;
+  const std::string record = fixture::UserDatRecord({"Roy", "Roy Batty", "", "", "0", "10.0.0.1", "roy@example.com"});
+  ASSERT_EQ(ParseUserDatRecord(record, fields), State::User);
+  EXPECT_EQ(fields.Email, "roy@example.com");
+  EXPECT_EQ(fields.Ip, "");
+}
+
 // Lines the board may be writing while the door reads: none is a user, and
 // none is an error.
 struct DamagedLine {

@@ -14,6 +14,7 @@
 
 #include "kit/session/session_state.h"
 #include "kit/terminal/fossil_port.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/fossil/driver.h"
 #include "platform/keyboard/keyboard.h"

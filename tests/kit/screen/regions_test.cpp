@@ -13,6 +13,7 @@
 
 #include "kit/screen/direct_video.h"
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "screen_fixture.h"

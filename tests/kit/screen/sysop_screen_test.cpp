@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "screen_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -191,11 +191,11 @@ TEST_F(Startup, ShareRetries) {
   Session.ShareInstalled = false;
   dos::SetSharingRetry(0, 0);
   SetShareRetry();
-  EXPECT_EQ(dos::SharingRetries(), 0);
+  EXPECT_EQ(dos::SharingRetriesForTest(), 0);
   DetectShare();
   EXPECT_TRUE(Session.ShareInstalled);
   SetShareRetry();
-  EXPECT_EQ(dos::SharingRetries(), 8);
+  EXPECT_EQ(dos::SharingRetriesForTest(), 8);
 }
 
 TEST_F(Startup, Banner) {
@@ -222,7 +222,7 @@ TEST_F(Startup, Banner) {
     EXPECT_EQ(Session.DebugLogOn, c.on);
     EXPECT_EQ(proc::GetExitProcedure(), &KitShutdown);
     EXPECT_TRUE(Session.ShareInstalled);
-    EXPECT_EQ(dos::SharingRetries(), 8);
+    EXPECT_EQ(dos::SharingRetriesForTest(), 8);
     EXPECT_EQ(Session.VideoSegment, 0xB800);
     EXPECT_EQ(Session.SemaphorePath, "");
     // The banner is local only: nothing of it is in the debug log.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/session/session_state.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "tests/kit/terminal/terminal_fixture.h"
 

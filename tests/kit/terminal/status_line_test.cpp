@@ -10,6 +10,7 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/console/terminal_view.h"
 #include "tests/kit/terminal/terminal_fixture.h"

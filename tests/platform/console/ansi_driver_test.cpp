@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"

@@ -1,6 +1,7 @@
 // The BIOS console services on the same screen and cursor as the driver.
 #include <gtest/gtest.h>
 
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"

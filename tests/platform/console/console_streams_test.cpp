@@ -10,6 +10,8 @@
 
 #include "../../support/temp_dir.h"
 #include "platform/console/console.h"
+#include "platform/console/hold_back.h"
+#include "platform/console/output_target.h"
 #include "platform/dos/errors.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../../support/temp_dir.h"
+#include "platform/console/bios_console.h"
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"

@@ -9,6 +9,8 @@
 
 #include "../../support/fake_clock.h"
 #include "platform/console/console.h"
+#include "platform/console/hold_back.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"

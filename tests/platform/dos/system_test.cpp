@@ -1,4 +1,5 @@
 #include "platform/dos/system.h"
+#include "platform/dos/system_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ TEST(System, VersionAndSharing) {
   EXPECT_EQ(version.minor, 0);
   EXPECT_EQ(dos::ShareInstallCheck(), 0xFF);
   dos::SetSharingRetry(10, 8);
-  EXPECT_EQ(dos::SharingRetries(), 8);
+  EXPECT_EQ(dos::SharingRetriesForTest(), 8);
 }
 
 TEST(System, DesqviewAnswersOnlyWhenSwitchedOn) {

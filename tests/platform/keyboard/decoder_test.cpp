@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard/keyboard.h"
+#include "platform/keyboard/decoder.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 

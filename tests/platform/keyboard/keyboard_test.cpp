@@ -10,6 +10,7 @@
 #include "../../support/fake_clock.h"
 #include "../console/pty.h"
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/console/output_target.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
 #include "stdio_console.h"

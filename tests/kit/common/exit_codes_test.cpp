@@ -1,4 +1,4 @@
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/session/clock_helpers.h"
+#include "kit/common/clock_text.h"
 
 #include "platform/dos/clock.h"
 

@@ -1,31 +1,15 @@
-#include "kit/session/file_helpers.h"
+#include "kit/session/directory_prefix.h"
 
 #include <string>
 
-#include "kit/session/exit_codes.h"
+#include "kit/common/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/files.h"
-#include "platform/dos/find.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"
-
-bool FileExists(std::string_view name) {
-  dos::FoundEntry entry;
-  return dos::FindFirst(name.substr(0, 79), 63, entry) == 0;
-}
-
-std::uint32_t FileSize(std::string_view name) {
-  dos::FoundEntry entry;
-  if (dos::FindFirst(name, dos::AttrArchive, entry) != 0) return 0;
-  return entry.size;
-}
-
-void DeleteIfExists(std::string_view name) {
-  if (FileExists(name)) proc::IoCheck(dos::TryErase(name));
-}
 
 namespace {
 

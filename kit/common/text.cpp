@@ -1,4 +1,4 @@
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 #include "platform/dos/ascii.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 // A search with attribute mask 63 (wildcards allowed) finds an entry.
 bool FileExists(std::string_view name);
@@ -12,7 +12,3 @@ bool FileExists(std::string_view name);
 std::uint32_t FileSize(std::string_view name);
 // Deletes the file when it exists; a failing deletion is a run-time error.
 void DeleteIfExists(std::string_view name);
-// The directory name ending in one backslash; ends the process with exit
-// code 6 when the directory cannot be entered, and then, for a name that
-// came from the setting `setting`, reports why (dos::ReportSettingProblem).
-Text255 DirPrefix(std::string_view name, const char* setting = nullptr);

@@ -1,11 +1,11 @@
-// Text helpers: capitalising names, case, trimming, number texts.
+// Texts: capitalising names, case, trimming, number texts.
 // Upper-casing changes only "a" to "z"; every other byte stays.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "kit/session/fixed_text.h"
+#include "kit/common/fixed_text.h"
 
 Text255 NameCase(std::string_view text);
 Text255 UpperText(std::string_view text);

@@ -13,7 +13,7 @@
 #include "app/notify/synchronet_telegram.h"
 #include "app/user_base/host_path.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 
 extern char** environ;
 

@@ -5,9 +5,9 @@
 #include "app/check_run.h"
 #include "app/notify/run_lines.h"
 #include "app/user_list.h"
-#include "kit/session/clock_helpers.h"
+#include "kit/common/clock_text.h"
 #include "kit/session/session_state.h"
-#include "kit/session/text_helpers.h"
+#include "kit/common/text.h"
 #include "platform/dos/clock.h"
 
 namespace {

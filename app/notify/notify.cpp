@@ -12,8 +12,8 @@
 #include "app/notify/run_outcome.h"
 #include "app/notify/synchronet_telegram.h"
 #include "app/user_base/host_path.h"
-#include "kit/session/session_state.h"
 #include "kit/common/text.h"
+#include "kit/session/session_state.h"
 
 extern char** environ;
 

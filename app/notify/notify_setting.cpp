@@ -66,8 +66,8 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
       target.Login = std::string(extra);
     }
   } else {
-    reason = "\"" + std::string(text) + "\": unknown kind \"" + std::string(kind) + "\" (kinds: " + std::string(Kinds) +
-             ")";
+    reason =
+        "\"" + std::string(text) + "\": unknown kind \"" + std::string(kind) + "\" (kinds: " + std::string(Kinds) + ")";
     return false;
   }
   if (target.Place.empty()) {

@@ -6,8 +6,8 @@
 #include "app/notify/run_lines.h"
 #include "app/user_list.h"
 #include "kit/common/clock_text.h"
-#include "kit/session/session_state.h"
 #include "kit/common/text.h"
+#include "kit/session/session_state.h"
 #include "platform/dos/clock.h"
 
 namespace {

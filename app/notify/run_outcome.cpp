@@ -24,7 +24,8 @@ RunOutcome OutcomeOf(const RunFacts& facts) {
     outcome.Checked = true;
     outcome.Text = FindingsText(facts.Findings);
     if (facts.UserBaseUnreadable) outcome.Text += ", not against every user (the user base stopped" + fault + ")";
-    if (!facts.ChecksDone) outcome.Text += ", the door ended (exit " + std::to_string(facts.ExitCode) + ") before the checks' end";
+    if (!facts.ChecksDone)
+      outcome.Text += ", the door ended (exit " + std::to_string(facts.ExitCode) + ") before the checks' end";
     return outcome;
   }
   if (facts.UserBaseUnreadable) {
@@ -33,9 +34,9 @@ RunOutcome OutcomeOf(const RunFacts& facts) {
     outcome.Checked = true;
     outcome.Text = FindingsText(0);
   } else if (!facts.CheckBegan) {
-    outcome.Text = facts.ExitCode == 0 ? NotChecked("the door was in use on another node")
-                                       : NotChecked("the door ended (exit " + std::to_string(facts.ExitCode) +
-                                                    ") before the check");
+    outcome.Text = facts.ExitCode == 0
+                       ? NotChecked("the door was in use on another node")
+                       : NotChecked("the door ended (exit " + std::to_string(facts.ExitCode) + ") before the check");
   } else if (!facts.NewUserFound && facts.ExitCode == 0) {
     outcome.Text = NotChecked("the new user is not in the user base");
   } else {

@@ -97,8 +97,7 @@ TEST_F(DeliveryTest, ABreakEndsTheWaitAtOnce) {
   proc::RequestBreak();
   const std::vector<std::string> lines = FinishDelivery(StartDelivery(std::move(targets)));
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0],
-            "notify command:" + dir_.Path() + "/tell.sh killed: the door was told to end before it was done");
+  EXPECT_EQ(lines[0], "notify command:" + dir_.Path() + "/tell.sh killed: the door was told to end before it was done");
   EXPECT_EQ(clock.SteadyMs(), 0);
 }
 

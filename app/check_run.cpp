@@ -6,6 +6,7 @@
 #include "app/setting_log.h"
 #include "app/user_list.h"
 #include "kit/common/clock_text.h"
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/text.h"
 #include "kit/session/drop_files.h"
@@ -64,7 +65,7 @@ void WriteCheckedLine() {
 void WriteUnreadableLine(dos::TextFile& file) {
   const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
   WriteRunLine(file, line);
-  LocalLine(0, 12, 0, line);
+  LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
 }
 
 // After findings, a user base that stopped partway is told too: the new
@@ -89,8 +90,8 @@ void WriteNoMatches() {
   } else {
     WriteRunLine(file, Cat({"No matches for new user ", name, Stamp()}));
   }
-  ColourLine(13, "Done checking your info.. thanks for waiting and welcome to");
-  ColourLine(14, Session.BbsName);
+  ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
+  ColourLine(colour::Yellow, Session.BbsName);
   file.Close();
 }
 
@@ -98,20 +99,24 @@ void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(
 
 }  // namespace
 
-void ColourLine(std::uint8_t colour, std::string_view text) { PutLine(0, colour, 0, text); }
+void ColourLine(std::uint8_t foreground, std::string_view text) {
+  PutLine(colour::Black, foreground, colour::Steady, text);
+}
 
-void ColourText(std::uint8_t colour, std::string_view text) { PutText(0, colour, 0, text); }
+void ColourText(std::uint8_t foreground, std::string_view text) {
+  PutText(colour::Black, foreground, colour::Steady, text);
+}
 
 std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
 
-void CentredLine(std::uint8_t colour, std::string_view text) {
+void CentredLine(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourLine(colour, text);
+  ColourLine(foreground, text);
 }
 
-void CentredText(std::uint8_t colour, std::string_view text) {
+void CentredText(std::uint8_t foreground, std::string_view text) {
   MoveToCentre(text.size());
-  ColourText(colour, text);
+  ColourText(foreground, text);
 }
 
 Text255 WithTrailingBackslash(std::string_view line) {
@@ -135,7 +140,7 @@ void ReadConfiguration() {
 
 void ReturnPrompt() {
   const Text255 prompt = Cat({"Press any key to return to ", Session.BbsName});
-  CentredText(10, prompt);
+  CentredText(colour::LightGreen, prompt);
   GetKey();
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     dos::Delay(10);
@@ -145,9 +150,9 @@ void ReturnPrompt() {
 }
 
 void BackToBoard() {
-  CentredLine(13, Cat({"Now back to ", Session.BbsName}));
+  CentredLine(colour::LightMagenta, Cat({"Now back to ", Session.BbsName}));
   NewLine();
-  ColourText(7, ".");
+  ColourText(colour::LightGrey, ".");
   EraseBack(' ');
   ReleaseInUse();
   DeinitFossil();
@@ -182,7 +187,7 @@ void CheckRun(int argc, char** argv) {
   // The start-up, the drop file and the line have read their settings.
   LogSettingProblems();
 
-  SendColour(0, 7, 0);
+  SendColour(colour::Black, colour::LightGrey, colour::Steady);
   ClearScreen();
 
   Session.InUseFileName = InUseName;
@@ -191,8 +196,8 @@ void CheckRun(int argc, char** argv) {
   // end deletes the file (this process does not hold it).
   if (CheckInUse() && !Session.LocalMode) proc::EndProcess(exit_code::Normal);
 
-  ColourText(13, "Checking for duplicate information, please wait");
-  PutLine(0, 13, 1, "......");
+  ColourText(colour::LightMagenta, "Checking for duplicate information, please wait");
+  PutLine(colour::Black, colour::LightMagenta, colour::Blinking, "......");
   NewLine();
 
   ReadConfiguration();
@@ -204,7 +209,7 @@ void CheckRun(int argc, char** argv) {
 
   if (Check.FindingReported || Check.IllegalNameFound) {
     WriteIncompleteCheck();
-    ColourLine(13, "All done");
+    ColourLine(colour::LightMagenta, "All done");
   } else {
     WriteNoMatches();
   }

@@ -27,10 +27,10 @@ struct CheckRunState {
 };
 extern CheckRunState Check;
 
-void ColourLine(std::uint8_t colour, std::string_view text);
-void ColourText(std::uint8_t colour, std::string_view text);
-void CentredLine(std::uint8_t colour, std::string_view text);
-void CentredText(std::uint8_t colour, std::string_view text);
+void ColourLine(std::uint8_t foreground, std::string_view text);
+void ColourText(std::uint8_t foreground, std::string_view text);
+void CentredLine(std::uint8_t foreground, std::string_view text);
+void CentredText(std::uint8_t foreground, std::string_view text);
 // The column a centred text starts in (8 bits).
 std::uint8_t CentreColumn(std::size_t length);
 

@@ -13,6 +13,7 @@
 #include "app/user_base/new_user_lookup.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_lst_base.h"
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/text.h"
 #include "kit/session/node_use.h"
@@ -68,10 +69,12 @@ struct DuplicateKind {
   std::uint8_t CallerColour;
 };
 
-constexpr DuplicateKind RealNameDuplicate{" - Duplicate REAL Name New User#", "You are already on here as User#", 12};
+constexpr DuplicateKind RealNameDuplicate{" - Duplicate REAL Name New User#", "You are already on here as User#",
+                                          colour::LightRed};
 constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#", "You used the same phone number as User#",
-                                       14};
-constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#", 15};
+                                       colour::Yellow};
+constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#",
+                                         colour::White};
 
 void AppendSysopLine(std::string_view line) {
   dos::TextFile message(Check.MessageFileName);
@@ -86,7 +89,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
   WriteRunLine(message, Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
                              NumberText(NewUser.NewUserNumber)}));
   ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
-  ColourLine(13, Cat({"Informing ", NameCase(Session.SysopName)}));
+  ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
   NewLine();
   message.Close();
   Check.FindingReported = true;
@@ -157,8 +160,8 @@ bool AllowedNameCharacter(unsigned char c) {
 }
 
 void ReportIllegalCharacter() {
-  ColourLine(13, "You used illegal charactors in your User Name!");
-  ColourLine(13, "Only the letters A through Z and numbers 0 to 9 are allowed");
+  ColourLine(colour::LightMagenta, "You used illegal charactors in your User Name!");
+  ColourLine(colour::LightMagenta, "Only the letters A through Z and numbers 0 to 9 are allowed");
   dos::TextFile message(Check.MessageFileName);
   message.Append();
   WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
@@ -195,7 +198,7 @@ void FindNewUser() {
     return;
   }
   base.reset();
-  ColourLine(12, "Um.. you're not in the userfile");
+  ColourLine(colour::LightRed, "Um.. you're not in the userfile");
   // The run ends here, so the door is given free again.
   ReleaseInUse();
   proc::EndProcess(exit_code::Normal);
@@ -245,7 +248,7 @@ void CheckDuplicates() {
 
 void CheckNameCharacters() {
   Check.IllegalNameFound = false;
-  ColourLine(13, "Checking for Illegal ASCII charactors in your name.");
+  ColourLine(colour::LightMagenta, "Checking for Illegal ASCII charactors in your name.");
   const ChosenBase chosen = ChooseBase();
   Text255 name;
   if (chosen.Source.Format == UserBaseFormat::UserLst && chosen.Fault.empty()) {

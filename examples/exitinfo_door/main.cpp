@@ -8,6 +8,7 @@
 //   exitinfo_door [node [drop-file directory]]
 #include <string_view>
 
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/screen/display_file.h"
 #include "kit/session/drop_files.h"
@@ -25,7 +26,7 @@ constexpr std::string_view DisplayFileName = "CALLER";
 int argument_count = 0;
 char** arguments = nullptr;
 
-void SayGoodbye() { LocalLine(0, 15, 0, "\xFE EXITINFO door ended"); }
+void SayGoodbye() { LocalLineColourBoth(colour::Black, colour::White, colour::Steady, "\xFE EXITINFO door ended"); }
 
 void Body() {
   KitStartup();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
 #include "kit/common/text.h"
@@ -73,7 +74,7 @@ struct Viewer {
   bool non_stop = false;
 
   void RestoreTextColour() const {
-    if (text_colour != 0) SendColour(0, text_colour, 0);
+    if (text_colour != 0) SendColour(colour::Black, text_colour, colour::Steady);
   }
 
   // Returns false when the caller asked to stop.
@@ -82,12 +83,12 @@ struct Viewer {
     lines = 0;
     if (pause_mode == 1) {
       if (Session.StatusLineOn) KeepAboveStatusLine();
-      SendColour(0, prompt_colour, 0);
+      SendColour(colour::Black, prompt_colour, colour::Steady);
       PromptKey("---PAUSED---", prompt_colour);
       RestoreTextColour();
     } else if (pause_mode == 2) {
-      SendColour(0, prompt_colour, 0);
-      PutText(0, prompt_colour, 0, "More? (Y,n) ");
+      SendColour(colour::Black, prompt_colour, colour::Steady);
+      PutText(colour::Black, prompt_colour, colour::Steady, "More? (Y,n) ");
       char answer;
       do {
         answer = dos::UpCase(GetKey());
@@ -266,8 +267,8 @@ void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t pr
 
   dos::TextFile file(name.View());
   if (file.TryReset() != 0) {
-    PutText(0, 1, 0, "ShowFile Error: missing file: ");
-    PutLine(0, 5, 0, name);
+    PutText(colour::Black, colour::Blue, colour::Steady, "ShowFile Error: missing file: ");
+    PutLine(colour::Black, colour::Magenta, colour::Steady, name);
     return;
   }
   Viewer viewer{text_colour, pause_mode, prompt_colour};

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/common/colours.h"
 #include "kit/screen/direct_video.h"
 #include "kit/screen/regions.h"
 #include "kit/session/caller_flags.h"
@@ -12,11 +13,11 @@
 
 namespace {
 
-constexpr std::uint8_t Black = 0;
-constexpr std::uint8_t Green = 2;
-constexpr std::uint8_t LightRed = 12;
-constexpr std::uint8_t Yellow = 14;
-constexpr std::uint8_t White = 15;
+using colour::Black;
+using colour::Green;
+using colour::LightRed;
+using colour::White;
+using colour::Yellow;
 
 constexpr int LeftLabel = 3, LeftValue = 13, RightLabel = 42, RightValue = 54;
 constexpr int ShownMs = 500;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
@@ -32,9 +33,9 @@ bool CanEnter(std::string_view name) {
 // the process for that instead; the line then goes to the local screen only.
 void DirectoryMessage(std::uint8_t foreground, std::string_view text) {
   if (Session.DefaultsSet) {
-    PutLine(0, foreground, 0, text);
+    PutLine(colour::Black, foreground, colour::Steady, text);
   } else {
-    LocalLine(0, foreground, 0, text);
+    LocalLineColourBoth(colour::Black, foreground, colour::Steady, text);
   }
 }
 

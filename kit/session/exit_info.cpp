@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
 #include "kit/common/fixed_text.h"
@@ -24,7 +25,7 @@ using Record = std::vector<std::uint8_t>;
 
 std::string_view Bytes(const Record& record) { return {reinterpret_cast<const char*>(record.data()), record.size()}; }
 
-void Say(std::string_view line) { LocalLine(0, 15, 0, line); }
+void Say(std::string_view line) { LocalLineColourBoth(colour::Black, colour::White, colour::Steady, line); }
 
 // The first record of a file as records of `size` bytes.
 Record ReadFirstRecord(std::string_view name, std::size_t size) {

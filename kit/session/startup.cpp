@@ -1,6 +1,7 @@
 #include "kit/session/startup.h"
 
 #include "kit/common/clock_text.h"
+#include "kit/common/colours.h"
 #include "kit/common/file_checks.h"
 #include "kit/common/text.h"
 #include "kit/session/directory_prefix.h"
@@ -52,11 +53,12 @@ void KitStartup() {
 
   Session.DebugLogOn = UpperText(dos::SettingValue("QU_DEBUG")) == "ON";
   CheckSwitch("QU_DEBUG", Session.DebugLogOn);
-  if (Session.DebugLogOn) LocalLine(0, 15, 0, "Debugging Log enabled - QU_DEBUG.LOG");
+  if (Session.DebugLogOn)
+    LocalLineColourBoth(colour::Black, colour::White, colour::Steady, "Debugging Log enabled - QU_DEBUG.LOG");
 
   NewLine();
-  LocalLine(0, 15, 0, "\xFE Compiled Using Quillo Version 3.2/b1");
-  LocalLine(0, 15, 1, "\xFE Compiled on Feb 6, 1992");
+  LocalLineColourBoth(colour::Black, colour::White, colour::Steady, "\xFE Compiled Using Quillo Version 3.2/b1");
+  LocalLineColourBoth(colour::Black, colour::White, colour::Blinking, "\xFE Compiled on Feb 6, 1992");
 }
 
 void DetectVideo() {
@@ -161,11 +163,12 @@ Text45 BbsDirectory() {
   }
   if (directory.empty()) {
     if (Session.IsQbbs275 || Session.IsRa10x) {
-      LocalText(0, 15, 0, "\xFE WARNING!  Environment Variable ");
-      if (Session.IsQbbs275) LocalText(0, 14, 0, "QUICK ");
-      if (Session.IsRa10x) LocalText(0, 14, 0, "RA ");
-      LocalLine(0, 15, 0, "is not set.");
-      LocalLine(0, 13, 1, "\xFE Multi-Node FUNCTIONs have been disabled!");
+      LocalTextColourBoth(colour::Black, colour::White, colour::Steady, "\xFE WARNING!  Environment Variable ");
+      if (Session.IsQbbs275) LocalTextColourBoth(colour::Black, colour::Yellow, colour::Steady, "QUICK ");
+      if (Session.IsRa10x) LocalTextColourBoth(colour::Black, colour::Yellow, colour::Steady, "RA ");
+      LocalLineColourBoth(colour::Black, colour::White, colour::Steady, "is not set.");
+      LocalLineColourBoth(colour::Black, colour::LightMagenta, colour::Blinking,
+                          "\xFE Multi-Node FUNCTIONs have been disabled!");
       dos::Delay(2000);
       Session.IsRa10x = false;
       Session.IsQbbs275 = false;

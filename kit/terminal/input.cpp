@@ -1,5 +1,6 @@
 #include "kit/terminal/input.h"
 
+#include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/fixed_text.h"
 #include "kit/session/node_use.h"
@@ -117,7 +118,7 @@ char GetKey() {
 
 void PromptKey(std::string_view text, std::uint8_t foreground) {
   const Text255 prompt = text;
-  PutText(0, foreground, 0, prompt);
+  PutText(colour::Black, foreground, colour::Steady, prompt);
   GetKey();
   for (std::size_t i = 0; i < prompt.size(); ++i) EraseBack(' ');
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/common/colours.h"
 #include "kit/common/fixed_text.h"
 #include "kit/screen/regions.h"
 #include "kit/session/session_state.h"
@@ -13,11 +14,8 @@
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
 #include "platform/process/termination.h"
+#include "platform/video/ansi_colours.h"
 #include "platform/wiring/wiring.h"
-
-// IBM text colour number 0-7 to the ANSI colour digit: blue and red, cyan
-// and brown change places.
-const std::array<std::uint8_t, 8> AnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7};
 
 namespace {
 
@@ -75,10 +73,10 @@ void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t b
     foreground = static_cast<std::uint8_t>(foreground - 8);
     bright = '1';
   }
-  // The callers keep to 0-7 here; the mask only keeps a stray value inside
-  // the map.
-  const std::string f = std::to_string(AnsiColourMap[foreground & 7]);
-  const std::string b = std::to_string(AnsiColourMap[background & 7]);
+  // The callers keep to 0-7 here; a stray value is taken as its low three
+  // bits.
+  const std::string f = std::to_string(video::AnsiDigitOf(foreground));
+  const std::string b = std::to_string(video::AnsiDigitOf(background));
 
   std::string sequence(1, control::Escape);
   sequence += '[';
@@ -96,10 +94,10 @@ void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t b
   }
 }
 
-void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background, std::uint8_t foreground,
+void PutString(std::string_view text, LineEnd line_end, std::uint8_t background, std::uint8_t foreground,
                std::uint8_t blink) {
   Text255 line = text;
-  if (line_end_mode.substr(0, 5) == "CrLf") line += "\r\n";
+  if (line_end == LineEnd::CrLf) line += "\r\n";
 
   WatchSession();
 
@@ -125,12 +123,12 @@ void PutString(std::string_view text, std::string_view line_end_mode, std::uint8
 }
 
 void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
-  PutString(text, "CrLf", background, foreground, blink);
+  PutString(text, LineEnd::CrLf, background, foreground, blink);
   if (Session.StatusLineOn) KeepAboveStatusLine();
 }
 
 void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
-  PutString(text, "NoCrLf", background, foreground, blink);
+  PutString(text, LineEnd::None, background, foreground, blink);
 }
 
 void NewLine() {
@@ -162,7 +160,7 @@ void ClearScreen() {
 
   if (!Session.StatusLineOn) {
     if (Session.AnsiMode) {
-      PutText(0, 15, 0, ansi_clear);
+      PutText(colour::Black, colour::White, colour::Steady, ansi_clear);
     } else {
       console::ClearScreen();
       SendChar(control::FormFeed);
@@ -182,13 +180,13 @@ void ClearScreen() {
   console::GotoXY(1, 1);
 }
 
-void LocalText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+void LocalTextColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
   SendColour(background, foreground, blink);
   WriteLocal(text);
   SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
 }
 
-void LocalLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+void LocalLineColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
   SendColour(background, foreground, blink);
   WriteLocal(text);
   WriteLocal("\r\n");

@@ -1,22 +1,27 @@
 // Output to both screens, with colour.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
-extern const std::array<std::uint8_t, 8> AnsiColourMap;
-
 void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
 void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
-void PutString(std::string_view text, std::string_view line_end_mode, std::uint8_t background, std::uint8_t foreground,
+// What PutString puts after the text.
+enum class LineEnd { None, CrLf };
+// The text (and line end, cut with it at 255 characters) to the caller and,
+// while the echo is on or the session is local, to the local screen; the
+// colour first when it differs from the current one.
+void PutString(std::string_view text, LineEnd line_end, std::uint8_t background, std::uint8_t foreground,
                std::uint8_t blink);
 void NewLine();
 void EraseBack(char c);
 void ClearScreen();
 void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink);
-void LocalLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
-void LocalText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+// A text (a line: with its line end) on the local screen only. Its colour,
+// and then the current colour again, go to both sides as SendColour sends
+// them: an ANSI caller receives the two colour sequences without the text.
+void LocalLineColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+void LocalTextColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
 void CursorTo(int row, int column);
 void KeepAboveStatusLine();
 

@@ -4,16 +4,13 @@
 #include <cstring>
 
 #include "platform/dos/control_bytes.h"
+#include "platform/video/ansi_colours.h"
 #include "platform/video/video.h"
 
 namespace console {
 namespace {
 
 constexpr int Cells = video::Columns * video::Rows;
-
-// ANSI colour digit to IBM colour number (and back: the map is its own
-// inverse): red and blue, yellow and cyan swap places.
-constexpr std::uint8_t AnsiToIbm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -223,9 +220,9 @@ void AnsiDriver::SelectGraphicRendition() {
     } else if (p == 7) {
       reverse_ = true;
     } else if (p >= 30 && p <= 37) {
-      foreground_ = AnsiToIbm[p - 30];
+      foreground_ = video::IbmColourOf(static_cast<std::uint8_t>(p - 30));
     } else if (p >= 40 && p <= 47) {
-      background_ = AnsiToIbm[p - 40];
+      background_ = video::IbmColourOf(static_cast<std::uint8_t>(p - 40));
     } else if (p == 38 || p == 48) {
       // An extended colour the screen does not have: skip its numbers.
       const int kind = Param(i + 1, -1);

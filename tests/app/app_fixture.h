@@ -19,6 +19,7 @@
 #include "platform/testing.h"
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
@@ -26,12 +27,10 @@
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
+    FreshSession();
     wiring::Connect();  // as at start-up
     clock_.Install();
     screen_.emplace();
-    keyboard::ResetKeyboardForTest();
-    SetSessionDefaults();
     Session.LocalMode = true;
     Check = CheckRunState{};
     NewUser = NewUserData{};
@@ -39,8 +38,7 @@ class AppTest : public ::testing::Test {
 
   void TearDown() override {
     screen_.reset();
-    keyboard::ResetKeyboardForTest();
-    proc::ResetForTest();
+    FreshPlatform();
   }
 
   // What has reached the local screen since the last call.

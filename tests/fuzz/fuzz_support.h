@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace fuzz {
@@ -33,9 +34,7 @@ inline void Fresh() {
   }();
   (void)dir;
   wiring::Connect();
-  proc::ResetForTest();
-  console::ResetConsoleForTest(-1);
-  keyboard::ResetKeyboardForTest();
+  FreshPlatform();
   Clock().Set(1994, 3, 1, 12, 0, 0);
   Clock().on_wait = nullptr;
 }

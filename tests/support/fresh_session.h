@@ -1,14 +1,12 @@
-// The session as a test of the kit starts from: no end of the process
-// pending, a local console that shows nothing, every setting at its default.
+// The session as a test of the kit starts from: the platform afresh
+// (tests/support/fresh_platform.h) and every setting of the session at its
+// default.
 #pragma once
 
 #include "kit/session/session_state.h"
-#include "platform/console/console.h"
-#include "platform/process/termination.h"
-#include "platform/testing.h"
+#include "tests/support/fresh_platform.h"
 
-inline void FreshSession() {
-  proc::ResetForTest();
-  console::ResetConsoleForTest(-1);
+inline void FreshSession(int console_fd = -1) {
+  FreshPlatform(console_fd);
   SetSessionDefaults();
 }

@@ -23,6 +23,7 @@
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,8 +73,7 @@ class ShowFileTest : public ::testing::Test {
   }
   void TearDown() override {
     local_.reset();
-    keyboard::ResetKeyboardForTest();
-    proc::ResetForTest();
+    FreshPlatform();
   }
 
   std::string Drain() { return local_->Take(); }

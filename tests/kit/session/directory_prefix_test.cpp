@@ -11,17 +11,14 @@
 #include "platform/console/console.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 class DirectoryPrefix : public ::testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    SetSessionDefaults();
-    console::ResetConsoleForTest(-1);
-  }
+  void SetUp() override { FreshSession(); }
   TempDir dir_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,8 +45,7 @@ class DropPlace : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"QU_DROPDIR", "QU_DROPFILE", "RA", "QUICK"}) unsetenv(name);
     dos::ReloadDriveMap();
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
+    FreshPlatform();
     dos::ResetSettingProblemsForTest();
     SetSessionDefaults();
     Session.UseExitInfo = false;

@@ -48,10 +48,15 @@ class ExitInfo : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshSession();
+    // Reading the drop file with EXITINFO shows the sysop information
+    // screen, which opens its box frame by frame and then pauses: on this
+    // clock that takes no time.
+    clock_.Install();
     Session.UseExitInfo = true;
     Session.IsRa10x = true;
   }
   TempDir dir_;
+  FakeClock clock_{1994, 3, 1, 12, 0, 0};
 };
 
 TEST_F(ExitInfo, Ra004RoundTrip) {

@@ -18,6 +18,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/live_holder.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
@@ -47,10 +48,7 @@ class NodeUse : public ::testing::Test {
   void SetUp() override {
     setenv("RA", ".", 1);
     unsetenv("QUICK");
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    keyboard::ResetKeyboardForTest();
-    SetSessionDefaults();
+    FreshSession();
     Session.UseExitInfo = false;
     Session.UserName = "John Smith";
   }

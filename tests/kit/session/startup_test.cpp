@@ -20,6 +20,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
@@ -54,12 +55,7 @@ class EnvSetting {
 
 class Startup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
-    video::ResetVideoForTest();
-    SetSessionDefaults();
-  }
+  void SetUp() override { FreshSession(); }
   void TearDown() override {
     proc::ResetForTest();
     dos::ReloadDriveMap();

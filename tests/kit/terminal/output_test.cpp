@@ -50,11 +50,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, ColourSequenceTest,
                                            ColourCase{6, 3, 2, "[0;0;36;43m"}, ColourCase{3, 6, 0, "[0;0;33;46m"},
                                            ColourCase{7, 9, 1, "[1;5;34;47m"}));
 
-TEST_F(OutputTest, ColourMapSwapsBlueAndRedCyanAndBrown) {
-  const std::array<std::uint8_t, 8> expected = {0, 4, 2, 6, 1, 5, 3, 7};
-  EXPECT_EQ(AnsiColourMap, expected);
-}
-
 TEST_F(OutputTest, NoColourSequenceForACallerWithoutAnsi) {
   Remote(false);
   SendColour(4, 2, 1);
@@ -93,27 +88,27 @@ TEST_F(OutputTest, SendColourDoesNotMoveTheCurrentColour) {
 
 struct LineEndCase {
   std::string text;
-  const char* mode;
+  LineEnd line_end;
   std::string expected;
 };
 
 class LineEndTest : public TerminalTest, public ::testing::WithParamInterface<LineEndCase> {};
 
-TEST_P(LineEndTest, OnlyCrLfExactlyAddsTheLineEnd) {
+TEST_P(LineEndTest, OnlyCrLfAddsTheLineEnd) {
   const LineEndCase& c = GetParam();
   Remote();
-  PutString(c.text, c.mode, 0, 15, 0);
+  PutString(c.text, c.line_end, 0, 15, 0);
   EXPECT_EQ(Sent(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LineEndTest,
-                         ::testing::Values(LineEndCase{"ab", "CrLf", "ab\r\n"}, LineEndCase{"ab", "NoCrLf", "ab"},
-                                           LineEndCase{"ab", "crlf", "ab"}, LineEndCase{"ab", "CrLfX", "ab"},
-                                           LineEndCase{"ab", "", "ab"},
-                                           // the line end is cut with the text at 255 characters
-                                           LineEndCase{std::string(253, 'x'), "CrLf", std::string(253, 'x') + "\r\n"},
-                                           LineEndCase{std::string(254, 'x'), "CrLf", std::string(254, 'x') + "\r"},
-                                           LineEndCase{std::string(255, 'x'), "CrLf", std::string(255, 'x')}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LineEndTest,
+    ::testing::Values(LineEndCase{"ab", LineEnd::CrLf, "ab\r\n"}, LineEndCase{"ab", LineEnd::None, "ab"},
+                      LineEndCase{"", LineEnd::CrLf, "\r\n"}, LineEndCase{"", LineEnd::None, ""},
+                      // the line end is cut with the text at 255 characters
+                      LineEndCase{std::string(253, 'x'), LineEnd::CrLf, std::string(253, 'x') + "\r\n"},
+                      LineEndCase{std::string(254, 'x'), LineEnd::CrLf, std::string(254, 'x') + "\r"},
+                      LineEndCase{std::string(255, 'x'), LineEnd::CrLf, std::string(255, 'x')}));
 
 TEST_F(OutputTest, BellReachesTheCallerButNotTheLocalScreen) {
   Remote();
@@ -174,17 +169,17 @@ TEST_F(OutputTest, LocalLineShowsTextOnlyLocallyAndRestoresTheColour) {
   PutText(0, 14, 0, "");
   Sent();
   Shown();
-  LocalLine(0, 12, 0, "Note\x07");
+  LocalLineColourBoth(0, 12, 0, "Note\x07");
   EXPECT_EQ(Sent(), Esc("[0;1;31;40m") + Esc("[0;1;33;40m"));
   EXPECT_EQ(Shown(), Esc("[0;1;31;40m") + "Note\x07\r\n" + Esc("[0;1;33;40m"));
-  LocalText(0, 10, 0, "More");
+  LocalTextColourBoth(0, 10, 0, "More");
   EXPECT_EQ(Shown(), Esc("[0;1;32;40m") + "More" + Esc("[0;1;33;40m"));
   EXPECT_EQ(Session.CurrentForeground, 14);
 }
 
 TEST_F(OutputTest, LocalLineWithoutAnsiIsJustTheText) {
   Remote(false);
-  LocalLine(0, 12, 0, "Note");
+  LocalLineColourBoth(0, 12, 0, "Note");
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(Shown(), "Note\r\n");
   EXPECT_EQ(ScreenRow(1), "Note");

@@ -24,6 +24,7 @@
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 
 // A fake clock that can also act each time the time is read.
 class WatchedClock : public FakeClock {
@@ -43,7 +44,6 @@ inline std::string Esc(std::string_view rest) { return "\x1B" + std::string(rest
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
     wiring::Connect();  // as at start-up
     clock.Install();
 
@@ -59,11 +59,7 @@ class TerminalTest : public ::testing::Test {
     local_read = pipe_fds[0];
     local_write = pipe_fds[1];
     fcntl(local_read, F_SETFL, O_NONBLOCK);
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest(local_write);
-    keyboard::ResetKeyboardForTest();
-
-    SetSessionDefaults();
+    FreshSession(local_write);
     Session.VideoSegment = 0xB800;  // as the start-up finds a colour adapter
     Session.VideoOffset = 0;
     Session.MinutesLeft = 60;

@@ -11,16 +11,13 @@
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
 #include "screen_helpers.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class ConsoleDriver : public testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-  }
+  void SetUp() override { FreshPlatform(); }
   static void Put(const std::string& bytes) { ASSERT_EQ(console::Write(bytes), 0); }
 };
 

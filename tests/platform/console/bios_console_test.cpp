@@ -7,16 +7,13 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "screen_helpers.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class BiosConsole : public testing::Test {
  protected:
-  void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-  }
+  void SetUp() override { FreshPlatform(); }
 };
 
 TEST_F(BiosConsole, CursorIsSharedWithTheDriver) {

@@ -17,6 +17,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "screen_helpers.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/pipe.h"
 
 namespace {
@@ -25,9 +26,7 @@ class ConsoleStreams : public testing::Test {
  protected:
   void SetUp() override {
     std::signal(SIGPIPE, SIG_IGN);
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
+    FreshPlatform();
     unsetenv("QU_CONSOLE");
     unsetenv("QU_SCREEN");
     console::SetStandardStreamsForTest(out.write_fd, in.read_fd);

@@ -16,15 +16,14 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 class ScreenDumpTest : public testing::Test {
  protected:
   void SetUp() override {
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
+    FreshPlatform();
     setenv("QU_CONSOLE", "none", 1);
   }
   void TearDown() override {

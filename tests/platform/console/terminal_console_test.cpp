@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "pty.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ class TerminalConsole : public testing::Test {
   void SetUp() override {
     if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal on this machine";
     clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
+    FreshPlatform();
     unsetenv("QU_SCREEN");
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");

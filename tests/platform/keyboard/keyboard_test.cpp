@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/pipe.h"
 
 namespace {
@@ -23,10 +24,7 @@ class Keyboard : public testing::Test {
  protected:
   void SetUp() override {
     clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    console::ResetConsoleForTest();
-    keyboard::ResetKeyboardForTest();
+    FreshPlatform();
   }
   void TearDown() override {
     console::ResetConsoleForTest();

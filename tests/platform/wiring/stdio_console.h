@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_platform.h"
 #include "tests/support/pipe.h"
 
 class WatchingClock : public FakeClock {
@@ -31,17 +32,14 @@ class StdioConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
     clock.Install();
-    proc::ResetForTest();
-    video::ResetVideoForTest();
-    keyboard::ResetKeyboardForTest();
+    FreshPlatform();
     console::SetStandardStreamsForTest(out.write_fd, in.read_fd);
     setenv("QU_CONSOLE", "stdio", 1);
   }
   void TearDown() override {
     console::ResetConsoleForTest();
     console::SetStandardStreamsForTest(1, 0);
-    keyboard::ResetKeyboardForTest();
-    proc::ResetForTest();
+    FreshPlatform();
     unsetenv("QU_CONSOLE");
   }
   WatchingClock clock;

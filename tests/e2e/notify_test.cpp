@@ -77,6 +77,10 @@ TEST_F(NotifyTest, TheTelegramFollowsTheMessageAlreadyWaitingForTheSysop) {
   const std::string waiting = "\x01n\x01h\x01y Telegram from Deckard on node 2:\r\n\x01n Call me.\r\n";
   board.Write("data/msgs/0001.msg", waiting);
   DoorProcess door(Notifying("synchronet:" + board.PathOf("data/")));
+  // The telegram goes out while the caller reads the prompt, before his key.
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  for (int i = 0; i < 20000 && board.Read("data/msgs/0001.msg") == waiting; ++i) ::usleep(1000);
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
   RunStandard(door);
   EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
   EXPECT_TRUE(NotifyLines().empty());
@@ -90,8 +94,8 @@ TEST_F(NotifyTest, ACleanRunSendsNothingUnlessEveryRunIsAskedFor) {
   for (const char* every_run : {"OFF", "ON"}) {
     SCOPED_TRACE(every_run);
     fs::remove(board.PathOf("data/msgs/0002.msg"));
-    DoorProcess door(Notifying("synchronet:" + board.PathOf("data") + ":2",
-                               {std::string("MIRABEX_NOTIFY_ALL=") + every_run}));
+    DoorProcess door(
+        Notifying("synchronet:" + board.PathOf("data") + ":2", {std::string("MIRABEX_NOTIFY_ALL=") + every_run}));
     EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
     if (std::string_view(every_run) == "OFF") {
       EXPECT_FALSE(board.Exists("data/msgs/0002.msg"));
@@ -163,8 +167,9 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   Exec(reader,
        "CREATE TABLE email(id INTEGER PRIMARY KEY, sender TEXT COLLATE NOCASE, recipient TEXT COLLATE NOCASE, "
        "subject TEXT, body TEXT, date INTEGER, seen INTEGER)");
-  Exec(reader, "INSERT INTO email (sender, recipient, subject, body, date, seen) VALUES('Deckard', 'sam keller', "
-               "'hello', 'hi', 1, 1)");
+  Exec(reader,
+       "INSERT INTO email (sender, recipient, subject, body, date, seen) VALUES('Deckard', 'sam keller', "
+       "'hello', 'hi', 1, 1)");
   // The board's mail reader in the middle of a read transaction.
   Exec(reader, "BEGIN");
   ASSERT_EQ(Unread(reader, "Sam Keller"), 0);
@@ -241,7 +246,8 @@ class EnigmaScriptTest : public NotifyTest {
   void SetUp() override {
     if (::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node not found: the ENiGMA script is not run";
     fs::create_directories(board.PathOf("enigma"));
-    fs::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/e2e/data/enigma/oputil.js", board.PathOf("enigma/oputil.js"));
+    fs::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/e2e/data/enigma/oputil.js",
+                  board.PathOf("enigma/oputil.js"));
   }
   const std::string Script = std::string(MIRABEX_SOURCE_DIR) + "/examples/notify/enigma_post.js";
 };

@@ -18,6 +18,8 @@ namespace {
 
 // How long a killed program is given to be reaped before the door ends.
 constexpr int KillGraceMs = 500;
+// The end wait looks at the break at least this often.
+constexpr std::int64_t WaitSliceMs = 100;
 
 }  // namespace
 
@@ -135,7 +137,9 @@ std::vector<std::string> FinishDelivery(const std::shared_ptr<Delivery>& deliver
     }
     const std::int64_t left = deadline - clock.SteadyMs();
     if (left <= 0) break;
-    clock.Wait(static_cast<int>(left), std::span<const int>(&done_fd, 1));
+    // A signal wakes the wait; one that comes just before it is seen at the
+    // next slice.
+    clock.Wait(static_cast<int>(left < WaitSliceMs ? left : WaitSliceMs), std::span<const int>(&done_fd, 1));
     DrainDone(*delivery);
   }
   char waited[32];

@@ -43,5 +43,7 @@ Text255 UserListName();
 
 void ReturnPrompt();
 [[noreturn]] void BackToBoard();
-// The whole run, steps 2 to 16; argv[1] is the node text.
+// The whole run after the kit's start-up: the drop file, the line, the
+// in-use test, the configuration, the checks and the way back to the
+// board; argv[1] is the node text.
 void CheckRun(int argc, char** argv);

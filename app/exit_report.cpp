@@ -21,11 +21,16 @@
 
 namespace {
 
+// "ORBELTA.ON", " Status.dat not found" and " Parvish.cfg not found" are
+// the door's own texts, kept byte for byte as sysops know them: the name of
+// a semaphore the door deletes at every end when it finds one, and the exit
+// reasons shown for codes 7 and 8, whose words do not name what ended the
+// run (a transmit error, a missing mirabex.cfg).
 constexpr std::string_view ErrorLogName = "PROG_ERR.LOG";
 constexpr std::string_view OrbeltaName = "ORBELTA.ON";
 
 // Why the door ended, for the exit codes 0 to 9; codes 4 and 5 share their
-// text, and the texts of 7 and 8 are the door's own words for them.
+// text.
 struct ExitReason {
   exit_code::Code Code;
   std::string_view Text;

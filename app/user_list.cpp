@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "app/check_run.h"
+#include "app/door_log.h"
 #include "app/notify/run_lines.h"
 #include "app/record_text.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
+#include "app/user_base/new_user_number.h"
+#include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_lst_base.h"
 #include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
+#include "kit/common/file_checks.h"
 #include "kit/common/text.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
@@ -22,6 +26,7 @@
 #include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 NewUserData NewUser;
@@ -33,9 +38,10 @@ constexpr const char* UserBaseSetting = "MIRABEX_USERS";
 // The user base of this run, as the setting names it.
 struct ChosenBase {
   UserBaseSource Source;
-  bool Named = false;  // by MIRABEX_USERS, not the configuration's user.lst
-  std::string Value;   // the setting's value, when named
-  std::string Fault;   // why the value names no base
+  bool Named = false;  // by MIRABEX_USERS or SBBSDATA, not the configuration's user.lst
+  bool FromSbbsData = false;
+  std::string Value;  // the setting's value, when named
+  std::string Fault;  // why the value names no base
 };
 
 ChosenBase ChooseBase() {
@@ -45,6 +51,16 @@ ChosenBase ChooseBase() {
   if (chosen.Named) chosen.Value = value;
   if (!UserBaseFromEnvironment(UserListName().View(), chosen.Source, chosen.Fault))
     chosen.Fault = std::string(UserBaseSetting) + ": " + chosen.Fault;
+  // On Synchronet, which sets SBBSDATA for every door and keeps no
+  // user.lst, the board's own base when the configuration's list is not
+  // there.
+  const std::string_view data = dos::SettingValue("SBBSDATA");
+  if (!chosen.Named && !data.empty() && !FileExists(chosen.Source.Path)) {
+    chosen.Source = UserBaseSource{UserBaseFormat::Synchronet,
+                                   std::string(data) + (data.back() == '/' ? "" : "/") + "user/user.tab"};
+    chosen.Named = chosen.FromSbbsData = true;
+    chosen.Value = "synchronet:" + chosen.Source.Path;
+  }
   return chosen;
 }
 
@@ -102,6 +118,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
 enum class SkipReason {
   None,
   NotKept,   // the base keeps no such field for anyone
+  NotAsked,  // the board does not ask new users for it
   NotGiven,  // on a board's own base: the new user's field is empty
 };
 
@@ -109,6 +126,7 @@ struct DuplicateCheck {
   std::string_view Label;     // "real name"
   std::string_view Singular;  // "real name"
   std::string_view Plural;    // "real names"
+  std::string_view Question;  // "real name", as the board asks it
   SkipReason Skip = SkipReason::None;
 };
 
@@ -127,17 +145,26 @@ std::string Joined(const std::vector<std::string_view>& texts, std::string_view 
 // no check is skipped.
 std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat format) {
   std::string text;
-  for (SkipReason reason : {SkipReason::NotKept, SkipReason::NotGiven}) {
+  for (SkipReason reason : {SkipReason::NotKept, SkipReason::NotAsked, SkipReason::NotGiven}) {
     std::vector<std::string_view> labels, nouns;
+    bool address = false;
     for (const DuplicateCheck& check : checks) {
       if (check.Skip != reason) continue;
       labels.push_back(check.Label);
-      nouns.push_back(reason == SkipReason::NotKept ? check.Plural : check.Singular);
+      nouns.push_back(reason == SkipReason::NotKept    ? check.Plural
+                      : reason == SkipReason::NotAsked ? check.Question
+                                                       : check.Singular);
+      address = address || check.Label == "address";
     }
     if (labels.empty()) continue;
     if (!text.empty()) text += "; ";
     text += Joined(labels, " and ") + (labels.size() > 1 ? " checks skipped: " : " check skipped: ");
     const std::string base = "the user base (" + std::string(FormatName(format)) + ")";
+    if (reason == SkipReason::NotAsked) {
+      text += "the board asks no " + Joined(nouns, " or ");
+      if (address) text += ", and its address field may hold a survey answer";
+      continue;
+    }
     text += reason == SkipReason::NotKept ? base + " keeps no " + Joined(nouns, " or ")
                                           : "the new user's record in " + base + " holds no " + Joined(nouns, " or ");
   }
@@ -148,9 +175,10 @@ std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat 
 // A field the base does not keep is never compared: every user would match
 // every other. On a board's own base an empty field of the new user is not
 // compared either (the board did not ask for it, or the user gave none); in
-// a user.lst empty fields match each other, as they always have.
-SkipReason SkipFor(bool kept, bool board_base, std::string_view new_value) {
+// a user.lst empty fields match each other.
+SkipReason SkipFor(bool kept, bool board_base, std::string_view new_value, bool asked = true) {
   if (!kept) return SkipReason::NotKept;
+  if (!asked) return SkipReason::NotAsked;
   if (board_base && new_value.empty()) return SkipReason::NotGiven;
   return SkipReason::None;
 }
@@ -179,12 +207,21 @@ void FindNewUser() {
   Check.UserListUnreadable = false;
   Check.UserListFault.Clear();
   const ChosenBase chosen = ChooseBase();
+  if (chosen.FromSbbsData)
+    WriteDoorLogLine(Cat({"User base ", chosen.Value, " (SBBSDATA; there is no ", UserListName(), ")"}));
   std::unique_ptr<UserBase> base = OpenChosen(chosen);
   if (!base) return;
 
   const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
+  const bool board_base = chosen.Source.Format != UserBaseFormat::UserLst;
+  const WantedNumber wanted = board_base ? NewUserNumberWanted() : WantedNumber{};
   FoundUser found;
-  if (FindNewUserInBase(*base, chosen.Source.Format, key, found)) {
+  NumberCheck number_check;
+  const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);
+  if (const std::string untrusted = UntrustedNumberText(wanted, number_check, FormatName(chosen.Source.Format));
+      !untrusted.empty())
+    AppendSysopLine(Cat({NameCase(Session.UserName), " - ", untrusted}));
+  if (have) {
     NewUser.NewName = found.Name;
     NewUser.NewRealName = found.RealName;
     NewUser.NewAddress = found.Address;
@@ -216,10 +253,16 @@ void CheckDuplicates() {
   const UserBaseFormat format = chosen.Source.Format;
   const UserBaseFields kept = FieldsKept(format);
   const bool board_base = format != UserBaseFormat::UserLst;
+  // What a Synchronet board does not ask is not compared.
+  const SynchronetQuestions asked =
+      format == UserBaseFormat::Synchronet ? SynchronetQuestionsOfTheBoard() : SynchronetQuestions{};
   DuplicateCheck checks[3] = {
-      {"real name", "real name", "real names", SkipFor(true, board_base, NewUser.NewRealName)},
-      {"phone", "phone number", "phone numbers", SkipFor(kept.Phone, board_base, NewUser.NewPhone)},
-      {"address", "address", "addresses", SkipFor(kept.Address, board_base, NewUser.NewAddress)},
+      {"real name", "real name", "real names", "real name",
+       SkipFor(true, board_base, NewUser.NewRealName, asked.Asks(synchronet_question::RealName))},
+      {"phone", "phone number", "phone numbers", "phone number",
+       SkipFor(kept.Phone, board_base, NewUser.NewPhone, asked.Asks(synchronet_question::Phone))},
+      {"address", "address", "addresses", "street address",
+       SkipFor(kept.Address, board_base, NewUser.NewAddress, asked.Asks(synchronet_question::Address))},
   };
   // Once per run, before the findings.
   if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())

@@ -309,6 +309,135 @@ void ReapDoors(std::map<pid_t, Node>& running) {
   }
 }
 
+// The door and the board as absolute paths; false (with the reason on
+// standard error) when the board is no directory or the door cannot run.
+// A board without mirabex.cfg or user.lst is only noted: the door tells
+// the caller itself.
+bool CheckPlaces(Options& options) {
+  std::error_code ec;
+  options.door = std::filesystem::absolute(options.door, ec).string();
+  options.board = std::filesystem::absolute(options.board, ec).lexically_normal().string();
+  if (options.board.size() > 1 && options.board.back() == '/') options.board.pop_back();
+  struct stat st {};
+  if (stat(options.board.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::cerr << "door_launcher: " << options.board << " is not a directory\n";
+    return false;
+  }
+  if (access(options.door.c_str(), X_OK) != 0) {
+    std::cerr << "door_launcher: cannot run " << options.door << " (--door PATH)\n";
+    return false;
+  }
+  for (const char* needed : {"mirabex.cfg", "user.lst"})
+    if (access((options.board + "/" + needed).c_str(), F_OK) != 0)
+      std::cerr << "door_launcher: note: " << options.board << " has no " << needed << "\n";
+  return true;
+}
+
+// A door that ends wakes the loop through the self-pipe; Ctrl-C and SIGTERM
+// stop it; a caller gone never kills the launcher by SIGPIPE.
+bool CatchSignals() {
+  if (pipe2(self_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::perror("door_launcher: pipe");
+    return false;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnChild;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &action, nullptr);
+  action.sa_handler = OnStop;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}
+
+// The listening socket on 127.0.0.1, or -1 (said on standard error); the
+// port it got goes into options.port, for --port 0.
+int OpenListener(Options& options) {
+  int listener = Listen(options.port);
+  if (listener < 0) {
+    std::cerr << "door_launcher: cannot listen on 127.0.0.1:" << options.port << ": " << std::strerror(errno) << "\n";
+    return -1;
+  }
+  sockaddr_in bound{};
+  socklen_t bound_size = sizeof bound;
+  if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0)
+    options.port = ntohs(bound.sin_port);
+  return listener;
+}
+
+// One connection waiting on the listener: the lowest free node gets it, its
+// drop file and a door of its own; a call no node can take is refused.
+void TakeCall(int listener, const Options& options, const Board& board, std::map<pid_t, Node>& running) {
+  sockaddr_in peer{};
+  socklen_t peer_size = sizeof peer;
+  int connection = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
+  if (connection < 0) return;
+  int node = FreeNode(running);
+  if (node == 0 || !WriteDropFile(options, board, node)) {
+    Log(node == 0 ? "call from " + PeerText(peer) + " refused: every node is busy"
+                  : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " + options.board + ": " +
+                        std::strerror(errno));
+    close(connection);
+    return;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(listener);
+    StartDoor(options, connection, node);
+  }
+  close(connection);
+  if (pid < 0) {
+    Log("call from " + PeerText(peer) + " dropped: fork failed: " + std::strerror(errno));
+    return;
+  }
+  running[pid] = Node{node, PeerText(peer), std::time(nullptr)};
+  Log("node " + std::to_string(node) + ": call from " + PeerText(peer) + ", door pid " + std::to_string(pid));
+}
+
+// Calls and ends of doors, until Ctrl-C or SIGTERM.
+void ServeCalls(int listener, const Options& options, const Board& board, std::map<pid_t, Node>& running) {
+  while (!stop_requested) {
+    pollfd fds[2] = {{listener, POLLIN, 0}, {self_pipe[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::perror("door_launcher: poll");
+      break;
+    }
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(self_pipe[0], drain, sizeof drain) > 0) {
+      }
+      ReapDoors(running);
+    }
+    if (fds[0].revents & POLLIN) TakeCall(listener, options, board, running);
+  }
+}
+
+// The doors still running get the break (SIGTERM), and each end is logged.
+void StopDoors(std::map<pid_t, Node>& running) {
+  if (running.empty()) return;
+  Log("stopping: " + std::to_string(running.size()) + " door(s) still running get the break");
+  for (const auto& [pid, node] : running) kill(pid, SIGTERM);
+  while (!running.empty()) {
+    int status = 0;
+    pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0 && errno != EINTR) break;
+    if (pid > 0) {
+      auto it = running.find(pid);
+      if (it != running.end()) {
+        Log("node " + std::to_string(it->second.number) + ": door ended" +
+            (WIFEXITED(status) ? " with exit code " + std::to_string(WEXITSTATUS(status)) + " (" +
+                                     ExitMeaning(WEXITSTATUS(status)) + ")"
+                               : " by signal " + std::to_string(WTERMSIG(status))));
+        running.erase(it);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,113 +452,18 @@ int main(int argc, char** argv) {
     case Parsed::Run:
       break;
   }
-  std::error_code ec;
-  options.door = std::filesystem::absolute(options.door, ec).string();
-  options.board = std::filesystem::absolute(options.board, ec).lexically_normal().string();
-  if (options.board.size() > 1 && options.board.back() == '/') options.board.pop_back();
-  struct stat st {};
-  if (stat(options.board.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    std::cerr << "door_launcher: " << options.board << " is not a directory\n";
-    return 1;
-  }
-  if (access(options.door.c_str(), X_OK) != 0) {
-    std::cerr << "door_launcher: cannot run " << options.door << " (--door PATH)\n";
-    return 1;
-  }
-  for (const char* needed : {"mirabex.cfg", "user.lst"})
-    if (access((options.board + "/" + needed).c_str(), F_OK) != 0)
-      std::cerr << "door_launcher: note: " << options.board << " has no " << needed << "\n";
-  Board board = ReadBoard(options.board);
-
-  if (pipe2(self_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    std::perror("door_launcher: pipe");
-    return 2;
-  }
-  struct sigaction action {};
-  action.sa_handler = OnChild;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-  sigaction(SIGCHLD, &action, nullptr);
-  action.sa_handler = OnStop;
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
-  int listener = Listen(options.port);
-  if (listener < 0) {
-    std::cerr << "door_launcher: cannot listen on 127.0.0.1:" << options.port << ": " << std::strerror(errno) << "\n";
-    return 2;
-  }
-  sockaddr_in bound{};
-  socklen_t bound_size = sizeof bound;
-  if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &bound_size) == 0)
-    options.port = ntohs(bound.sin_port);
+  if (!CheckPlaces(options)) return 1;
+  const Board board = ReadBoard(options.board);
+  if (!CatchSignals()) return 2;
+  const int listener = OpenListener(options);
+  if (listener < 0) return 2;
   Log("listening on 127.0.0.1:" + std::to_string(options.port) + "; door " + options.door + ", board " + options.board +
       ", caller " + options.caller_first + " " + options.caller_last);
 
   std::map<pid_t, Node> running;
-  while (!stop_requested) {
-    pollfd fds[2] = {{listener, POLLIN, 0}, {self_pipe[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      std::perror("door_launcher: poll");
-      break;
-    }
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (read(self_pipe[0], drain, sizeof drain) > 0) {
-      }
-      ReapDoors(running);
-    }
-    if (!(fds[0].revents & POLLIN)) continue;
-
-    sockaddr_in peer{};
-    socklen_t peer_size = sizeof peer;
-    int connection = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-    int node = FreeNode(running);
-    if (node == 0 || !WriteDropFile(options, board, node)) {
-      Log(node == 0 ? "call from " + PeerText(peer) + " refused: every node is busy"
-                    : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " + options.board + ": " +
-                          std::strerror(errno));
-      close(connection);
-      continue;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(listener);
-      StartDoor(options, connection, node);
-    }
-    close(connection);
-    if (pid < 0) {
-      Log("call from " + PeerText(peer) + " dropped: fork failed: " + std::strerror(errno));
-      continue;
-    }
-    running[pid] = Node{node, PeerText(peer), std::time(nullptr)};
-    Log("node " + std::to_string(node) + ": call from " + PeerText(peer) + ", door pid " + std::to_string(pid));
-  }
-
+  ServeCalls(listener, options, board, running);
   close(listener);
-  if (!running.empty()) {
-    Log("stopping: " + std::to_string(running.size()) + " door(s) still running get the break");
-    for (const auto& [pid, node] : running) kill(pid, SIGTERM);
-    while (!running.empty()) {
-      int status = 0;
-      pid_t pid = waitpid(-1, &status, 0);
-      if (pid < 0 && errno != EINTR) break;
-      if (pid > 0) {
-        auto it = running.find(pid);
-        if (it != running.end()) {
-          Log("node " + std::to_string(it->second.number) + ": door ended" +
-              (WIFEXITED(status) ? " with exit code " + std::to_string(WEXITSTATUS(status)) + " (" +
-                                       ExitMeaning(WEXITSTATUS(status)) + ")"
-                                 : " by signal " + std::to_string(WTERMSIG(status))));
-          running.erase(it);
-        }
-      }
-    }
-  }
+  StopDoors(running);
   Log("stopped");
   return 0;
 }

@@ -6,7 +6,9 @@ namespace {
 
 constexpr const char* BatchSql =
     "SELECT u.id, u.user_name, "
-    "(SELECT p.prop_value FROM user_property p WHERE p.user_id = u.id AND p.prop_name = 'real_name' LIMIT 1) "
+    "(SELECT p.prop_value FROM user_property p WHERE p.user_id = u.id AND p.prop_name = 'real_name' LIMIT 1), "
+    "(SELECT p.prop_value FROM user_property p WHERE p.user_id = u.id AND p.prop_name = 'location' LIMIT 1), "
+    "(SELECT p.prop_value FROM user_property p WHERE p.user_id = u.id AND p.prop_name = 'email_address' LIMIT 1) "
     "FROM user u WHERE u.id > ?1 ORDER BY u.id LIMIT ?2";
 
 }  // namespace

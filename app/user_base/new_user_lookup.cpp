@@ -22,41 +22,84 @@ std::string_view RepeatedWord(std::string_view key) {
   return key.substr(blank + 1) == word ? word : std::string_view();
 }
 
-}  // namespace
+// The newest of the users offered.
+struct Newest {
+  bool Have = false;
+  FoundUser User;
+  void Offer(const BaseUser& user) {
+    if (Have && user.UserNumber < User.UserNumber) return;
+    User = Keep(user);
+    Have = true;
+  }
+};
 
-bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, FoundUser& found) {
-  const Text255 wanted = NameCase(key);
-  const bool by_real_name = FoundByRealName(format);
-  const std::string_view login_word = format == UserBaseFormat::Enigma ? RepeatedWord(wanted) : std::string_view();
-
-  bool have_real_name = false, have_login_word = false;
-  FoundUser real_name_match, login_word_match;
+bool FindInUserList(UserBase& base, std::string_view wanted, FoundUser& found) {
   for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
     for (const BaseUser& user : block) {
       if (SameName(user.Name, wanted)) {
         found = Keep(user);
         return true;
       }
-      if (by_real_name && SameName(user.RealName, wanted)) {
-        real_name_match = Keep(user);
-        have_real_name = true;
-      }
-      if (!login_word.empty() && SameName(FirstWord(user.Name), login_word)) {
-        login_word_match = Keep(user);
-        have_login_word = true;
-      }
     }
   }
-  // A pass that stopped early may have missed a later user who fits better:
-  // the newest user of that real name or login word is the new user.
-  if (!base.Fault().empty()) return false;
-  if (have_real_name) {
-    found = std::move(real_name_match);
+  return false;
+}
+
+}  // namespace
+
+bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, std::int32_t number,
+                       FoundUser& found, NumberCheck& check) {
+  check = NumberCheck{};
+  const Text255 wanted = NameCase(key);
+  if (!FoundByRealName(format)) return FindInUserList(base, wanted, found);
+
+  const std::string_view login_word = format == UserBaseFormat::Enigma ? RepeatedWord(wanted) : std::string_view();
+  auto holds_login_word = [&](const BaseUser& user) {
+    return !login_word.empty() && SameName(FirstWord(user.Name), login_word);
+  };
+  bool numbered_seen = false, numbered_is_caller = false;
+  FoundUser numbered;
+  Newest by_name, by_login_word;
+  for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
+    for (const BaseUser& user : block) {
+      const bool same_name = SameName(user.Name, wanted) || SameName(user.RealName, wanted);
+      if (number > 0 && user.UserNumber == number && !numbered_seen) {
+        numbered_seen = true;
+        numbered_is_caller = same_name || holds_login_word(user);
+        numbered = Keep(user);
+      }
+      if (same_name) by_name.Offer(user);
+      if (holds_login_word(user)) by_login_word.Offer(user);
+    }
+  }
+  if (number > 0) {
+    check.Verdict = !numbered_seen       ? NumberVerdict::Missing
+                    : numbered_is_caller ? NumberVerdict::Trusted
+                                         : NumberVerdict::NotTheCaller;
+    if (check.Verdict == NumberVerdict::NotTheCaller) check.Name = numbered.Name;
+    if (check.Verdict == NumberVerdict::Trusted) {
+      found = std::move(numbered);
+      return true;
+    }
+  }
+  // A pass that stopped early may have missed the numbered user, or a
+  // newer user of that name.
+  if (!base.Fault().empty()) {
+    if (check.Verdict == NumberVerdict::Missing) check.Verdict = NumberVerdict::NoNumber;
+    return false;
+  }
+  if (by_name.Have) {
+    found = std::move(by_name.User);
     return true;
   }
-  if (have_login_word) {
-    found = std::move(login_word_match);
+  if (by_login_word.Have) {
+    found = std::move(by_login_word.User);
     return true;
   }
   return false;
+}
+
+bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, FoundUser& found) {
+  NumberCheck check;
+  return FindNewUserInBase(base, format, key, 0, found, check);
 }

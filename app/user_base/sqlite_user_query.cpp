@@ -49,7 +49,8 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
   sqlite3_bind_int(raw, 2, UserBaseBatchSize);
   int rc;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-    rows_.push_back(Row{sqlite3_column_int64(raw, 0), ColumnText(raw, 1), ColumnText(raw, 2)});
+    rows_.push_back(Row{sqlite3_column_int64(raw, 0), ColumnText(raw, 1), ColumnText(raw, 2), ColumnText(raw, 3),
+                        ColumnText(raw, 4)});
   }
   if (rc != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_.get());
@@ -78,6 +79,8 @@ bool SqliteUserQuery::Next(BaseUser& user) {
   user.RealName = row.RealName;
   user.Address = std::string_view();
   user.Phone = std::string_view();
+  user.Location = row.Location;
+  user.Email = row.Email;
   user.UserNumber = static_cast<std::int32_t>(row.Number);
   return true;
 }

@@ -29,8 +29,8 @@ using SqliteDatabase = std::unique_ptr<sqlite3, SqliteCloser>;
 // Opens `path` read-only with the busy timeout; null with `reason` set.
 SqliteDatabase OpenReadOnlyDatabase(std::string_view path, std::string& reason);
 
-// `batch_sql` selects (user number, name, real name) of the users whose
-// number is greater than ?1, by number, at most ?2 of them.
+// `batch_sql` selects (user number, name, real name, location, e-mail) of
+// the users whose number is greater than ?1, by number, at most ?2 of them.
 class SqliteUserQuery final : public UserBase {
  public:
   SqliteUserQuery(SqliteDatabase db, std::string batch_sql) : db_(std::move(db)), sql_(std::move(batch_sql)) {}
@@ -43,6 +43,8 @@ class SqliteUserQuery final : public UserBase {
     std::int64_t Number;
     std::string Name;
     std::string RealName;
+    std::string Location;
+    std::string Email;
   };
   bool ReadBatch(std::string& reason);
 

@@ -35,8 +35,8 @@ std::span<const BaseUser> UserLstBase::NextBlock() {
   proc::IoCheck(list_.TryReadRecords(block_.data(), BlockRecords, got));
   if (got == 0) {
     // Not at the end, yet no whole record: the partial one, read alone so
-    // that it fails as it always has (or a record another node has just
-    // completed).
+    // that it fails as a single record read does (or gives a record another
+    // node has just completed).
     list_.Read(bytes_.data());
     DecodeUserLstRecord(bytes_.data(), users_[0]);
     return std::span<const BaseUser>(users_.data(), 1);

@@ -8,6 +8,7 @@
 #include "kit/common/text.h"
 #include "kit/screen/sysop_screen.h"
 #include "kit/session/directory_prefix.h"
+#include "kit/session/door32_sys.h"
 #include "kit/session/drop_place.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/exit_info_layouts.h"
@@ -56,31 +57,6 @@ void TakePortLine(std::string_view line, std::string_view end) {
   }
 }
 
-// The board and sysop texts every DOOR.SYS gets.
-void TakeDoorSysBoard() {
-  Session.BbsName = "BBS";
-  Session.SysopFirstName = "Sysop";
-  Session.SysopLastName.Clear();
-  Session.SysopName = "Sysop";
-}
-
-// UserName, and the first and last names split from it at its first space.
-void TakeDoorSysUserName(std::string_view line) {
-  Session.UserName = NameCase(line);
-  std::string_view name = Session.UserName.View();
-  std::size_t space = name.find(' ');
-  if (space != std::string_view::npos && space > 0) {
-    Session.UserFirstName = name.substr(0, space);
-  } else {
-    Session.UserFirstName = name;
-  }
-  if (space != std::string_view::npos) {
-    Session.UserLastName = name.substr(space + 1);
-  } else {
-    Session.UserLastName = name;
-  }
-}
-
 // Lines `first` to `last` of an open drop file into lines[first] to
 // lines[last]. Missing lines read as empty texts.
 void ReadLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last) {
@@ -92,9 +68,12 @@ Text255 FullName(std::string_view first, std::string_view last) {
   return NameCase(Cat({first, " ", last}));
 }
 
-void ReadGapDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
+// Lines 1 to 21 and the user number on line 26.
+using DoorSysLines = std::array<Text255, 27>;
+
+void ReadGapDoorSys(dos::TextFile& file, DoorSysLines& line) {
   DebugLog("Door.Sys is a GAP/PCBoard Style");
-  ReadLines(file, line, 2, 21);
+  ReadLines(file, line, 2, 26);
   TakeDoorSysBoard();
   TakeDoorSysUserName(line[10]);
   TakePortLine(line[1], ":");
@@ -104,6 +83,7 @@ void ReadGapDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
   Session.AnsiMode = line[20] == "G" || line[20] == "GR";
   Session.UserLocation = line[11];
   Session.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[15]));
+  Session.UserNumber = UserNumberValue(line[26]);
 }
 
 // Line 2 carries the port number: 0 is a local call; any other number n
@@ -119,7 +99,7 @@ void TakePortNumber(std::string_view text) {
   }
 }
 
-void ReadRaDoorSys(dos::TextFile& file, std::array<Text255, 22>& line) {
+void ReadRaDoorSys(dos::TextFile& file, DoorSysLines& line) {
   DebugLog("Door.Sys is RemoteAccess Style");
   ReadLines(file, line, 2, 6);
   TakeDoorSysBoard();
@@ -151,7 +131,7 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
 
   dos::TextFile file(name);
   file.Reset();
-  std::array<Text255, 22> line;
+  DoorSysLines line;
   line[1] = file.ReadLine(255);
   // "COM1:" and the like: the GAP/PCBoard style.
   if (line[1].size() >= 5 && line[1].At(5) == ':') {
@@ -270,6 +250,31 @@ void NameOnlineMessageFile() {
 
 }  // namespace
 
+// The board and sysop texts every DOOR.SYS gets.
+void TakeDoorSysBoard() {
+  Session.BbsName = "BBS";
+  Session.SysopFirstName = "Sysop";
+  Session.SysopLastName.Clear();
+  Session.SysopName = "Sysop";
+}
+
+// UserName, and the first and last names split from it at its first space.
+void TakeDoorSysUserName(std::string_view line) {
+  Session.UserName = NameCase(line);
+  std::string_view name = Session.UserName.View();
+  std::size_t space = name.find(' ');
+  if (space != std::string_view::npos && space > 0) {
+    Session.UserFirstName = name.substr(0, space);
+  } else {
+    Session.UserFirstName = name;
+  }
+  if (space != std::string_view::npos) {
+    Session.UserLastName = name.substr(space + 1);
+  } else {
+    Session.UserLastName = name;
+  }
+}
+
 const std::array<Text8, 256> FlagPictureTable = BuildFlagPictureTable();
 
 Text8 FlagPicture(std::uint8_t flags) {
@@ -282,7 +287,9 @@ Text8 FlagPicture(std::uint8_t flags) {
 void GetDorinfo(std::string_view node_param, std::string_view path_param) {
   const Text255 path = DropDirectory(path_param);
   const Text255 given = GivenDropFile();
-  if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {
+  if (!given.empty() && IsDoor32SysName(given)) {
+    ReadDoor32Sys(given);
+  } else if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {
     ReadDoorSys(path, given);
   } else {
     ReadDorinfo(node_param, path, given);

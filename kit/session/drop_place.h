@@ -5,8 +5,8 @@
 //   QU_DROPDIR=DIR    the directory of DORINFO1.DEF, DOOR.SYS and
 //                     EXITINFO.BBS, when the door names none itself
 //   QU_DROPFILE=PATH  the drop file itself, under the board's name for it:
-//                     read as DOOR.SYS when it is named DOOR.SYS (in any
-//                     case), as DORINFO otherwise
+//                     read as DOOR32.SYS or DOOR.SYS when it is named
+//                     so (in any case), as DORINFO otherwise
 // Both take Linux or DOS names, relative to the working directory. Unset,
 // the drop files are read from the working directory.
 #pragma once

@@ -15,6 +15,9 @@ struct SessionState {
   Text35 UserLastName;
   Text255 UserLocation;
   std::uint16_t SecurityLevel = 0;
+  // The caller's user number on the board, as DOOR.SYS (line 26) or
+  // DOOR32.SYS (line 5) gives it; 0 when the drop file names none.
+  std::int32_t UserNumber = 0;
   std::int16_t MinutesLeft = 0;
   bool AnsiMode = false;
   std::uint8_t ScreenLength = 0;

@@ -1,6 +1,7 @@
-// Letters and digits as the DOS runtime knows them: only "a" to "z" and
-// "A" to "Z" have a case (every other byte, the code page's accented
-// letters too, stays as it is), and hexadecimal digits are 0-9, A-F, a-f.
+// Letters, digits and blanks as the DOS runtime knows them: only "a" to "z"
+// and "A" to "Z" have a case (every other byte, the code page's accented
+// letters too, stays as it is), hexadecimal digits are 0-9, A-F, a-f, and
+// the blanks around a word are spaces and tabs.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,18 @@ constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (UpCase(a[i]) != UpCase(b[i])) return false;
   }
   return true;
+}
+
+// The text without the spaces and tabs before and after it.
+constexpr std::string_view WithoutBlanksAround(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The text starts with `prefix`, but for the case of its letters.
+constexpr bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The value of a hexadecimal digit, or -1.

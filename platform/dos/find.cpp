@@ -52,8 +52,8 @@ std::uint8_t AttributesOf(const std::string& name, const struct stat& st) {
 
 // Hidden, system and directory entries are found only when the mask asks.
 bool MaskAllows(std::uint8_t attributes, std::uint8_t mask) {
-  constexpr std::uint8_t kSpecial = AttrHidden | AttrSystem | AttrDirectory;
-  return (attributes & kSpecial & ~mask) == 0;
+  constexpr std::uint8_t Special = AttrHidden | AttrSystem | AttrDirectory;
+  return (attributes & Special & ~mask) == 0;
 }
 
 bool StatEntry(const std::string& path, struct stat& st) {

@@ -19,7 +19,7 @@
 namespace dos {
 namespace {
 
-constexpr int kDrives = 26;
+constexpr int DriveCount = 26;
 
 struct Drive {
   bool exists = false;
@@ -30,7 +30,7 @@ struct Drive {
 
 struct DriveMap {
   bool loaded = false;
-  std::array<Drive, kDrives> drives;
+  std::array<Drive, DriveCount> drives;
   int current = 2;
 };
 
@@ -98,7 +98,7 @@ bool Below(const std::string& root, const std::string& path, std::vector<std::st
 void LoadDrives(DriveMap& map) {
   map.loaded = true;
   bool any = false;
-  for (int d = 0; d < kDrives; ++d) {
+  for (int d = 0; d < DriveCount; ++d) {
     Drive& drive = map.drives[d];
     drive = Drive{};
     std::string variable = "QU_DRIVE_";
@@ -113,7 +113,7 @@ void LoadDrives(DriveMap& map) {
     map.drives[2].exists = true;
     map.drives[2].root = "/";
   }
-  for (int d = 0; d < kDrives; ++d) {
+  for (int d = 0; d < DriveCount; ++d) {
     Drive& drive = map.drives[d];
     if (!drive.exists) continue;
     char* real = realpath(drive.root.c_str(), nullptr);
@@ -136,7 +136,7 @@ void LoadDrives(DriveMap& map) {
   const std::string cwd = CurrentWorkingDir();
   int best = -1;
   std::size_t best_length = 0;
-  for (int d = 0; d < kDrives; ++d) {
+  for (int d = 0; d < DriveCount; ++d) {
     const Drive& drive = map.drives[d];
     std::vector<std::string> parts;
     if (!drive.exists || !Below(drive.canonical, cwd, parts)) continue;
@@ -294,7 +294,7 @@ HostPath Resolve(std::string_view dos_name) {
 
 int GetDrive() { return Map().current; }
 
-bool DriveExists(int drive) { return drive >= 0 && drive < kDrives && Map().drives[drive].exists; }
+bool DriveExists(int drive) { return drive >= 0 && drive < DriveCount && Map().drives[drive].exists; }
 
 int SetDrive(int drive) {
   DriveMap& map = Map();

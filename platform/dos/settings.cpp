@@ -25,7 +25,8 @@ Problems& TheProblems() {
 // The names the door reads; QU_DRIVE_ and QU_COM are families.
 constexpr std::string_view KnownNames[] = {
     "QU_CONSOLE", "QU_SCREEN", "QU_VIDEO", "QU_DEBUG", "QU_DESQVIEW", "QU_DROPDIR",    "QU_DROPFILE",
-    "QU_LOG",     "OUTBUFF",   "RASEM",    "RA",       "QUICK",       "MIRABEX_USERS",
+    "QU_LOG",     "OUTBUFF",   "RASEM",    "RA",       "QUICK",       "MIRABEX_USERS", "MIRABEX_USER_NUMBER",
+    "SBBSCTRL",   "SBBSDATA",
 };
 
 bool IsVariableName(std::string_view name) {

@@ -80,6 +80,11 @@ void Interrupt14(Registers& regs);
 // inetd does may give).
 bool PortUsesStdio(int port);
 
+// Binds the port to descriptor `fd` (as QU_COMn=fd:N would) when QU_COMn
+// does not bind it and `fd` is an open socket of this process; true when it
+// did. For a drop file that names the caller's socket; called before init.
+bool BindPortToSocket(int port, int fd);
+
 // Descriptors a wait should watch for incoming data: every open port's
 // input side.
 std::vector<int> InputDescriptors();

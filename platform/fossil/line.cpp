@@ -11,26 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-
-#include "platform/dos/ascii.h"
 
 namespace fossil {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = dos::LowCase(c);
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 bool IsSocketFd(int fd) {
   struct stat st {};
@@ -51,55 +36,6 @@ bool Passing(int error) {
 }
 
 }  // namespace
-
-std::optional<LineBinding> ParseLineBinding(const std::string& text) {
-  LineBinding binding;
-  std::string rest = text;
-  std::string head;
-  auto comma = rest.find(',');
-  head = Trim(rest.substr(0, comma));
-  while (comma != std::string::npos) {
-    rest = rest.substr(comma + 1);
-    comma = rest.find(',');
-    std::string option = Lower(Trim(rest.substr(0, comma)));
-    if (option == "telnet") {
-      binding.telnet = true;
-    } else if (option == "raw") {
-      binding.telnet = false;
-    } else if (!option.empty()) {
-      return std::nullopt;
-    }
-  }
-  std::string lower = Lower(head);
-  if (lower.empty() || lower == "stdio") {
-    binding.kind = LineKind::Stdio;
-  } else if (lower == "none") {
-    binding.kind = LineKind::None;
-  } else if (lower.rfind("fd:", 0) == 0) {
-    std::string number = head.substr(3);
-    int fd = -1;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
-    if (error != std::errc() || end != number.data() + number.size() || fd < 0) return std::nullopt;
-    binding.kind = LineKind::Descriptor;
-    binding.fd = fd;
-  } else if (lower.rfind("tcp:", 0) == 0) {
-    std::string address = head.substr(4);
-    auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) return std::nullopt;
-    binding.kind = LineKind::Tcp;
-    binding.host = address.substr(0, colon);
-    binding.service = address.substr(colon + 1);
-    if (binding.host.size() > 2 && binding.host.front() == '[' && binding.host.back() == ']') {
-      binding.host = binding.host.substr(1, binding.host.size() - 2);
-    }
-  } else if (head.front() == '/') {
-    binding.kind = LineKind::Device;
-    binding.path = head;
-  } else {
-    return std::nullopt;
-  }
-  return binding;
-}
 
 bool Line::Open(const LineBinding& binding) {
   Close();

@@ -1,5 +1,6 @@
-// The real line behind a port: what a binding names, opening it, raw mode
-// for terminals, reading and writing without waiting, and the carrier.
+// The real line behind a port: opening what a binding (line_binding.h)
+// names, raw mode for terminals, reading and writing without waiting, and
+// the carrier.
 #pragma once
 
 #include <termios.h>
@@ -9,24 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/fossil/line_binding.h"
+
 namespace fossil {
-
-enum class LineKind { Stdio, Descriptor, Device, Tcp, None };
-
-// What a port is bound to: the kind of line and where to find it.
-struct LineBinding {
-  LineKind kind = LineKind::Stdio;
-  int fd = -1;                 // Descriptor
-  std::string path;            // Device
-  std::string host;            // Tcp
-  std::string service;         // Tcp
-  std::optional<bool> telnet;  // "telnet" or "raw" given
-};
-
-// Reads a binding ("stdio", "fd:N", "/dev/...", "tcp:HOST:PORT", "none",
-// each optionally followed by ",telnet" or ",raw"); an empty text is
-// stdio. Nothing for a binding that makes no sense.
-std::optional<LineBinding> ParseLineBinding(const std::string& text);
 
 enum class IoResult { Done, WouldBlock, Dead };
 

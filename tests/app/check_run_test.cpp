@@ -169,16 +169,17 @@ TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
 // are both called John Smith.
 void MakeEnvyBaseThatStopsAt300(const std::string& first_login) {
   fixture::Database db("users.sqlite3");
-  db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, login TEXT, first_name TEXT, last_name TEXT)");
-  db.Exec("INSERT INTO people VALUES (1, " + fixture::Quoted(first_login) +
-          ", 'John', 'Smith'), (2, 'js', 'John', 'Smith')");
+  db.Exec(fixture::EnvyUsersTable);
+  db.Exec("CREATE TABLE attributes (uid INTEGER, attrib TEXT COLLATE NOCASE, value TEXT COLLATE NOCASE)");
+  db.Exec("INSERT INTO users (id, username) VALUES (1, " + fixture::Quoted(first_login) + "), (2, 'js')");
+  db.Exec("INSERT INTO attributes VALUES (1, 'fullname', 'John Smith'), (2, 'fullname', 'John Smith')");
   db.Exec(
       "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-      "INSERT INTO people SELECT i, 'user' || i, 'First', 'Last' || i FROM n");
+      "INSERT INTO users (id, username) SELECT i, 'user' || i FROM n");
+  db.Exec("INSERT INTO attributes SELECT id, 'fullname', 'First Last' || id FROM users WHERE id >= 3");
   db.Exec(
-      "CREATE VIEW users AS SELECT id, login, "
-      "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE first_name END AS first_name, "
-      "last_name FROM people");
+      "CREATE VIEW details AS SELECT uid, attrib, "
+      "CASE WHEN uid >= 300 THEN abs(-9223372036854775807 - 1) ELSE value END AS value FROM attributes");
 }
 
 std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_login) {
@@ -193,7 +194,11 @@ std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_l
 // A board's base that stops partway, after a finding was reported: the
 // sysop learns that the new user was not checked against every user.
 TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
+  // The number names the new user, so the pass need not reach the end to
+  // find him.
+  setenv("MIRABEX_USER_NUMBER", "1", 1);
   const std::string messages = RunOnEnvyBaseThatStopsAt300("John Smith");
+  unsetenv("MIRABEX_USER_NUMBER");
   EXPECT_TRUE(messages.starts_with(std::string(Checked) +
                                    "John Smith - Phone and address checks skipped: the user base (envy) keeps no "
                                    "phone numbers or addresses\r\n"
@@ -208,7 +213,8 @@ TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
 // made over the fields of a user never found, and the sysop gets the one
 // line that says the new user was not checked.
 TEST_F(CheckRunTest, ABaseThatStopsBeforeTheNewUserIsFoundMakesNoCheck) {
-  const std::string messages = RunOnEnvyBaseThatStopsAt300("jsmith");  // found by real name, which reads every user
+  // Found by name, which reads every user: the newest of that name is the new user.
+  const std::string messages = RunOnEnvyBaseThatStopsAt300("John Smith");
   EXPECT_TRUE(messages.starts_with(std::string(Checked) +
                                    "\r\nUser list envy:users.sqlite3 could not be read (stopped early: "))
       << messages;

@@ -56,9 +56,9 @@ void ExpectEndedCleanly(const Board& board, const DoorEnd& end, const DoorProces
 }
 
 // The caller hangs up at the prompt and the board sends SIGHUP and SIGTERM
-// at once. The exit procedure used to be cut short by the break (exit 255,
-// no exit report, MIRABEX.ON left for ever); now the end in progress runs
-// its report to the end.
+// at once. The break does not cut the exit procedure short (which would
+// give exit 255, no exit report and MIRABEX.ON left for ever): the end in
+// progress runs its report to the end.
 TEST(FaultTest, AHangUpAndSigtermAtOnceStillRunTheExitReport) {
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
@@ -80,7 +80,7 @@ TEST(FaultTest, AHangUpAndSigtermAtOnceStillRunTheExitReport) {
 }
 
 // A signal already there at the door's first moment is a break like any
-// other (it used to kill the door by the signal in its first milliseconds).
+// other: the signal does not kill the door in its first milliseconds.
 TEST(FaultTest, ASignalAtTheFirstMomentIsABreakOrAHangUp) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal_number);
@@ -184,8 +184,8 @@ TEST(FaultTest, ASysopsOwnNoticeIsShownAndKept) {
 
 // The sysop's standard output lost (a closed pipe, a full device): the door
 // goes on for its caller, the loss is in the door log, and the end still
-// gives the door free. It used to stop in the shutdown with 5 or 101 and
-// leave MIRABEX.ON.
+// gives the door free, rather than stopping in the shutdown with 5 or 101
+// and leaving MIRABEX.ON.
 TEST(FaultTest, ALostConsoleNeverStopsTheRun) {
   for (bool closed_pipe : {true, false}) {
     SCOPED_TRACE(closed_pipe ? "closed pipe" : "/dev/full");
@@ -210,8 +210,7 @@ TEST(FaultTest, ALostConsoleNeverStopsTheRun) {
 }
 
 // A run-time error whose PROG_ERR.LOG is read-only: the door ends with the
-// error's own code and gives the door free (it used to end with 5 and keep
-// MIRABEX.ON).
+// error's own code and gives the door free (not 5 with MIRABEX.ON kept).
 TEST(FaultTest, AReadOnlyErrorLogStillGivesTheDoorFree) {
   Board board;
   board.WriteConfig({".", ".", "NOWHERE", "1"});
@@ -246,9 +245,9 @@ class SmallDisk {
 };
 
 // The message file on a full disk with room for 40 bytes: the group of
-// lines that does not fit is cut back whole (it used to keep
-// "\r\nChecked New User John Smith at 05:45:4"), the run ends with the disk's
-// error, and the door is free again.
+// lines that does not fit is cut back whole (no torn
+// "\r\nChecked New User John Smith at 05:45:4" is left), the run ends with the
+// disk's error, and the door is free again.
 TEST(FaultTest, AFullDiskUnderTheMessageFileLeavesNoTornLine) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs for the full disk";
   Board board;

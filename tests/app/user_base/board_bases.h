@@ -112,18 +112,34 @@ struct BoardUser {
   std::string Location;
 };
 
-// Envy's users table as this door reads it: login, first and last name,
-// location, e-mail, with a column the door does not know among them.
+// Envy's base as the board makes it, with its own CREATE TABLE statements:
+// the login in users, the real name (First + " " + Last, none when both are
+// empty), location, e-mail and the board's other attributes in details.
+constexpr const char* EnvyUsersTable =
+    "CREATE TABLE users(id INTEGER PRIMARY KEY, username TEXT COLLATE NOCASE UNIQUE, password TEXT, salt TEXT)";
+constexpr const char* EnvyDetailsTable =
+    "CREATE TABLE details(uid INTEGER, attrib TEXT COLLATE NOCASE, value TEXT COLLATE NOCASE)";
+
 inline void MakeEnvyBase(const std::string& path, const std::vector<BoardUser>& users) {
   Database db(path);
-  db.Exec(
-      "CREATE TABLE users (id INTEGER PRIMARY KEY, login TEXT UNIQUE NOT NULL, password TEXT, "
-      "first_name TEXT, last_name TEXT, location TEXT, email TEXT)");
+  db.Exec(EnvyUsersTable);
+  db.Exec(EnvyDetailsTable);
   db.Exec("BEGIN");
-  for (const BoardUser& u : users)
-    db.Exec("INSERT INTO users (id, login, password, first_name, last_name, location, email) VALUES (" +
-            std::to_string(u.Id) + ", " + Quoted(u.Login) + ", 'x', " + Quoted(u.First) + ", " + Quoted(u.Last) + ", " +
-            Quoted(u.Location) + ", " + Quoted(u.Login + "@example.org") + ")");
+  for (const BoardUser& u : users) {
+    const std::string id = std::to_string(u.Id);
+    db.Exec("INSERT INTO users (id, username, password, salt) VALUES (" + id + ", " + Quoted(u.Login) +
+            ", '9303158B', '8D71FDFC')");
+    auto detail = [&](const std::string& attrib, const std::string& value) {
+      db.Exec("INSERT INTO details (uid, attrib, value) VALUES (" + id + ", " + Quoted(attrib) + ", " + Quoted(value) +
+              ")");
+    };
+    const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
+    if (!real.empty()) detail("fullname", real);
+    detail("location", u.Location);
+    detail("email", u.Login + "@example.org");
+    detail("seclevel", "10");
+    detail("total-calls", "1");
+  }
   db.Exec("COMMIT");
 }
 

@@ -46,12 +46,12 @@ TEST(FindNewUserInBase, ByNameThenRealNameThenTheLoginsFirstWord) {
                                                {"Pris", "Pris Stratton", "", ""},
                                                {"Replicant", "Roy Batty", "", ""}}));
   const LookupCase cases[] = {
-      // The name the user logs on with, in any case: the first such user.
+      // The name the user logs on with, in any case.
       {UserBaseFormat::Enigma, "ROY BATTY", true, 4},
       {UserBaseFormat::Enigma, "PRIS", true, 3},
       {UserBaseFormat::Synchronet, "REPLICANT", true, 4},
       {UserBaseFormat::Synchronet, "roy", true, 2},
-      // The real name (a board set to real names): the last such user.
+      // The real name (a board set to real names): the newest such user.
       {UserBaseFormat::Synchronet, "ROY BATTY", true, 4},
       {UserBaseFormat::Envy, "PRIS STRATTON", true, 3},
       {UserBaseFormat::Envy, "ELDON TYRELL", true, 1},
@@ -75,6 +75,76 @@ TEST(FindNewUserInBase, ByNameThenRealNameThenTheLoginsFirstWord) {
   }
 }
 
+// ENiGMA as seen: user 2's login "Roy Batty" is the real name of the newer
+// users 6 ("Nexus Six") and 10 ("Nexus.6"), who signed up again.
+const std::vector<BoardUser> RepeatSignUps = {
+    {1, "sysop", "Eldon", "Tyrell", ""},  {2, "Roy Batty", "Roy", "Batty", ""},  {3, "Pris", "Pris", "Stratton", ""},
+    {6, "Nexus Six", "Roy", "Batty", ""}, {7, "Deckard", "Rick", "Deckard", ""}, {10, "Nexus.6", "Roy", "Batty", ""},
+};
+
+struct NumberCase {
+  const char* Key;
+  std::int32_t Number;  // given; 0 for none
+  std::int32_t Found;   // the new user's number; 0 for none found
+  NumberVerdict Verdict;
+  const char* OtherName;  // the numbered user's login, when not the caller
+};
+
+TEST(FindNewUserInBase, ByNumberWhenItsUserIsTheCallerElseTheNewestOfTheName) {
+  TempDir dir;
+  fixture::MakeEnigmaBase("user.sqlite3", RepeatSignUps);
+  fixture::MakeEnvyBase("users.sqlite3", RepeatSignUps);
+  const NumberCase cases[] = {
+      // DOOR.SYS: the real name, and the number of the user who signed up.
+      {"ROY BATTY", 6, 6, NumberVerdict::Trusted, ""},
+      {"ROY BATTY", 10, 10, NumberVerdict::Trusted, ""},
+      {"roy batty", 2, 2, NumberVerdict::Trusted, ""},
+      // The login on a board that gives the alias.
+      {"NEXUS SIX", 6, 6, NumberVerdict::Trusted, ""},
+      // No number: the newest user of that login or real name, never the
+      // older account whose login is the caller's real name.
+      {"ROY BATTY", 0, 10, NumberVerdict::NoNumber, ""},
+      {"Nexus Six", 0, 6, NumberVerdict::NoNumber, ""},
+      // A number that is not the caller's, or no user's: the name decides.
+      {"ROY BATTY", 7, 10, NumberVerdict::NotTheCaller, "Deckard"},
+      {"ROY BATTY", 5, 10, NumberVerdict::Missing, ""},
+      {"ROY BATTY", 99, 10, NumberVerdict::Missing, ""},
+      {"Rick Deckard", 99, 7, NumberVerdict::Missing, ""},
+      {"Gaff", 3, 0, NumberVerdict::NotTheCaller, "Pris"},
+  };
+  for (UserBaseFormat format : {UserBaseFormat::Enigma, UserBaseFormat::Envy}) {
+    for (const NumberCase& c : cases) {
+      std::string reason;
+      std::unique_ptr<UserBase> base =
+          OpenUserBase({format, format == UserBaseFormat::Enigma ? "user.sqlite3" : "users.sqlite3"}, reason);
+      ASSERT_NE(base, nullptr) << reason;
+      FoundUser found;
+      NumberCheck check;
+      const bool ok = FindNewUserInBase(*base, format, c.Key, c.Number, found, check);
+      const std::string what = std::string(FormatName(format)) + " " + c.Key + " #" + std::to_string(c.Number);
+      EXPECT_EQ(ok, c.Found != 0) << what;
+      EXPECT_EQ(ok ? found.UserNumber : 0, c.Found) << what;
+      EXPECT_EQ(check.Verdict, c.Verdict) << what;
+      EXPECT_EQ(check.Name, c.OtherName) << what;
+    }
+  }
+}
+
+TEST(FindNewUserInBase, EnigmasDorinfoNameFitsItsNumberedUser) {
+  TempDir dir;
+  fixture::MakeEnigmaBase("user.sqlite3", RepeatSignUps);
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Enigma, "user.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  FoundUser found;
+  NumberCheck check;
+  // Login "Nexus Six" arrives as "NEXUS NEXUS"; without the number, the
+  // newest login starting "Nexus" (10) would be taken.
+  ASSERT_TRUE(FindNewUserInBase(*base, UserBaseFormat::Enigma, "NEXUS NEXUS", 6, found, check));
+  EXPECT_EQ(found.UserNumber, 6);
+  EXPECT_EQ(check.Verdict, NumberVerdict::Trusted);
+}
+
 TEST(FindNewUserInBase, AUserListIsSearchedByNameOnly) {
   TempDir dir;
   auto record = [](const std::string& name, const std::string& real, std::int16_t number) {
@@ -93,6 +163,15 @@ TEST(FindNewUserInBase, AUserListIsSearchedByNameOnly) {
   EXPECT_TRUE(ok);
   Lookup(UserBaseFormat::UserLst, "user.lst", "Roy Batty", ok);
   EXPECT_FALSE(ok);
+  // A number changes nothing: the first record of the name.
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::UserLst, "user.lst"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  FoundUser found;
+  NumberCheck check;
+  ASSERT_TRUE(FindNewUserInBase(*base, UserBaseFormat::UserLst, "Jane Doe", 3, found, check));
+  EXPECT_EQ(found.UserNumber, 2);
+  EXPECT_EQ(check.Verdict, NumberVerdict::NoNumber);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,24 +228,53 @@ const std::vector<ReadUser> BoardUsersRead = {
     {9, "Zo\x89", "Zo\x89 Fran\x87oise ?", "", ""},
 };
 
-TEST(EnvyBase, LoginAndFirstAndLastName) {
+TEST(EnvyBase, LoginAndFullName) {
   TempDir dir;
   fixture::MakeEnvyBase("users.sqlite3", BoardUsers);
   EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"), BoardUsersRead);
 }
 
-TEST(EnvyBase, ColumnsAreFoundByName) {
+// The base Envy wrote itself: seven users, the real name in details.
+TEST(EnvyBase, TheBoardsOwnBase) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/envy/users.sqlite3",
+                             "users.sqlite3");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"),
+            (std::vector<ReadUser>{{1, "Roy Batty", "Roy Batty", "", ""},
+                                   {2, "Deckard", "Rick Deckard", "", ""},
+                                   {3, "Pris", "Pris Stratton", "", ""},
+                                   {4, "Leon Kowalski", "Leon Kowalski", "", ""},
+                                   {5, "Rachael Tyrell", "Rachael Tyrell", "", ""},
+                                   {6, "Gaff Origami", "Gaff Origami", "", ""},
+                                   {7, "Dave Holden", "Dave Holden", "", ""}}));
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  BaseUser user;
+  ASSERT_TRUE(base->Next(user));
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Location, "Los Angeles");
+  EXPECT_EQ(user.Email, "deckard@example.org");
+}
+
+// Attribute names in another case, a user without a full name, and an
+// attribute the door does not read.
+TEST(EnvyBase, DetailsAsTheBoardStoresThem) {
   TempDir dir;
   {
     fixture::Database db("users.sqlite3");
-    db.Exec("CREATE TABLE users (email TEXT, LastName TEXT, username TEXT, FirstName TEXT)");
-    db.Exec("INSERT INTO users VALUES ('r@x', 'Batty', 'replicant', 'Roy'), ('p@x', NULL, 'Pris', 'Pris')");
+    db.Exec(fixture::EnvyUsersTable);
+    db.Exec(fixture::EnvyDetailsTable);
+    db.Exec("INSERT INTO users VALUES (3, 'replicant', 'x', 'y'), (8, 'guest', 'x', 'y')");
+    db.Exec(
+        "INSERT INTO details VALUES (3, 'signature', 'Like tears in rain'), (3, 'FullName', 'Roy Batty'), "
+        "(3, 'LOCATION', 'Off-world'), (8, 'location', 'Nowhere')");
   }
   EXPECT_EQ(ReadAll(UserBaseFormat::Envy, "users.sqlite3"),
-            (std::vector<ReadUser>{{1, "replicant", "Roy Batty", "", ""}, {2, "Pris", "Pris", "", ""}}));
+            (std::vector<ReadUser>{{3, "replicant", "Roy Batty", "", ""}, {8, "guest", "", "", ""}}));
 }
 
-TEST(EnvyBase, ABaseWithoutLoginsCannotBeRead) {
+TEST(EnvyBase, ABaseWithoutTheBoardsTablesCannotBeRead) {
   TempDir dir;
   {
     fixture::Database db("users.sqlite3");
@@ -252,7 +282,7 @@ TEST(EnvyBase, ABaseWithoutLoginsCannotBeRead) {
   }
   std::string reason;
   EXPECT_EQ(OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason), nullptr);
-  EXPECT_NE(reason.find("login"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("cannot read users.sqlite3"), std::string::npos) << reason;
 }
 
 TEST(EnigmaBase, UserNameAndRealNameProperty) {
@@ -288,7 +318,7 @@ TEST(SqliteBases, TheBoardWritesBetweenTwoBatches) {
   fixture::MakeEnigmaBase("user.sqlite3", users);
 
   for (auto [format, path, insert] :
-       {std::tuple{UserBaseFormat::Envy, "users.sqlite3", "INSERT INTO users (id, login) VALUES (601, 'new')"},
+       {std::tuple{UserBaseFormat::Envy, "users.sqlite3", "INSERT INTO users (id, username) VALUES (601, 'new')"},
         std::tuple{UserBaseFormat::Enigma, "user.sqlite3", "INSERT INTO user (id, user_name) VALUES (601, 'new')"}}) {
     std::string reason;
     std::unique_ptr<UserBase> base = OpenUserBase({format, path}, reason);

@@ -579,6 +579,8 @@ TEST_F(DropFiles, EnvyDoorSys) {
   ASSERT_EQ(Read("1"), std::nullopt);
   ExpectEnvyCaller();
   EXPECT_EQ(Session.BaudText, "38400 BAUD,N,8,1");
+  // Line 26: the caller's user number.
+  EXPECT_EQ(Session.UserNumber, 1);
 }
 
 TEST(FlagPicture, ShowsBitZeroFirst) {

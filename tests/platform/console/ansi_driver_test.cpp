@@ -10,7 +10,7 @@
 #include "platform/testing.h"
 #include "platform/video/video.h"
 #include "platform/wiring/wiring.h"
-#include "screen_helpers.h"
+#include "screen_cells.h"
 #include "tests/support/fresh_platform.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "platform/video/video.h"
-#include "screen_helpers.h"
+#include "screen_cells.h"
 #include "tests/support/fresh_platform.h"
 #include "tests/support/pipe.h"
 

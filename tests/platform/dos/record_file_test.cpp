@@ -52,8 +52,8 @@ TEST_F(RecordFileTest, PartialLastRecordIsReadPastEnd) {
 }
 
 TEST_F(RecordFileTest, ScanLongerThanTheReadAhead) {
-  constexpr int kCount = 300;  // 300 x 585 bytes: several read-ahead fills
-  TempDir::Write("big.lst", Records(kCount, 585));
+  constexpr int Count = 300;  // 300 x 585 bytes: several read-ahead fills
+  TempDir::Write("big.lst", Records(Count, 585));
   dos::RecordFile file("BIG.LST", 585);
   file.Open();
   std::array<char, 585> record{};
@@ -64,7 +64,7 @@ TEST_F(RecordFileTest, ScanLongerThanTheReadAhead) {
     ASSERT_EQ(record[584], static_cast<char>('A' + n % 26)) << n;
     ++n;
   }
-  EXPECT_EQ(n, kCount);
+  EXPECT_EQ(n, Count);
   file.Close();
 }
 

@@ -55,7 +55,7 @@ class FileSizeLimit {
 };
 
 // With room for 40 bytes the group of lines is cut back to where it began
-// (it used to keep "\r\nChecked New User John Smith at 05:45:4"), the
+// (no torn "\r\nChecked New User John Smith at 05:45:4" is left), the
 // failure is reported, and the next append follows whole lines.
 TEST_F(SharedAppendTest, AWriteTheDiskCannotTakeWholeIsCutBack) {
   const std::string earlier = "\r\nChecked New User Jane Doe at 05:40:00 on 12-22-26\r\n";
@@ -92,8 +92,8 @@ TEST_F(SharedAppendTest, AnEarlyWriteOfALongGroupIsCutBackToo) {
 }
 
 // A node that creates the file and another that finds it and appends to it
-// before the first one writes: both groups are kept (the creator used to
-// write from the start of the file, over the other's lines).
+// before the first one writes: both groups are kept (the creator writes at
+// the end of the file, not from its start over the other's lines).
 TEST_F(SharedAppendTest, AFileJustCreatedIsWrittenAtItsEnd) {
   dos::TextFile creator("NEW.LOG");
   ASSERT_EQ(creator.TryCreateNew(), 0);

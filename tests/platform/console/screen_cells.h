@@ -1,4 +1,4 @@
-// Reading the screen buffer in tests.
+// The cells of the screen buffer, read by tests: characters, attributes, rows.
 #pragma once
 
 #include <cstdint>

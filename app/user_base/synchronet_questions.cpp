@@ -1,0 +1,93 @@
+#include "app/user_base/synchronet_questions.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/user_base/host_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/settings.h"
+
+namespace {
+
+constexpr const char* ControlSetting = "SBBSCTRL";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\r");
+  if (start == std::string_view::npos) return std::string_view();
+  const std::size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(start, end - start + 1);
+}
+
+// A number as the board writes and reads it: "0x" then hexadecimal digits,
+// or decimal digits; at most 32 bits.
+bool ParseNumber(std::string_view text, std::uint32_t& value) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > (base == 16 ? 8u : 10u)) return false;
+  std::uint64_t number = 0;
+  for (char c : text) {
+    const int digit = base == 16 ? dos::HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (digit < 0) return false;
+    number = number * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+  }
+  if (number > UINT32_MAX) return false;
+  value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+}  // namespace
+
+SynchronetQuestions ParseSynchronetQuestions(std::string_view ini, std::string& fault) {
+  SynchronetQuestions questions;
+  bool in_newuser = false;
+  while (!ini.empty()) {
+    const std::size_t end = ini.find('\n');
+    const std::string_view line = Trimmed(ini.substr(0, end));
+    ini = end == std::string_view::npos ? std::string_view() : ini.substr(end + 1);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      const std::size_t close = line.find(']');
+      in_newuser =
+          close != std::string_view::npos && dos::SameIgnoringCase(Trimmed(line.substr(1, close - 1)), "newuser");
+      continue;
+    }
+    if (!in_newuser) continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || !dos::SameIgnoringCase(Trimmed(line.substr(0, eq)), "questions")) continue;
+    const std::string_view value = Trimmed(line.substr(eq + 1));
+    if (!ParseNumber(value, questions.Bits)) {
+      fault = "[newuser] questions=" + std::string(value) + " is no number";
+      return SynchronetQuestions{};
+    }
+    questions.Known = true;
+  }
+  return questions;
+}
+
+SynchronetQuestions SynchronetQuestionsOfTheBoard() {
+  const std::string_view control = dos::SettingValue(ControlSetting);
+  if (control.empty()) return SynchronetQuestions{};
+  std::string dir, reason;
+  const auto report = [&](const std::string& why) {
+    dos::ReportSettingProblem(ControlSetting, control, why + "; every field of the new user is compared");
+  };
+  if (!HostPathOf(control, dir, reason)) {
+    report(reason);
+    return SynchronetQuestions{};
+  }
+  if (dir.back() != '/') dir += '/';
+  std::ifstream file(dir + "main.ini", std::ios::binary);
+  if (!file) {
+    report("cannot read " + dir + "main.ini");
+    return SynchronetQuestions{};
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string fault;
+  const SynchronetQuestions questions = ParseSynchronetQuestions(text.str(), fault);
+  if (!fault.empty()) report(dir + "main.ini: " + fault);
+  return questions;
+}

@@ -1,5 +1,7 @@
 #include "app/check_run.h"
 
+#include <string>
+
 #include "app/exit_report.h"
 #include "app/notify/notify.h"
 #include "app/notify/run_lines.h"
@@ -15,17 +17,31 @@
 #include "kit/terminal/fossil_port.h"
 #include "kit/terminal/input.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 CheckRunState Check;
 
 namespace {
 
-constexpr std::string_view ConfigFileName = "mirabex.cfg";
 constexpr std::string_view InUseName = "MIRABEX.ON";
+constexpr std::string_view DoorTitle = "Mirabex";
+constexpr const char* BusySetting = "MIRABEX_BUSY";
+
+// MIRABEX_BUSY: "check" checks a new user who finds the door in use, for
+// the sysop only; "skip" (the default) sends him back unchecked.
+bool ChecksWhenBusy() {
+  const std::string_view value = dos::SettingValue(BusySetting);
+  if (value.empty() || dos::SameIgnoringCase(value, "skip")) return false;
+  if (dos::SameIgnoringCase(value, "check")) return true;
+  dos::ReportSettingProblem(BusySetting, value,
+                            "neither check nor skip; a new user who finds the door in use is not checked");
+  return false;
+}
 
 // The sysop message file, opened for appending in two tries: as an existing
 // file first, then reopened for appending; only a file that does not exist is
@@ -49,14 +65,45 @@ void OpenMessageFile(dos::TextFile& file) {
 // " at " + time + " on " + date, read now.
 Text255 Stamp() { return Cat({" at ", TimeText(), " on ", DateText()}); }
 
+// Why a new user was turned away: "the door was in use on another node by
+// Jane Doe", or, for a file the door did not write (a sysop's own notice),
+// "the door was in use (MIRABEX.ON in place)".
+std::string InUseWords() {
+  if (Check.InUseHolder.empty()) return "the door was in use (" + Session.InUseFileName.Str() + " in place)";
+  return "the door was in use on another node by " + Check.InUseHolder.Str();
+}
+
+// A line of the sysop's on the local screen only.
+void SysopScreenLine(std::string_view line) {
+  if (Check.SysopOnly) {
+    WriteLocal(line);
+    WriteLocal("\r\n");
+    if (Session.StatusLineOn) KeepAboveStatusLine();
+  } else {
+    LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
+  }
+}
+
 void WriteCheckedLine() {
   dos::TextFile file;
   OpenMessageFile(file);
   WriteRunLine(file, "");
   WriteRunLine(file, Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  if (Check.TurnedAway) {
+    WriteRunLine(file, Cat({NameCase(Session.UserName), " - Checked for the sysop only: ", InUseWords()}));
+  }
   if (Session.StaleInUseRemoved) {
     WriteRunLine(file, Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
   }
+  file.Close();
+}
+
+// A new user sent back unchecked because the door was in use.
+void WriteInUseLine() {
+  dos::TextFile file;
+  OpenMessageFile(file);
+  WriteRunLine(file, "");
+  WriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
   file.Close();
 }
 
@@ -65,7 +112,7 @@ void WriteCheckedLine() {
 void WriteUnreadableLine(dos::TextFile& file) {
   const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
   WriteRunLine(file, line);
-  LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
+  SysopScreenLine(line);
 }
 
 // After findings, a user base that stopped partway is told too: the new
@@ -90,9 +137,64 @@ void WriteNoMatches() {
   } else {
     WriteRunLine(file, Cat({"No matches for new user ", name, Stamp()}));
   }
-  ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
-  ColourLine(colour::Yellow, Session.BbsName);
+  if (!Check.SysopOnly) {
+    ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
+    ColourLine(colour::Yellow, Session.BbsName);
+  }
   file.Close();
+}
+
+// "the user list user.lst could not be read (reason)"
+std::string UnreadableWords(std::string_view how) {
+  std::string words = "the user list " + UserBaseName().Str() + " could not be read" + std::string(how);
+  if (!Check.UserListFault.empty()) words += " (" + Check.UserListFault.Str() + ")";
+  return words;
+}
+
+// The checks and their closing lines; the outcome tells how far they came.
+void RunChecks() {
+  SetOutcome(CheckOutcome::Checking, "ended during the check");
+  FindNewUser();
+  // Only a check for the sysop comes back from a new user who is not there.
+  if (Check.Outcome == CheckOutcome::NotInBase) return;
+  const bool new_user_found = !Check.UserListUnreadable;
+  CheckDuplicates();
+  CheckNameCharacters();
+  if (!new_user_found) {
+    SetOutcome(CheckOutcome::BaseUnreadable, "not checked: " + UnreadableWords(""));
+  } else if (Check.UserListUnreadable) {
+    SetOutcome(CheckOutcome::CheckedInPart, "checked in part: " + UnreadableWords(" in full"));
+  } else {
+    SetOutcome(CheckOutcome::Checked, "checked");
+  }
+
+  if (Check.FindingReported || Check.IllegalNameFound) {
+    WriteIncompleteCheck();
+    if (!Check.SysopOnly) ColourLine(colour::LightMagenta, "All done");
+  } else {
+    WriteNoMatches();
+  }
+}
+
+// The door is in use on another node: the new user is shown its file and
+// sent back. Before he is, the sysop message file says that he was not
+// checked, or, with MIRABEX_BUSY=check, what the checks found.
+[[noreturn]] void TurnAway() {
+  Check.TurnedAway = true;
+  Check.InUseHolder = InUseHolderName();
+  if (!TryReadConfiguration()) {
+    SetOutcome(CheckOutcome::InUse, "not checked: " + InUseWords() + "; " + Check.ConfigurationFault.Str());
+  } else if (Check.CheckWhenBusy) {
+    Check.SysopOnly = true;
+    WriteCheckedLine();
+    RunChecks();
+    Check.SysopOnly = false;
+  } else {
+    WriteInUseLine();
+    SetOutcome(CheckOutcome::InUse, "not checked: " + InUseWords());
+  }
+  ShowInUse();
+  proc::EndProcess(exit_code::Normal);
 }
 
 void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(length)); }
@@ -100,11 +202,27 @@ void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(
 }  // namespace
 
 void ColourLine(std::uint8_t foreground, std::string_view text) {
+  if (Check.SysopOnly) {
+    SysopScreenLine(text);
+    return;
+  }
   PutLine(colour::Black, foreground, colour::Steady, text);
 }
 
 void ColourText(std::uint8_t foreground, std::string_view text) {
+  if (Check.SysopOnly) {
+    WriteLocal(text);
+    return;
+  }
   PutText(colour::Black, foreground, colour::Steady, text);
+}
+
+void WriteNewLine() {
+  if (Check.SysopOnly) {
+    SysopScreenLine("");
+    return;
+  }
+  NewLine();
 }
 
 std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
@@ -119,23 +237,19 @@ void CentredText(std::uint8_t foreground, std::string_view text) {
   ColourText(foreground, text);
 }
 
-Text255 WithTrailingBackslash(std::string_view line) {
-  Text255 dir = line;
-  if (dir.empty() || dir.Back() != '\\') dir += '\\';
-  return dir;
+void SetOutcome(CheckOutcome outcome, std::string_view words) {
+  Check.Outcome = outcome;
+  std::string text(words);
+  if (Check.TurnedAway && outcome != CheckOutcome::InUse) text += "; turned away: " + InUseWords();
+  Check.OutcomeText = text;
 }
 
-Text255 UserListName() { return Cat({Check.UserListDir, "user.lst"}); }
-
-void ReadConfiguration() {
-  dos::TextFile config(ConfigFileName);
-  if (config.TryReset() != 0) proc::EndProcess(exit_code::ConfigurationMissing);
-  Check.ConfigDir = WithTrailingBackslash(config.ReadLine(255));
-  Check.UserListDir = WithTrailingBackslash(config.ReadLine(255));
-  Check.MessageDir = WithTrailingBackslash(config.ReadLine(255));
-  Check.MessageTag = config.ReadLine(255);
-  config.Close();
-  Check.MessageFileName = Cat({Check.MessageDir, "user", Check.MessageTag, ".msg"});
+void NoteNotInBase(std::string_view base_name) {
+  dos::TextFile file;
+  OpenMessageFile(file);
+  WriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, Stamp()}));
+  file.Close();
+  SetOutcome(CheckOutcome::NotInBase, Cat({"not checked: not in the user list ", base_name}));
 }
 
 void ReturnPrompt() {
@@ -168,6 +282,8 @@ void CheckRun(int argc, char** argv) {
   Session.IsRa004 = false;
   Session.IsQbbs275 = false;
   Session.UseExitInfo = false;
+  Session.DoorTitle = DoorTitle;
+  Check.CheckWhenBusy = ChecksWhenBusy();
 
   std::string_view node = "1";
   if (argc > 1 && argv[1] != nullptr) {
@@ -191,28 +307,25 @@ void CheckRun(int argc, char** argv) {
   ClearScreen();
 
   Session.InUseFileName = InUseName;
-  // A file found in place is the other node's: a remote caller goes back to
-  // the board, a local run goes on without holding the door, and neither
-  // end deletes the file (this process does not hold it).
-  if (CheckInUse() && !Session.LocalMode) proc::EndProcess(exit_code::Normal);
+  // A file found in place is the other node's: a remote caller is shown it
+  // and goes back to the board, a local run is shown it and goes on without
+  // holding the door, and neither end deletes the file (this process does
+  // not hold it).
+  if (FindInUse()) {
+    if (!Session.LocalMode) TurnAway();
+    ShowInUse();
+  }
 
   ColourText(colour::LightMagenta, "Checking for duplicate information, please wait");
   PutLine(colour::Black, colour::LightMagenta, colour::Blinking, "......");
   NewLine();
 
-  ReadConfiguration();
-  WriteCheckedLine();
-
-  FindNewUser();
-  CheckDuplicates();
-  CheckNameCharacters();
-
-  if (Check.FindingReported || Check.IllegalNameFound) {
-    WriteIncompleteCheck();
-    ColourLine(colour::LightMagenta, "All done");
-  } else {
-    WriteNoMatches();
+  if (!TryReadConfiguration()) {
+    SetOutcome(CheckOutcome::EndedBeforeCheck, "ended before the check: " + Check.ConfigurationFault.Str());
+    proc::EndProcess(exit_code::ConfigurationMissing);
   }
+  WriteCheckedLine();
+  RunChecks();
 
   StartNotifying();
   ReturnPrompt();

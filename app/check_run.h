@@ -4,42 +4,79 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/configuration.h"
 #include "kit/common/fixed_text.h"
 
-// The configuration and the finding flags, for the run and the checks.
+// How the run went for the new user, as every end tells it (the door log's
+// end line): whether he was checked, and if not, why.
+enum class CheckOutcome {
+  EndedBeforeCheck,  // the run ended before the check began
+  Checking,          // the check began and did not come to its end
+  Checked,           // every check was made (FindingCount findings)
+  CheckedInPart,     // the user base stopped partway: checked against the users read
+  InUse,             // not checked: the door was in use on another node
+  NotInBase,         // not checked: the new user is not in the user base
+  BaseUnreadable,    // not checked: the user base could not be read
+};
+
+// The configuration, the finding flags and the outcome, for the run and the
+// checks.
 struct CheckRunState {
   Text255 ConfigDir;  // line 1, not used
   Text255 UserListDir;
   Text255 MessageDir;
   Text255 MessageTag;
   Text255 MessageFileName;
+  // Why mirabex.cfg could not be opened, with the directory it was looked
+  // for in; empty once it was read.
+  Text255 ConfigurationFault;
   bool FindingReported = false;
   bool IllegalNameFound = false;
   // A check could not open the user list, so the new user was not checked
   // in full; the run then says so in place of its no-matches line.
   bool UserListUnreadable = false;
-  // Why, for a user base named by MIRABEX_USERS.
+  // Why (the sysop message file gives it for a user base named by
+  // MIRABEX_USERS, the door log for every base).
   Text255 UserListFault;
   // For the door log: the findings reported, and when the run began.
   int FindingCount = 0;
   Text255 NodeText;  // the node as the command line gives it
   std::int64_t StartMs = 0;
+
+  // The outcome, and the words the door log gives it ("checked", "not
+  // checked: ...").
+  CheckOutcome Outcome = CheckOutcome::EndedBeforeCheck;
+  Text255 OutcomeText = "ended before the check";
+  // The door was in use on another node when the new user came: he was
+  // shown the in-use file and sent back. InUseHolder is that node's caller,
+  // when the file names him.
+  bool TurnedAway = false;
+  Text35 InUseHolder;
+  // MIRABEX_BUSY=check: a new user turned away is checked all the same,
+  // for the sysop only.
+  bool CheckWhenBusy = false;
+  // The checks run for the sysop only: nothing of them reaches the caller,
+  // the local screen shows their lines.
+  bool SysopOnly = false;
 };
 extern CheckRunState Check;
 
+// The run's output, to the caller and the local screen (while SysopOnly, to
+// the local screen alone).
 void ColourLine(std::uint8_t foreground, std::string_view text);
 void ColourText(std::uint8_t foreground, std::string_view text);
+void WriteNewLine();
 void CentredLine(std::uint8_t foreground, std::string_view text);
 void CentredText(std::uint8_t foreground, std::string_view text);
 // The column a centred text starts in (8 bits).
 std::uint8_t CentreColumn(std::size_t length);
 
-// Reads mirabex.cfg; exit code 8 when it cannot be opened.
-void ReadConfiguration();
-// A directory line of the configuration with its trailing backslash.
-Text255 WithTrailingBackslash(std::string_view line);
-// The full name of the user list: UserListDir + "user.lst".
-Text255 UserListName();
+// Records the outcome; `words` as the door log gives it. For a new user who
+// was turned away the words say so.
+void SetOutcome(CheckOutcome outcome, std::string_view words);
+// The new user is not in the user base named `base_name`: the sysop message
+// file's line, and the outcome.
+void NoteNotInBase(std::string_view base_name);
 
 void ReturnPrompt();
 [[noreturn]] void BackToBoard();

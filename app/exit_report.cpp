@@ -166,7 +166,7 @@ struct EndNotes {
 };
 
 // The door log's line for this end: node, caller, exit code and reason, the
-// run-time error, the findings, the run's time, and what went wrong on the
+// run-time error, whether the new user was checked, the findings, the run's time, and what went wrong on the
 // way out.
 std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& address, const EndNotes& notes) {
   const std::string_view node = Check.NodeText.empty() ? std::string_view("1") : Check.NodeText.View();
@@ -181,6 +181,8 @@ std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& addr
     line += " ";
     line += reason;
   }
+  line += "  ";
+  line += Check.OutcomeText.View();
   line += "  findings " + std::to_string(Check.FindingCount);
   const std::int64_t ms = dos::CurrentClock().SteadyMs() - Check.StartMs;
   char took[32];

@@ -65,17 +65,27 @@ ChosenBase ChooseBase() {
 }
 
 // The run notes a base that cannot be read, so the sysop learns the new
-// user was not checked; for a named base, with the reason.
-void NoteUnreadable(const ChosenBase& chosen, std::string_view reason) {
+// user was not checked, with the reason.
+void NoteUnreadable(std::string_view reason) {
   Check.UserListUnreadable = true;
-  if (chosen.Named) Check.UserListFault = reason;
+  Check.UserListFault = reason;
+}
+
+// The base as the sysop's lines name it. A long value is cut to its first
+// characters, so that the rest of a line stays.
+std::string BaseNameOf(const ChosenBase& chosen) {
+  if (!chosen.Named) return UserListName().Str();
+  constexpr std::size_t LongestValue = 100;
+  std::string value = chosen.Value;
+  if (value.size() > LongestValue) value = value.substr(0, LongestValue - 3) + "...";
+  return value;
 }
 
 std::unique_ptr<UserBase> OpenChosen(const ChosenBase& chosen) {
   std::string reason = chosen.Fault;
   std::unique_ptr<UserBase> base;
   if (reason.empty()) base = OpenUserBase(chosen.Source, reason);
-  if (!base) NoteUnreadable(chosen, reason);
+  if (!base) NoteUnreadable(reason);
   return base;
 }
 
@@ -106,7 +116,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
                              NumberText(NewUser.NewUserNumber)}));
   ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
   ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
-  NewLine();
+  WriteNewLine();
   message.Close();
   Check.FindingReported = true;
   ++Check.FindingCount;
@@ -193,7 +203,7 @@ void ReportIllegalCharacter() {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
   WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
-  NewLine();
+  WriteNewLine();
   message.Close();
   Check.FindingReported = true;
   Check.IllegalNameFound = true;
@@ -231,12 +241,15 @@ void FindNewUser() {
   }
   // A pass that stopped early has not shown the caller is not there.
   if (!base->Fault().empty()) {
-    NoteUnreadable(chosen, "stopped early: " + base->Fault());
+    NoteUnreadable("stopped early: " + base->Fault());
     return;
   }
   base.reset();
   ColourLine(colour::LightRed, "Um.. you're not in the userfile");
-  // The run ends here, so the door is given free again.
+  NoteNotInBase(BaseNameOf(chosen));
+  // A check for the sysop only goes on with the run; any other run ends
+  // here, so the door is given free again.
+  if (Check.SysopOnly) return;
   ReleaseInUse();
   proc::EndProcess(exit_code::Normal);
 }
@@ -286,7 +299,7 @@ void CheckDuplicates() {
       if (same_address) ReportDuplicate(AddressDuplicate, user);
     }
   }
-  if (!base->Fault().empty()) NoteUnreadable(chosen, "stopped early: " + base->Fault());
+  if (!base->Fault().empty()) NoteUnreadable("stopped early: " + base->Fault());
 }
 
 void CheckNameCharacters() {
@@ -298,7 +311,7 @@ void CheckNameCharacters() {
     std::string reason;
     std::unique_ptr<UserLstBase> list = OpenUserLstBase(chosen.Source.Path, reason);
     if (!list) {
-      NoteUnreadable(chosen, reason);
+      NoteUnreadable(reason);
       return;
     }
     // User number n is kept as record n - 1; a number below 1 designates no
@@ -318,15 +331,15 @@ void CheckNameCharacters() {
   }
 }
 
+Text255 UserBaseName() { return BaseNameOf(ChooseBase()); }
+
 Text255 UnreadableListLine(std::string_view cased_name, std::string_view stamp) {
   const ChosenBase chosen = ChooseBase();
   if (!chosen.Named)
     return Cat({"User list ", UserListName(), " could not be read: new user ", cased_name, " not checked", stamp});
-  // A long value is cut to its first characters, then the reason to what
-  // is left, so that the new user's name and the time stay on the line.
-  constexpr std::size_t LongestValue = 100;
-  std::string value = chosen.Value;
-  if (value.size() > LongestValue) value = value.substr(0, LongestValue - 3) + "...";
+  // The reason is cut to what is left after the base's name, so that the
+  // new user's name and the time stay on the line.
+  const std::string value = BaseNameOf(chosen);
   const std::string head = "User list " + value + " could not be read (";
   const std::string tail = "): new user " + std::string(cased_name) + " not checked" + std::string(stamp);
   std::string_view reason = Check.UserListFault.View();

@@ -28,6 +28,9 @@ void FindNewUser();
 void CheckDuplicates();
 void CheckNameCharacters();
 
+// The user base as the sysop's lines name it: the MIRABEX_USERS value (a
+// long one cut), or the configuration's user.lst.
+Text255 UserBaseName();
 // The sysop's line for a run whose user base could not be read: the list's
 // name (the MIRABEX_USERS value when it names the base) and, for a base so
 // named, the reason; `cased_name` is the new user's name, `stamp` the time.

@@ -14,6 +14,7 @@
 #include "app/user_base/host_path.h"
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"
+#include "platform/dos/plain_text.h"
 
 extern char** environ;
 
@@ -90,12 +91,12 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report) {
 }
 
 // Sends the report of the run as it stands, when the run asks for one.
-void Send(bool checks_done) {
+void Send(bool ended) {
   Notifying& state = State();
   if (!state.SetUp || state.Started || state.Settings.Targets.empty()) return;
   state.Started = true;
-  const RunOutcome outcome = OutcomeOf(FactsOfThisRun(checks_done));
-  if (outcome.Checked && outcome.Findings == 0 && !state.Settings.EveryRun) return;
+  const RunOutcome outcome = OutcomeOf(FactsOfThisRun(ended));
+  if (outcome.Clean && !state.Settings.EveryRun) return;
   const NotifyReport report = MakeReport(ReportFactsOfThisRun(outcome));
   std::vector<PreparedTarget> prepared;
   for (const NotifyTarget& target : state.Settings.Targets) prepared.push_back(Prepare(target, report));
@@ -112,12 +113,12 @@ void SetUpNotifying() {
   ForgetRunLines();
 }
 
-void StartNotifying() { Send(true); }
+void StartNotifying() { Send(false); }
 
 void FinishNotifying() {
-  Send(false);
+  Send(true);
   Notifying& state = State();
   if (!state.Sending) return;
-  for (const std::string& line : FinishDelivery(state.Sending)) WriteDoorLogLine(WithoutControlBytes(line));
+  for (const std::string& line : FinishDelivery(state.Sending)) WriteDoorLogLine(dos::PlainText(line));
   state.Sending.reset();
 }

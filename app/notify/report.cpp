@@ -9,6 +9,7 @@
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/plain_text.h"
 
 namespace {
 
@@ -28,30 +29,21 @@ std::int64_t UnixSecondsOf(const dos::DateTime& local) {
 
 }  // namespace
 
-std::string WithoutControlBytes(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return out;
-}
-
 NotifyReport MakeReport(const ReportFacts& facts) {
   NotifyReport report;
-  report.UserName = WithoutControlBytes(facts.UserName);
+  report.UserName = dos::PlainText(facts.UserName);
   report.UserNumber = facts.UserNumber != 0 ? std::to_string(facts.UserNumber) : std::string();
-  report.Node = WithoutControlBytes(facts.Node);
+  report.Node = dos::PlainText(facts.Node);
   report.Findings = facts.Outcome.Findings;
-  report.Outcome = WithoutControlBytes(facts.Outcome.Text);
+  report.Outcome = dos::PlainText(facts.Outcome.Text);
   report.UnixTime = facts.UnixTime;
   report.FirstLine = "Mirabex: new user " + report.UserName;
   if (!report.UserNumber.empty()) report.FirstLine += " (#" + report.UserNumber + ")";
-  report.FirstLine += " on node " + report.Node + WithoutControlBytes(facts.Stamp) + ": " + report.Outcome;
+  report.FirstLine += " on node " + report.Node + dos::PlainText(facts.Stamp) + ": " + report.Outcome;
   report.Text = report.FirstLine;
   report.Text += LineEnd;
   for (const std::string& line : facts.Lines) {
-    report.Text += WithoutControlBytes(line);
+    report.Text += dos::PlainText(line);
     report.Text += LineEnd;
   }
   return report;

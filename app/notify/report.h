@@ -2,8 +2,8 @@
 // user (name and number), the node, the time and the outcome, then the
 // run's lines exactly as they went to the sysop message file. Code page
 // 437 text, every line ended by CR LF; control bytes from any source (a
-// name, an error text) are replaced by "?", as in every file the door
-// writes.
+// name, an error text) are replaced by "?" (dos::PlainText), as in every
+// file the door writes.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +35,6 @@ struct NotifyReport {
 };
 
 NotifyReport MakeReport(const ReportFacts& facts);
-
-// The text with its bytes 00h-1Fh and 7Fh replaced by "?".
-std::string WithoutControlBytes(std::string_view text);
 
 // The facts of this run for its report: the new user as the user base
 // gives him (as the drop file does, when he was not found), the node, the

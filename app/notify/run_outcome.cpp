@@ -1,8 +1,5 @@
 #include "app/notify/run_outcome.h"
 
-#include "app/check_run.h"
-#include "app/notify/run_lines.h"
-#include "app/user_list.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -12,49 +9,48 @@ std::string FindingsText(int findings) {
   return std::to_string(findings) + (findings == 1 ? " finding" : " findings");
 }
 
-std::string NotChecked(std::string_view why) { return "not checked: " + std::string(why); }
+// The findings before a text that says the check was not whole; none when
+// there are none.
+std::string FindingsBefore(int findings, const std::string& text) {
+  return findings > 0 ? FindingsText(findings) + ", " + text : text;
+}
 
 }  // namespace
 
 RunOutcome OutcomeOf(const RunFacts& facts) {
   RunOutcome outcome;
   outcome.Findings = facts.Findings;
-  const std::string fault = facts.UserBaseFault.empty() ? std::string() : ": " + facts.UserBaseFault;
-  if (facts.Findings > 0) {
-    outcome.Checked = true;
-    outcome.Text = FindingsText(facts.Findings);
-    if (facts.UserBaseUnreadable) outcome.Text += ", not against every user (the user base stopped" + fault + ")";
-    if (!facts.ChecksDone)
-      outcome.Text += ", the door ended (exit " + std::to_string(facts.ExitCode) + ") before the checks' end";
-    return outcome;
-  }
-  if (facts.UserBaseUnreadable) {
-    outcome.Text = NotChecked("the user base could not be read" + fault);
-  } else if (facts.ChecksDone) {
-    outcome.Checked = true;
-    outcome.Text = FindingsText(0);
-  } else if (!facts.CheckBegan) {
-    outcome.Text = facts.ExitCode == 0
-                       ? NotChecked("the door was in use on another node")
-                       : NotChecked("the door ended (exit " + std::to_string(facts.ExitCode) + ") before the check");
-  } else if (!facts.NewUserFound && facts.ExitCode == 0) {
-    outcome.Text = NotChecked("the new user is not in the user base");
-  } else {
-    outcome.Text = NotChecked("the door ended (exit " + std::to_string(facts.ExitCode) + ") during the check");
+  const std::string exit = " (exit " + std::to_string(facts.ExitCode) + ")";
+  switch (facts.Outcome) {
+    case CheckOutcome::Checked:
+      // "checked", or "checked; turned away: ..." for a check for the sysop only.
+      outcome.Clean = facts.Findings == 0;
+      outcome.Text =
+          FindingsText(facts.Findings) + (facts.Words.starts_with("checked") ? facts.Words.substr(7) : std::string());
+      break;
+    case CheckOutcome::CheckedInPart:
+      outcome.Text = FindingsText(facts.Findings) + ", " + facts.Words;
+      break;
+    case CheckOutcome::InUse:
+    case CheckOutcome::NotInBase:
+    case CheckOutcome::BaseUnreadable:
+      outcome.Text = FindingsBefore(facts.Findings, facts.Words);
+      break;
+    case CheckOutcome::Checking:
+      outcome.Text = FindingsBefore(facts.Findings, "not checked in full: the door " + facts.Words + exit);
+      break;
+    case CheckOutcome::EndedBeforeCheck:
+      outcome.Text = "not checked: the door " + facts.Words + exit;
+      break;
   }
   return outcome;
 }
 
-RunFacts FactsOfThisRun(bool checks_done) {
+RunFacts FactsOfThisRun(bool ended) {
   RunFacts facts;
-  facts.ChecksDone = checks_done;
-  for (const std::string& line : RunLines()) {
-    if (line.starts_with("Checked New User ")) facts.CheckBegan = true;
-  }
-  facts.NewUserFound = !NewUser.NewName.empty() || NewUser.NewUserNumber != 0;
+  facts.Outcome = Check.Outcome;
+  facts.Words = Check.OutcomeText.Str();
   facts.Findings = Check.FindingCount;
-  facts.UserBaseUnreadable = Check.UserListUnreadable;
-  facts.UserBaseFault = Check.UserListFault.Str();
-  facts.ExitCode = checks_done ? 0 : proc::ExitCode() & 0xFF;
+  facts.ExitCode = ended ? proc::ExitCode() & 0xFF : 0;
   return facts;
 }

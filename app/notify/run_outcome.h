@@ -4,25 +4,24 @@
 
 #include <string>
 
+#include "app/check_run.h"
+
 struct RunOutcome {
-  bool Checked = false;  // the new user was checked against the user base
+  bool Clean = false;  // checked in full, nothing found
   int Findings = 0;
   std::string Text;
 };
 
 // What the run knows about itself when the report is made.
 struct RunFacts {
-  bool ChecksDone = false;    // the checks ran to their end
-  bool CheckBegan = false;    // the run wrote its "Checked New User" line
-  bool NewUserFound = false;  // the new user's record was found
+  CheckOutcome Outcome = CheckOutcome::EndedBeforeCheck;
+  std::string Words;  // the outcome in the door log's words
   int Findings = 0;
-  bool UserBaseUnreadable = false;
-  std::string UserBaseFault;  // why, when known
-  int ExitCode = 0;           // how the process ended, when it has
+  int ExitCode = 0;  // how the process ended, when it has
 };
 
 RunOutcome OutcomeOf(const RunFacts& facts);
 
-// The facts of this run, from the check run's state; `checks_done` when
-// the run has reached its closing prompt.
-RunFacts FactsOfThisRun(bool checks_done);
+// The facts of this run, from the check run's state; `ended` once the
+// process is ending (its exit code is known).
+RunFacts FactsOfThisRun(bool ended);

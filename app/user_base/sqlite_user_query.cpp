@@ -2,6 +2,7 @@
 
 #include "app/user_base/database_text.h"
 #include "app/user_base/host_path.h"
+#include "platform/dos/open_retrying.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 SqliteDatabase OpenReadOnlyDatabase(std::string_view path, std::string& reason) {
   std::string host;
   if (!HostPathOf(path, host, reason)) return nullptr;
+  // SQLite's own open would wait in a FIFO and read a device: the base must
+  // be a regular file (SQLite tells of a missing or unreadable one).
+  if (dos::NamesIrregularFile(host)) {
+    reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, EACCES);
+    return nullptr;
+  }
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   SqliteDatabase db(raw);
@@ -48,16 +55,32 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
   sqlite3_bind_int64(raw, 1, last_number_);
   sqlite3_bind_int(raw, 2, UserBaseBatchSize);
   int rc;
+  std::size_t stepped = 0;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-    rows_.push_back(Row{sqlite3_column_int64(raw, 0), ColumnText(raw, 1), ColumnText(raw, 2), ColumnText(raw, 3),
-                        ColumnText(raw, 4)});
+    ++stepped;
+    // A number that is no whole number (a text, a real) is no user, and
+    // cannot carry the paging on.
+    if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER) continue;
+    const std::int64_t number = sqlite3_column_int64(raw, 0);
+    if (number <= last_number_) continue;
+    rows_.push_back(Row{number, ColumnText(raw, 1), ColumnText(raw, 2), ColumnText(raw, 3), ColumnText(raw, 4)});
   }
   if (rc != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_.get());
     at_end_ = true;
     return false;
   }
-  if (rows_.size() < static_cast<std::size_t>(UserBaseBatchSize)) at_end_ = true;
+  if (stepped < static_cast<std::size_t>(UserBaseBatchSize)) at_end_ = true;
+  if (rows_.empty() && !at_end_) {
+    // A full batch that does not move past the last user number: the base's
+    // user numbers are not whole numbers in order, and the next batch would
+    // be this one again.
+    reason = last_number_ == INT64_MIN
+                 ? std::string("its user numbers are not whole numbers")
+                 : "its user numbers after user " + std::to_string(last_number_) + " are not whole numbers";
+    at_end_ = true;
+    return false;
+  }
   if (!rows_.empty()) last_number_ = rows_.back().Number;
   return true;
 }

@@ -11,6 +11,7 @@
 #include "app/user_base/host_path.h"
 #include "app/user_base/synchronet_record.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/open_retrying.h"
 
 namespace {
 
@@ -107,9 +108,11 @@ class SynchronetBase final : public UserBase {
 std::unique_ptr<UserBase> OpenSynchronetBase(std::string_view path, std::string& reason) {
   std::string host;
   if (!HostPathOf(path, host, reason)) return nullptr;
-  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits in the open, and reads only a regular file: a FIFO or a
+  // device in the base's place is an unreadable base.
+  const int fd = dos::OpenRegularFile(host, O_RDONLY);
   if (fd < 0) {
-    reason = "cannot open " + std::string(path) + ": " + std::strerror(errno);
+    reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, errno);
     return nullptr;
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);

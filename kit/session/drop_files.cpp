@@ -129,8 +129,8 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
     proc::EndProcess(exit_code::DropFileMissing);
   }
 
-  dos::TextFile file(name);
-  file.Reset();
+  dos::TextFile file;
+  OpenDropFile(file, name, exit_code::DropFileMissing);
   DoorSysLines line;
   line[1] = file.ReadLine(255);
   // "COM1:" and the like: the GAP/PCBoard style.
@@ -198,8 +198,8 @@ void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::
   }
 
   std::array<Text255, 13> line;
-  dos::TextFile file(name);
-  file.Reset();
+  dos::TextFile file;
+  OpenDropFile(file, name, exit_code::DorinfoMissing);
   DebugLog("Reading Dorinfo");
   ReadLines(file, line, 1, 12);
   file.Close();

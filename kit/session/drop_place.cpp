@@ -6,6 +6,7 @@
 #include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ Text255 DirectoryPart(std::string_view path) {
   std::size_t end = path.size();
   while (end > 0 && !IsSeparator(path[end - 1])) --end;
   return Text255(path.substr(0, end));
+}
+
+namespace {
+
+[[noreturn]] void EndForDropFile(std::string_view name, std::string_view why, int exit_code) {
+  dos::ReportFileProblem(name, std::string(why) + "; the door ends with exit code " + std::to_string(exit_code));
+  proc::EndProcess(exit_code);
+}
+
+}  // namespace
+
+void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code) {
+  if (dos::WhyNotFound(name, false) == dos::NotARegularFile) EndForDropFile(name, dos::NotARegularFile, exit_code);
+  file.Assign(name);
+  file.Reset();
 }
 
 void CheckGivenDropFile(std::string_view path, int exit_code) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "kit/common/fixed_text.h"
+#include "platform/dos/text_file.h"
 
 // The directory to read drop files from: `path_param` when the door gives
 // one, QU_DROPDIR otherwise; empty for the working directory.
@@ -25,6 +26,10 @@ bool IsDoorSysName(std::string_view path);
 // The directory part of a name, up to and including its last separator;
 // empty for a name without one.
 Text255 DirectoryPart(std::string_view path);
+// Opens a drop file that was found for reading. One that is no regular
+// file (a FIFO, a device) is not opened: the door log says why and the door
+// ends with `exit_code`, as for a missing one.
+void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code);
 // Says why the given drop file cannot be read, when it cannot; `exit_code`
 // is the code the door then ends with when the file is missing.
 void CheckGivenDropFile(std::string_view path, int exit_code);

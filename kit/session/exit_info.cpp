@@ -69,8 +69,15 @@ void ConvertRa004ExitInfo(std::string_view name) {
   const Record earlier = ReadFirstRecord(name, Ra004Layout.size);
   CarryFields(Ra004Layout, CarryWay::IntoRa, earlier, ra);
 
-  KeepEarlierFile(WithExtension(name, ".RA0"), earlier);
-  dos::ReplaceWhole(name, Bytes(ra));
+  const Text255 saved_name = WithExtension(name, ".RA0");
+  KeepEarlierFile(saved_name, earlier);
+  // The board's file stays as it was when the new one cannot be put in
+  // place, and so must the directory: the copy made just now goes again, or
+  // every later run would find it and be refused.
+  if (const int error = dos::TryReplaceWhole(name, Bytes(ra)); error != 0) {
+    dos::TryErase(saved_name);
+    proc::IoCheck(error);
+  }
   // Converted only once the new file is in place: an end before leaves the
   // board's own file, which the shutdown must not touch.
   Session.IsRa004 = true;

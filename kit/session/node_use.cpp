@@ -12,9 +12,12 @@
 #include "kit/screen/display_file.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
+#include "kit/terminal/input.h"
+#include "kit/terminal/output.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/held_files.h"
+#include "platform/dos/plain_text.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -35,18 +38,35 @@ std::string_view LeadingName(const std::vector<unsigned char>& record) {
 
 // The in-use file: five lines, the last one ending with the 01h that makes
 // the display file viewer wait for Enter. The first names the door and the
-// caller; the other four are always the same (InUseTail).
+// caller, with no control byte; the other four are always the same
+// (InUseTail).
 constexpr std::string_view PlayedBy = " is currently being played by ";
 constexpr std::string_view OnAnotherNode = " on another node.";
 constexpr std::string_view InUseTail = "\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
 
 std::string InUseText() {
-  std::string text = Cat({Session.DoorTitle, PlayedBy, Session.UserName, OnAnotherNode}).Str();
+  // The title and the name as plain text: a control byte in them would break
+  // the file's lines or reach the next caller's terminal.
+  std::string text = dos::PlainText(Cat({Session.DoorTitle, PlayedBy, Session.UserName, OnAnotherNode}).View());
   text += InUseTail;
   return text;
 }
 
 void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
+
+// In place of an in-use file that is no regular file (a link to another
+// file, a FIFO, a device), which is never opened: the door's own notice,
+// without a holder's name, and the wait for RETURN.
+void ShowInUseNotice() {
+  PutLine(0, 15, 0, dos::PlainText(Cat({Session.DoorTitle, " is currently being played on another node."}).View()));
+  PutLine(0, 15, 0, " ");
+  PutLine(0, 15, 0, "Please Try Again Later...");
+  PutLine(0, 15, 0, " ");
+  PutText(0, 15, 0, "Hit RETURN to continue :");
+  while (GetKey() != '\r') {
+  }
+  NewLine();
+}
 
 // Exactly the five lines InUseText writes, whatever the title and the name.
 bool IsInUseText(std::string_view content) {
@@ -106,13 +126,17 @@ void CheckRaxit() {
   if (FileExists(pattern)) proc::EndProcess(exit_code::ConfigurationMissing);
 }
 
-bool CheckInUse() {
+bool FindInUse() {
   if (Session.InUseFileName.empty()) return false;
   // A few looks at most: each one that does not settle it saw another run
   // take or give up the door at that moment.
   for (int look = 0; look < 4; ++look) {
     if (FileExists(Session.InUseFileName)) {
       const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText);
+      if (found == dos::FoundFile::NotAFile) {
+        ShowInUseNotice();
+        return true;
+      }
       if (found == dos::FoundFile::Removed) Session.StaleInUseRemoved = true;
       if (found == dos::FoundFile::Held || found == dos::FoundFile::Foreign) break;
       continue;
@@ -125,8 +149,30 @@ bool CheckInUse() {
     Session.InUseHeld = true;
     return false;
   }
-  ShowInUseFile();
   return true;
+}
+
+void ShowInUse() { ShowInUseFile(); }
+
+bool CheckInUse() {
+  if (!FindInUse()) return false;
+  ShowInUse();
+  return true;
+}
+
+Text35 InUseHolderName() {
+  if (Session.InUseFileName.empty()) return Text35();
+  dos::TextFile file(Session.InUseFileName);
+  if (file.TryReset() != 0) return Text35();
+  std::string first;
+  const int error = file.TryReadLine(first);
+  file.TryClose();
+  if (error != 0) return Text35();
+  const std::size_t played = first.find(PlayedBy);
+  if (played == std::string::npos || !first.ends_with(OnAnotherNode)) return Text35();
+  const std::size_t start = played + PlayedBy.size();
+  if (first.size() < start + OnAnotherNode.size()) return Text35();
+  return Text35(std::string_view(first).substr(start, first.size() - start - OnAnotherNode.size()));
 }
 
 int TryReleaseInUse() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kit/common/fixed_text.h"
+
 std::int16_t FindCallerNode();
 void CheckOnlineMessage();
 void CheckRaxit();
@@ -15,8 +17,18 @@ void CheckRaxit();
 // and whose content is exactly the five lines the door writes was left by a
 // run that is gone (killed, or a machine that lost power): it is removed
 // (StaleInUseRemoved) and the door is free. A file the door did not write,
-// such as a sysop's own notice, and a file whose holder runs are shown.
+// such as a sysop's own notice, and a file whose holder runs are shown. A
+// name that is no regular file (a link, a FIFO, a device) is neither shown
+// nor removed: the caller gets the door's own notice that it is in use.
 bool CheckInUse();
+// The same test without showing the file: TRUE when the door is in use on
+// another node, and nothing has been shown yet (ShowInUse does it).
+bool FindInUse();
+// Shows the in-use file to the caller, as CheckInUse does, waiting for Enter.
+void ShowInUse();
+// The caller the in-use file names, when it is a file the door wrote (any
+// title); empty for any other file, or one that is gone.
+Text35 InUseHolderName();
 // Gives the door free again: deletes the in-use file when this process
 // holds it, and only then; another node's file stays where it is. A failed
 // deletion is a run-time error.

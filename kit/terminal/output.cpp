@@ -156,7 +156,11 @@ void EraseBack(char c) {
 
 void ClearScreen() {
   console::SetTextAttribute(LightGreyOnBlack);
-  const std::string_view ansi_clear = "\x1B[2J";
+  // The clear, then the cursor home: ANSI.SYS and the BBS terminals home
+  // the cursor on ESC[2J alone, xterm, PuTTY, tmux and most telnet clients
+  // leave it where it was, and the cursor moves that follow count from the
+  // top left.
+  const std::string_view ansi_clear = "\x1B[2J\x1B[H";
 
   if (!Session.StatusLineOn) {
     if (Session.AnsiMode) {

@@ -19,21 +19,43 @@ bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != st
 
 // One part of a name against one part of a pattern: * takes any run of
 // characters, ? one character, and ? also stands for nothing at the end.
+// The pattern positions the name may have reached are followed together,
+// one character of the name at a time, so a name is read once however many
+// stars the pattern holds.
 bool MatchPart(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  const char p = pattern[0];
-  if (p == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (MatchPart(pattern.substr(1), name.substr(skip))) return true;
+  std::vector<char> at(pattern.size() + 1, 0);
+  std::vector<char> next(pattern.size() + 1, 0);
+  // A star may also take nothing: reaching it reaches what follows it.
+  auto close_over_stars = [&pattern](std::vector<char>& states) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (states[i] && pattern[i] == '*') states[i + 1] = 1;
     }
-    return false;
+  };
+  at[0] = 1;
+  close_over_stars(at);
+  for (const char c : name) {
+    std::fill(next.begin(), next.end(), 0);
+    bool any = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (!at[i]) continue;
+      const char p = pattern[i];
+      if (p == '*') {
+        next[i] = 1;
+        any = true;
+      } else if (p == '?' || UpCase(p) == UpCase(c)) {
+        next[i + 1] = 1;
+        any = true;
+      }
+    }
+    if (!any) return false;
+    close_over_stars(next);
+    at.swap(next);
   }
-  if (p == '?') {
-    if (name.empty()) return pattern.find_first_not_of("?*") == std::string_view::npos;
-    return MatchPart(pattern.substr(1), name.substr(1));
+  // At the end of the name, what is left of the pattern may be only ? and *.
+  for (std::size_t i = 0; i <= pattern.size(); ++i) {
+    if (at[i] && pattern.substr(i).find_first_not_of("?*") == std::string_view::npos) return true;
   }
-  if (name.empty() || UpCase(p) != UpCase(name[0])) return false;
-  return MatchPart(pattern.substr(1), name.substr(1));
+  return false;
 }
 
 std::uint8_t AttributesOf(const std::string& name, const struct stat& st) {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/files.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/temp_names.h"
+#include "platform/dos/whole_files.h"
 
 namespace dos {
 namespace {
@@ -39,10 +39,11 @@ bool LockNow(int fd) {
   }
 }
 
+// Whether the name itself (not a link's target) is the open file.
 bool SameFile(int fd, const std::string& path) {
   struct stat open {
   }, named{};
-  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+  return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
 }
 
@@ -82,22 +83,20 @@ int TryCreateHeld(std::string_view dos_name, std::string_view content) {
 }
 
 int TryReleaseHeld(std::string_view dos_name) {
-  HostPath host = Resolve(dos_name);
-  if (held_fd < 0 || host.path != held_path) {
+  if (held_fd < 0) {
     // Not a file this process holds under its lock (one of an earlier
     // program of the same run): deleted by its name.
-    DropHeld();
+    HostPath host = Resolve(dos_name);
     if (host.error != 0) return host.error;
     return host.exists ? TryErase(dos_name) : NoError;
   }
+  // Only the file this process linked, by its own path and only while that
+  // path still leads to it (the same device and inode): a file another
+  // process or the sysop put there meanwhile, under this name in any case,
+  // stays. Deleted while still locked: a run looking at it now finds either
+  // the locked file or no file.
   int error = NoError;
-  if (host.error != 0) {
-    error = host.error;
-  } else if (host.exists && SameFile(held_fd, host.path)) {
-    // Deleted while still locked: a run looking at it now finds either the
-    // locked file or no file.
-    if (unlink(host.path.c_str()) != 0 && errno != ENOENT) error = FromErrno(errno);
-  }
+  if (SameFile(held_fd, held_path) && unlink(held_path.c_str()) != 0 && errno != ENOENT) error = FromErrno(errno);
   DropHeld();
   return error;
 }
@@ -106,15 +105,23 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
   HostPath host = Resolve(dos_name);
   if (host.error != 0) return FoundFile::Held;
   if (!host.exists) return FoundFile::Changed;
+  // The name itself is looked at: a link, a FIFO or a device there is
+  // neither followed, nor opened for reading, nor removed.
+  struct stat named {};
+  if (lstat(host.path.c_str(), &named) != 0) return errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
+  if (!S_ISREG(named.st_mode)) return FoundFile::NotAFile;
   // Opened for writing where it may be: over NFS an exclusive flock is a
   // write lock on the server, which needs a file open for writing.
   int fd = OpenRetrying(host.path, O_RDWR | O_NOFOLLOW);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenRetrying(host.path, O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
+  if (fd < 0) {
+    if (errno == ENOENT) return FoundFile::Changed;
+    return errno == ELOOP || errno == ENXIO ? FoundFile::NotAFile : FoundFile::Held;
+  }
   FoundFile found = FoundFile::Held;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    found = FoundFile::Foreign;
+    found = FoundFile::NotAFile;
   } else if (LockNow(fd)) {
     // Another run may have removed and replaced it since it was opened.
     if (!SameFile(fd, host.path)) {

@@ -19,17 +19,19 @@ namespace dos {
 // is held at a time.
 int TryCreateHeld(std::string_view dos_name, std::string_view content);
 
-// Deletes the held file, when the name still leads to it, and drops the
-// lock. 0 when the file is gone already, otherwise the DOS error of the
+// Deletes the held file, when the path it was linked under still leads to
+// that very file (device and inode; a file of the name in another case, or
+// one put in its place, is left), and drops the lock. 0 when the file is gone already, otherwise the DOS error of the
 // deletion (the lock is dropped all the same). Without a file created by
 // TryCreateHeld the file of that name is erased (Int 21h function 41h).
 int TryReleaseHeld(std::string_view dos_name);
 
 enum class FoundFile {
-  Held,     // its holder still runs (or it cannot be looked at): leave it
-  Foreign,  // no holder, but not a file of ours: a sysop's own notice
-  Removed,  // no holder and our content: removed
-  Changed,  // the name led elsewhere meanwhile (or nowhere): look again
+  Held,      // its holder still runs (or it cannot be looked at): leave it
+  Foreign,   // no holder, but not a file of ours: a sysop's own notice
+  Removed,   // no holder and our content: removed
+  Changed,   // the name led elsewhere meanwhile (or nowhere): look again
+  NotAFile,  // a link, a FIFO, a device: never followed, read or removed
 };
 
 // Looks at a file found in place: when its lock can be had and `is_ours`

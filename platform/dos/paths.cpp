@@ -360,6 +360,7 @@ std::string WhyNotFound(std::string_view dos_name, bool directory) {
   if (::stat(resolved.path.c_str(), &st) != 0) return ErrnoWords(errno);
   if (directory && !S_ISDIR(st.st_mode)) return ErrnoWords(ENOTDIR);
   if (!directory && S_ISDIR(st.st_mode)) return ErrnoWords(EISDIR);
+  if (!directory && !S_ISREG(st.st_mode)) return std::string(NotARegularFile);
   if (::access(resolved.path.c_str(), directory ? X_OK : R_OK) != 0) return ErrnoWords(errno);
   return std::string();
 }

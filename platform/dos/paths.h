@@ -42,8 +42,10 @@ bool MayEnterDirectory(std::string_view dos_name);
 
 // Why a name is not a directory that may be entered (`directory`) or not
 // a file that may be read: the operating system's words ("No such file or
-// directory", "Permission denied", ...); empty when it is one.
+// directory", "Permission denied", ...), or NotARegularFile for a FIFO, a
+// device or a socket in a file's place; empty when it is one.
 std::string WhyNotFound(std::string_view dos_name, bool directory);
+constexpr std::string_view NotARegularFile = "not a regular file";
 
 // Settings are read once; tests that change QU_DRIVE_x call this.
 void ReloadDriveMap();

@@ -24,9 +24,24 @@ Problems& TheProblems() {
 
 // The names the door reads; QU_DRIVE_ and QU_COM are families.
 constexpr std::string_view KnownNames[] = {
-    "QU_CONSOLE", "QU_SCREEN", "QU_VIDEO", "QU_DEBUG", "QU_DESQVIEW", "QU_DROPDIR",    "QU_DROPFILE",
-    "QU_LOG",     "OUTBUFF",   "RASEM",    "RA",       "QUICK",       "MIRABEX_USERS", "MIRABEX_USER_NUMBER",
-    "SBBSCTRL",   "SBBSDATA",
+    "QU_CONSOLE",
+    "QU_SCREEN",
+    "QU_VIDEO",
+    "QU_DEBUG",
+    "QU_DESQVIEW",
+    "QU_DROPDIR",
+    "QU_DROPFILE",
+    "QU_LOG",
+    "OUTBUFF",
+    "RASEM",
+    "RA",
+    "QUICK",
+    "MIRABEX_USERS",
+    "MIRABEX_USER_NUMBER",
+    "SBBSCTRL",
+    "SBBSDATA",
+    "MIRABEX_BUSY",
+    "QU_CALLER_CHARSET",
 };
 
 bool IsVariableName(std::string_view name) {
@@ -90,8 +105,9 @@ void CheckSettingNames() {
   }
 }
 
-void ReportSettingProblem(std::string_view name, std::string_view value, std::string_view reason) {
-  SettingProblem problem{std::string(name), std::string(value), std::string(reason)};
+namespace {
+
+void Report(SettingProblem problem) {
   const std::string line = ProblemLine(problem);
   Problems& problems = TheProblems();
   std::lock_guard<std::mutex> hold(problems.lock);
@@ -100,6 +116,16 @@ void ReportSettingProblem(std::string_view name, std::string_view value, std::st
   }
   problems.seen.push_back(line);
   problems.waiting.push_back(std::move(problem));
+}
+
+}  // namespace
+
+void ReportSettingProblem(std::string_view name, std::string_view value, std::string_view reason) {
+  Report(SettingProblem{std::string(name), std::string(value), std::string(reason)});
+}
+
+void ReportFileProblem(std::string_view name, std::string_view reason) {
+  Report(SettingProblem{std::string(name), std::string(), std::string(reason), true});
 }
 
 std::vector<SettingProblem> TakeSettingProblems() {
@@ -111,6 +137,7 @@ std::vector<SettingProblem> TakeSettingProblems() {
 }
 
 std::string ProblemLine(const SettingProblem& problem) {
+  if (problem.file) return "File " + problem.name + ": " + problem.reason;
   std::string line = "Setting " + problem.name + "=";
   // An empty value or one with blanks at its ends is shown in quotes.
   const bool quote = problem.value.empty() || problem.value.front() == ' ' || problem.value.back() == ' ';

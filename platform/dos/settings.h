@@ -15,9 +15,10 @@
 namespace dos {
 
 struct SettingProblem {
-  std::string name;    // the variable, QU_COM1
+  std::string name;    // the variable, QU_COM1 (or the file, for a file's problem)
   std::string value;   // its value as given
   std::string reason;  // why it cannot be used, and what the door does instead
+  bool file = false;   // a problem of a file the door found, not of a setting
 };
 
 // The value of a setting, empty when it is not set.
@@ -37,9 +38,13 @@ void CheckSettingNames();
 
 // Reports a problem with a setting's value.
 void ReportSettingProblem(std::string_view name, std::string_view value, std::string_view reason);
+// Reports a problem with a file the door found but cannot use (a drop file
+// that is empty or no regular file), named as the door looked for it.
+void ReportFileProblem(std::string_view name, std::string_view reason);
 // The problems reported since the last call, in the order reported.
 std::vector<SettingProblem> TakeSettingProblems();
-// The problem as one line for the log: NAME=VALUE: reason.
+// The problem as one line for the log: "Setting NAME=VALUE: reason", or
+// "File NAME: reason".
 std::string ProblemLine(const SettingProblem& problem);
 
 // The operating system's words for an errno value.

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "platform/dos/settings.h"
+#include "platform/fossil/caller_charset.h"
 #include "platform/fossil/driver_testing.h"
 #include "platform/fossil/line.h"
 #include "platform/fossil/line_binding.h"
@@ -36,6 +37,8 @@ struct Port {
   std::unique_ptr<Line> line;         // set while the port is open
   std::unique_ptr<TransmitBuffer> output;
   std::optional<TelnetFilter> telnet;
+  CallerCharset charset = CallerCharset::Cp437;
+  std::optional<CallerInput> from_caller;  // set while the port is open
   std::string received;
   std::size_t next = 0;  // the first byte of `received` not yet taken
 
@@ -82,6 +85,7 @@ void ClosePort(Port& port, bool drain) {
   port.line->Close();
   port.line.reset();
   port.telnet.reset();
+  port.from_caller.reset();
   port.received.clear();
   port.next = 0;
 }
@@ -108,12 +112,15 @@ void TakeInput(Port& port) {
     std::size_t got = 0;
     IoResult result = port.line->ReadAvailable(buffer, room, got);
     if (got > 0) {
+      // The caller's data, out of the telnet layer, then in the door's
+      // character set.
       if (port.telnet) {
-        std::string replies;
-        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), port.received, replies);
+        std::string data, replies;
+        port.telnet->Receive(std::span(reinterpret_cast<const std::uint8_t*>(buffer), got), data, replies);
         SendReplies(port, replies);
+        port.from_caller->Decode(data, port.received);
       } else {
-        port.received.append(buffer, got);
+        port.from_caller->Decode(std::string_view(buffer, got), port.received);
       }
     }
     if (result == IoResult::Dead) {
@@ -191,6 +198,8 @@ void Init(Registers& regs) {
   }
   if (port->hardware_flow) line->SetHardwareFlow(*port->hardware_flow);
   if (binding->telnet.value_or(line->IsSocket())) port->telnet.emplace();
+  port->charset = CallerCharsetSetting();
+  port->from_caller.emplace(port->charset);
   port->line = std::move(line);
   port->output = std::make_unique<TransmitBuffer>(*port->line);
   port->output->Start();
@@ -203,11 +212,19 @@ void Init(Registers& regs) {
 }
 
 void Transmit(Registers& regs, Port& port) {
-  char bytes[2];
-  std::size_t count = 1;
-  bytes[0] = static_cast<char>(regs.al());
-  if (port.telnet && regs.al() == telnet::Iac) bytes[count++] = static_cast<char>(telnet::Iac);
-  const bool taken = port.output->Put(bytes, count);
+  // The byte as the caller's terminal takes it, then as it goes on the line
+  // (a data FFh is doubled for telnet).
+  std::string character;
+  EncodeForCaller(port.charset, regs.al(), character);
+  std::string bytes;
+  for (const char c : character) {
+    if (port.telnet) {
+      TelnetFilter::Encode(static_cast<std::uint8_t>(c), bytes);
+    } else {
+      bytes += c;
+    }
+  }
+  const bool taken = port.output->Put(bytes.data(), bytes.size());
   regs.ax = StatusWord(port, !taken, !port.output->Dead());
 }
 

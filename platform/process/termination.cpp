@@ -56,6 +56,9 @@ void InstallSignals() {
   sigaction(SIGHUP, &sa, nullptr);
   // A caller who closed the line makes writes fail with EPIPE instead.
   signal(SIGPIPE, SIG_IGN);
+  // A write past a file-size limit fails with EFBIG, and is cut back like
+  // one on a full disk, instead of ending the door by the signal.
+  signal(SIGXFSZ, SIG_IGN);
   // A board may start the door with these signals blocked (the mask is
   // inherited across exec); the door needs them to end in order.
   sigset_t ours;

@@ -73,7 +73,8 @@ void SetErrorLineOutput(void (*output)(std::string_view line));
 // Runs the program body under the termination protocol and gives the exit
 // code for main to return. Installs the signal handlers: SIGINT and SIGTERM
 // are a break (exit code 255, noticed at the next poll of the platform),
-// SIGHUP is the loss of the caller's carrier.
+// SIGHUP is the loss of the caller's carrier; SIGPIPE and SIGXFSZ are
+// ignored, so the write meets EPIPE or EFBIG instead.
 int RunProgram(void (*body)());
 
 // Break handling. A break is raised by SIGINT, SIGTERM or Ctrl-C on the

@@ -9,6 +9,7 @@
 #include "platform/console/redraw.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/plain_text.h"
 #include "platform/fossil/driver.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/termination.h"
@@ -60,7 +61,7 @@ int WriteConsole(std::string_view bytes) {
 void ToStandardError(std::string_view line, int port) {
   constexpr int StandardError = 2;
   if (fossil::PortUsesStdio(port) || console::ShowsOnConsole(StandardError)) return;
-  std::string text(line);
+  std::string text = dos::PlainText(line);
   text += '\n';
   dos::WriteFully(StandardError, text.data(), text.size());
 }

@@ -31,7 +31,8 @@ int WriteConsole(std::string_view bytes);
 // A line for the sysop on standard error, only where that is a channel of
 // its own: not while the caller's line `port` is standard input and output
 // (a board may pass the door's standard error on to the caller) and not
-// when standard error shows on the local screen already.
+// when standard error shows on the local screen already. Its control bytes
+// become "?" (platform/dos/plain_text.h).
 void ToStandardError(std::string_view line, int port);
 
 // The longest pass of a wait for input.

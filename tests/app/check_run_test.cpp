@@ -152,10 +152,14 @@ TEST_F(CheckRunTest, AMissingConfigurationEndsWithCodeEight) {
 TEST_F(CheckRunTest, ACallerNotInTheListGetsNoClosingPrompt) {
   TempDir::Write("user.lst", UserRecord("Jane Doe", "Jane Doe", "1 Road", "555", 1));
   EXPECT_EQ(RunDoor(), 0);
-  EXPECT_EQ(TempDir::Read("user1.msg"), Checked);
+  EXPECT_EQ(
+      TempDir::Read("user1.msg"),
+      std::string(Checked) + "John Smith - Not checked: not in the user list .\\user.lst at 14:02:11 on 03-14-92\r\n");
   EXPECT_FALSE(fs::exists("MIRABEX.ON"));
   const std::string screen = Screen();
   EXPECT_EQ(Tail(screen, 33), "Um.. you're not in the userfile\r\n");
+  EXPECT_EQ(Check.Outcome, CheckOutcome::NotInBase);
+  EXPECT_EQ(Check.OutcomeText.Str(), "not checked: not in the user list .\\user.lst");
 }
 
 TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
@@ -207,6 +211,10 @@ TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
       << messages;
   EXPECT_TRUE(messages.ends_with("): new user John Smith not checked at 14:02:11 on 03-14-92\r\n")) << messages;
   EXPECT_NE(Screen().find("User list envy:users.sqlite3 could not be read"), std::string::npos);
+  EXPECT_EQ(Check.Outcome, CheckOutcome::CheckedInPart);
+  EXPECT_TRUE(Check.OutcomeText.View().starts_with(
+      "checked in part: the user list envy:users.sqlite3 could not be read in full (stopped early: "))
+      << Check.OutcomeText.Str();
 }
 
 // A base that stopped before the new user was found: the checks are not
@@ -219,6 +227,10 @@ TEST_F(CheckRunTest, ABaseThatStopsBeforeTheNewUserIsFoundMakesNoCheck) {
                                    "\r\nUser list envy:users.sqlite3 could not be read (stopped early: "))
       << messages;
   EXPECT_EQ(messages.find("skipped"), std::string::npos) << messages;
+  EXPECT_EQ(Check.Outcome, CheckOutcome::BaseUnreadable);
+  EXPECT_TRUE(Check.OutcomeText.View().starts_with(
+      "not checked: the user list envy:users.sqlite3 could not be read (stopped early: "))
+      << Check.OutcomeText.Str();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void Board::WriteUserList(const std::vector<ListedUser>& users) {
 }
 
 std::string Board::InUseText(std::string_view user_name) {
-  return " is currently being played by " + std::string(user_name) +
+  return "Mirabex is currently being played by " + std::string(user_name) +
          " on another node.\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :\x01\r\n";
 }
 

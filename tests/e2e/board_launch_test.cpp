@@ -144,9 +144,12 @@ TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
   // door writes nothing there.
   EXPECT_EQ(Printable(first.Errors()), "");
   EXPECT_EQ(Printable(second.Errors()), "");
-  // Only the first node's run is on record, with its own caller.
+  // The first node's run is on record with its own caller, and the second
+  // node's caller as not checked.
   EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
-                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n"));
+                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
+                                   "Carol Third - Not checked: the door was in use on another node by Alice Tester"
+                                   " at 00:00:00 on 01-01-00\r\n"));
   ExpectNoSettingProblem();
   ExpectNoDropFileInTheDoorDirectory();
   // The board's umask holds for what the door creates.
@@ -190,7 +193,9 @@ TEST_F(BoardLaunch, SynchronetSocketDescriptorAndTheHangUpSignals) {
   }
   EXPECT_EQ(end, 1) << door.Transcript();  // carrier lost, before the SIGTERM was due
   EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
-                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n"));
+                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
+                                   "Carol Third - Not checked: the door was in use on another node by Alice Tester"
+                                   " at 00:00:00 on 01-01-00\r\n"));
   ExpectNoSettingProblem();
   ExpectNoDropFileInTheDoorDirectory();
 }
@@ -207,7 +212,7 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   // The guide's script: into the door directory, the node's drop directory
   // as a setting.
   WriteBbsFile("doors/mirabex.sh", "#!/bin/sh\ncd '" + door_.Dir() + "' && exec ./mirabex \"$1\" QU_DROPDIR='" +
-                                       bbs_.Path() + "/tmp/'\"$1\"\n");
+                                       bbs_.Path() + "/tmp/'\"$1\" QU_CALLER_CHARSET=utf8\n");
   auto launch = [&](int node) {
     return PtyLaunch{.program = "/bin/sh",
                      .arguments = {BbsPath("doors/mirabex.sh"), std::to_string(node)},
@@ -224,7 +229,9 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   EXPECT_NE(first.Received().find("You used the same phone number as User#2 Bob Other"), std::string::npos)
       << Printable(first.Received());
   EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
-                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n"));
+                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
+                                   "Carol Third - Not checked: the door was in use on another node by Alice Tester"
+                                   " at 00:00:00 on 01-01-00\r\n"));
   ExpectNoSettingProblem();
   ExpectNoDropFileInTheDoorDirectory();
 }
@@ -263,7 +270,9 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
   // The drop file is the board's to delete: the door left it in place.
   EXPECT_TRUE(std::filesystem::exists(BbsPath("drop/node1/DORINFO1.DEF")));
   EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Roy Roy at 00:00:00 on 01-01-00\r\n\r\n"
-                                   "No matches for new user Roy Roy at 00:00:00 on 01-01-00\r\n"));
+                                   "No matches for new user Roy Roy at 00:00:00 on 01-01-00\r\n\r\n"
+                                   "Carol Carol - Not checked: the door was in use on another node by Roy Roy"
+                                   " at 00:00:00 on 01-01-00\r\n"));
   // Standard error is the caller's terminal here: nothing of the door log
   // reached it.
   EXPECT_EQ(second.Received().find("Setting "), std::string::npos) << Printable(second.Received());

@@ -13,7 +13,7 @@ inline const std::string LightMagenta = "\x1B[0;1;35;40m";
 inline const std::string BlinkingMagenta = "\x1B[1;5;35;40m";
 inline const std::string Yellow = "\x1B[0;1;33;40m";
 inline const std::string White = "\x1B[0;1;37;40m";
-inline const std::string ClearScreen = "\x1B[2J";
+inline const std::string ClearScreen = "\x1B[2J\x1B[H";
 
 // From the start of the run to the end of the "please wait" line.
 inline const std::string Opening = Grey + ClearScreen + LightMagenta +

@@ -36,7 +36,8 @@ TEST_F(CheckRunTest, RoadOfOneRunWithADuplicatePhoneNumber) {
   // line for the end and nothing else.
   const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  node 1  caller John Smith  exit 0 Normal Exit  findings 1  "), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("  node 1  caller John Smith  exit 0 Normal Exit  checked  findings 1  "), std::string::npos)
+      << log[0];
   EXPECT_EQ(door.Errors(), log[0] + "\n");
 }
 
@@ -105,8 +106,15 @@ TEST_F(CheckRunTest, ACallerNotInTheListIsToldSoAndSentBack) {
   EXPECT_EQ(end, 0) << door.Transcript();
   EXPECT_EQ(Printable(door.Caller()), Printable(Opening + LightRed + "Um.. you're not in the userfile\r\n"));
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Normal Exit"))) << door.Transcript();
-  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User Guest Caller at HH:MM:SS on MM-DD-YY\r\n"));
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User Guest Caller at HH:MM:SS on MM-DD-YY\r\n"
+                      "Guest Caller - Not checked: not in the user list .\\user.lst at HH:MM:SS on MM-DD-YY\r\n"));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: not in the user list .\\user.lst  findings 0  "),
+            std::string::npos)
+      << log[0];
 }
 
 TEST_F(CheckRunTest, AMissingUserListSkipsTheChecksAndTheSysopIsTold) {

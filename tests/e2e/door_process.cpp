@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +138,11 @@ DoorProcess::DoorProcess(DoorOptions options) {
     }
     signal(SIGPIPE, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
+    if (options.file_size_limit != 0) {
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      signal(SIGXFSZ, SIG_DFL);
+    }
     if (options.pending_signal != 0) {
       sigset_t blocked;
       sigemptyset(&blocked);

@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +36,9 @@ struct DoorOptions {
   // A signal already pending when the door starts (blocked across exec, as
   // a board may start it): it must arrive at the door's very first moment.
   int pending_signal = 0;
+  // A limit on the size of any file the door writes (RLIMIT_FSIZE), with
+  // SIGXFSZ at its default, as a shell's `ulimit -f` gives it; 0 for none.
+  std::uint64_t file_size_limit = 0;
 };
 
 // How the process ended.

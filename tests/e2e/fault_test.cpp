@@ -179,7 +179,9 @@ TEST(FaultTest, ASysopsOwnNoticeIsShownAndKept) {
   door.CallerSends("\r");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
   EXPECT_EQ(board.Read("MIRABEX.ON"), notice);
-  EXPECT_FALSE(board.Exists(Board::MessageFile));
+  EXPECT_EQ(Printable(MaskStamps(board.Read(Board::MessageFile))),
+            Printable("\r\nJohn Smith - Not checked: the door was in use (MIRABEX.ON in place) at HH:MM:SS on "
+                      "MM-DD-YY\r\n"));
 }
 
 // The sysop's standard output lost (a closed pipe, a full device): the door
@@ -224,6 +226,25 @@ TEST(FaultTest, AReadOnlyErrorLogStillGivesTheDoorFree) {
   EXPECT_EQ(door.Local().find("Runtime error"), std::string::npos) << door.Transcript();
   EXPECT_NE(DoorLog(board).back().find("PROG_ERR.LOG not written (error 5)"), std::string::npos)
       << DoorLog(board).back();
+}
+
+// A file-size limit under the message file (a shell's `ulimit -f`, with
+// SIGXFSZ at its default): the write that would pass it fails like one on a
+// full disk and is cut back whole; the door ends by itself, with the error,
+// and gives the door free.
+TEST(FaultTest, AFileSizeLimitUnderTheMessageFileLeavesNoTornLine) {
+  Board board;
+  constexpr std::uint64_t Limit = 8192;
+  const std::string message = "earlier line\r\n" + std::string(Limit - 40 - 16, 'y') + "\r\n";
+  board.Write(Board::MessageFile, message);
+  DoorProcess door({.directory = board.Dir(), .file_size_limit = Limit});
+  const DoorEnd end = door.WaitForEnd();
+  EXPECT_TRUE(end.exited) << Describe(end) << door.Transcript();
+  EXPECT_NE(end.code, 0) << door.Transcript();
+  EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+  EXPECT_EQ(board.Read(Board::MessageFile), message);
+  ASSERT_FALSE(DoorLog(board).empty());
+  EXPECT_NE(DoorLog(board).back().find("Run-time error occurred"), std::string::npos) << DoorLog(board).back();
 }
 
 // A small file system of its own (tmpfs), mounted for the test: needs root.

@@ -2,13 +2,17 @@
 // directory lets one caller at a time through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/e2e/board_test.h"
 
 namespace {
 
 // What a caller is shown while another node has the door.
 std::string InUseScreen(const std::string& user_name) {
-  return Grey + ClearScreen + White + " is currently being played by " + user_name +
+  return Grey + ClearScreen + White + "Mirabex is currently being played by " + user_name +
          " on another node.\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :";
 }
 
@@ -27,7 +31,16 @@ TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
   EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Normal Exit"))) << door.Transcript();
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
-  EXPECT_FALSE(board.Exists(Board::MessageFile));
+  // The sysop learns that the new user was not checked, and why.
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
+                      " at HH:MM:SS on MM-DD-YY\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe"
+                        "  findings 0  "),
+            std::string::npos)
+      << log[0];
 }
 
 TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
@@ -77,9 +90,72 @@ TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
             Printable(Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") + NameTestHeading +
                       "All done\r\n" + Prompt + Closing));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
-  // Only the holder's run is on record.
-  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
-                                                "John Smith - Duplicate Phone Number New User#2 & User#5\r\n"));
+  // The holder's run is on record, and the other one's as not checked; the
+  // two runs wrote at the same time, so their lines may come in any order.
+  std::vector<std::string> lines = Lines(MessageFile());
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> expected = {
+      "",
+      "",
+      "Checked New User John Smith at HH:MM:SS on MM-DD-YY",
+      "John Smith - Duplicate Phone Number New User#2 & User#5",
+      "John Smith - Not checked: the door was in use on another node by John Smith at HH:MM:SS on MM-DD-YY",
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected) << Printable(board.Read(Board::MessageFile));
+}
+
+// MIRABEX_BUSY=check: the new user who finds the door in use is shown the
+// same notice and sent back, and checked for the sysop before he is.
+TEST_F(InUseTest, WithBusyCheckTheTurnedAwayNewUserIsCheckedForTheSysopOnly) {
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
+  DoorProcess door({.directory = board.Dir(), .environment = {"MIRABEX_BUSY=check"}});
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  // Every line is on record while the caller still reads the notice.
+  const std::string checked =
+      "\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+      "John Smith - Checked for the sysop only: the door was in use on another node by Jane Doe\r\n"
+      "John Smith - Duplicate Phone Number New User#2 & User#5\r\n";
+  EXPECT_EQ(Printable(MessageFile()), Printable(checked));
+  door.CallerSends("\r");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+
+  // The caller's bytes are the notice's, as without the setting.
+  EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
+  EXPECT_EQ(Printable(MessageFile()), Printable(checked));
+  // The sysop's screen shows what was found.
+  EXPECT_NE(door.Local().find("You used the same phone number as User#2 Jane Doe"), std::string::npos)
+      << door.Transcript();
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 0 Normal Exit  checked; turned away: the door was in use on another node by Jane Doe"
+                        "  findings 1  "),
+            std::string::npos)
+      << log[0];
+}
+
+TEST_F(InUseTest, WithBusyCheckANewUserMissingFromTheListIsNotCheckedAndStillShownTheNotice) {
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
+  board.WriteDropFile({.first = "GUEST", .last = "CALLER"});
+  DoorProcess door({.directory = board.Dir(), .environment = {"MIRABEX_BUSY=check"}});
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  door.CallerSends("\r");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+
+  EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User Guest Caller at HH:MM:SS on MM-DD-YY\r\n"
+                      "Guest Caller - Checked for the sysop only: the door was in use on another node by Jane Doe\r\n"
+                      "Guest Caller - Not checked: not in the user list .\\user.lst at HH:MM:SS on MM-DD-YY\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: not in the user list .\\user.lst; turned away: the door "
+                        "was in use on another node by Jane Doe  findings 0  "),
+            std::string::npos)
+      << log[0];
 }
 
 TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) {
@@ -94,7 +170,16 @@ TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) 
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Carrier Lost!"))) << door.Transcript();
   // The other node still runs the door: its semaphore stays as it wrote it.
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
-  EXPECT_FALSE(board.Exists(Board::MessageFile));
+  // The new user's line was written before the notice waited for him.
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
+                      " at HH:MM:SS on MM-DD-YY\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 1 Carrier Lost!  not checked: the door was in use on another node by Jane Doe"
+                        "  findings 0  "),
+            std::string::npos)
+      << log[0];
 }
 
 }  // namespace

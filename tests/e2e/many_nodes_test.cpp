@@ -73,7 +73,7 @@ TEST(ManyNodesTest, SixteenDoorsAtOnceOnAMessageFileEndingInAnEndMarkLoseNoLine)
     const std::vector<std::string> log = Lines(TempDir::Read(door_log));
     ASSERT_EQ(log.size(), static_cast<std::size_t>(Doors));
     for (const std::string& line : log) {
-      EXPECT_NE(line.find("  caller John Smith  exit 0 Normal Exit  findings 1  "), std::string::npos) << line;
+      EXPECT_NE(line.find("  caller John Smith  exit 0 Normal Exit  checked  findings 1  "), std::string::npos) << line;
     }
     for (auto& board : boards) EXPECT_FALSE(board->Exists("MIRABEX.ON"));
   }

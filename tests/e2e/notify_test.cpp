@@ -109,17 +109,29 @@ TEST_F(NotifyTest, ACleanRunSendsNothingUnlessEveryRunIsAskedFor) {
   }
 }
 
-TEST_F(NotifyTest, ANewUserTurnedAwayByAnotherNodeIsReportedAsNotChecked) {
+TEST_F(NotifyTest, ANewUserTurnedAwayByAnotherNodeIsReportedCheckedForTheSysopOrNot) {
   MakeSynchronetData();
   const OtherNode other_node(board, "Jane Doe");
   ASSERT_TRUE(other_node.Holds());
-  DoorProcess door(Notifying("synchronet:" + board.PathOf("data")));
-  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
-  door.CallerSends("\r");
-  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-  EXPECT_EQ(MaskStamps(board.Read("data/msgs/0001.msg")),
-            "Mirabex: new user John Smith on node 1 at HH:MM:SS on MM-DD-YY: not checked: the door was in use on "
-            "another node\r\n");
+  const std::string in_use = "the door was in use on another node by Jane Doe";
+  const std::pair<const char*, std::string> cases[] = {
+      {"skip", "Mirabex: new user John Smith on node 1 at HH:MM:SS on MM-DD-YY: not checked: " + in_use +
+                   "\r\n\r\nJohn Smith - Not checked: " + in_use + " at HH:MM:SS on MM-DD-YY\r\n"},
+      {"check",
+       "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: 1 finding; turned away: " + in_use +
+           "\r\n\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\nJohn Smith - Checked for "
+           "the sysop only: " +
+           in_use + "\r\nJohn Smith - Duplicate Phone Number New User#2 & User#5\r\n"},
+  };
+  for (const auto& [busy, report] : cases) {
+    SCOPED_TRACE(busy);
+    fs::remove(board.PathOf("data/msgs/0001.msg"));
+    DoorProcess door(Notifying("synchronet:" + board.PathOf("data"), {std::string("MIRABEX_BUSY=") + busy}));
+    ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+    door.CallerSends("\r");
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+    EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));
+  }
 }
 
 TEST_F(NotifyTest, AFailedDeliveryIsOneDoorLogLineAndABadTargetOneMore) {

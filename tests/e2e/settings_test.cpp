@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetting{"QU_DRIVE_D=/no-such-drive", false,
                    "Setting QU_DRIVE_D=/no-such-drive: No such file or directory; names on drive D: are not found", 0,
                    true},
+        BadSetting{"MIRABEX_BUSY=always", true,
+                   "Setting MIRABEX_BUSY=always: neither check nor skip; a new user who finds the door in use is not "
+                   "checked",
+                   0, true},
         BadSetting{"QU_DROPDIRS=nodes/1", true,
                    "Setting QU_DROPDIRS=nodes/1: not a setting of the door; nothing reads it", 0, true}));
 

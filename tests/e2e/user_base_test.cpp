@@ -66,7 +66,7 @@ TEST_F(UserBaseTest, SynchronetUserTabGivesTheBoardsNumbersAndSkipsTheDeletedUse
   std::string log = board.Read("MIRABEX.LOG");
   std::erase(log, '\r');
   EXPECT_EQ(door.Errors(), log);
-  EXPECT_NE(door.Errors().find("exit 0 Normal Exit  findings 3"), std::string::npos) << door.Errors();
+  EXPECT_NE(door.Errors().find("exit 0 Normal Exit  checked  findings 3"), std::string::npos) << door.Errors();
 }
 
 const std::vector<BoardUser> BoardUsers = {

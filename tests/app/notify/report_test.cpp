@@ -15,7 +15,7 @@ TEST(NotifyReport, TheFirstLineNamesUserNodeTimeAndOutcomeThenTheRunsLines) {
   facts.UserNumber = 7;
   facts.Node = "2";
   facts.Stamp = " at 14:02:11 on 03-14-92";
-  facts.Outcome = RunOutcome{true, 3, "3 findings"};
+  facts.Outcome = RunOutcome{false, 3, "3 findings"};
   facts.Lines = {"", "Checked New User Roy Batty at 14:02:11 on 03-14-92",
                  "Roy Batty - Duplicate Phone Number New User#2 & User#7"};
   const NotifyReport report = MakeReport(facts);
@@ -46,43 +46,49 @@ TEST(NotifyReport, ControlBytesFromAnySourceBecomeQuestionMarksAndCp437Stays) {
 struct OutcomeCase {
   const char* Name;
   RunFacts Facts;
-  bool Checked;
+  bool Clean;
   const char* Text;
 };
 
 TEST(RunOutcome, EachKindOfRunInWords) {
+  using enum CheckOutcome;
   const OutcomeCase cases[] = {
-      {"clean", {.ChecksDone = true, .CheckBegan = true, .NewUserFound = true}, true, "no findings"},
-      {"one", {.ChecksDone = true, .CheckBegan = true, .NewUserFound = true, .Findings = 1}, true, "1 finding"},
-      {"three", {.ChecksDone = true, .CheckBegan = true, .NewUserFound = true, .Findings = 3}, true, "3 findings"},
-      {"stopped partway",
-       {.ChecksDone = true,
-        .CheckBegan = true,
-        .NewUserFound = true,
-        .Findings = 2,
-        .UserBaseUnreadable = true,
-        .UserBaseFault = "stopped early: database is locked"},
+      {"clean", {Checked, "checked", 0, 0}, true, "no findings"},
+      {"one", {Checked, "checked", 1, 0}, false, "1 finding"},
+      {"three", {Checked, "checked", 3, 0}, false, "3 findings"},
+      {"checked while in use",
+       {Checked, "checked; turned away: in use on another node by Jane Doe", 0, 0},
        true,
-       "2 findings, not against every user (the user base stopped: stopped early: database is locked)"},
+       "no findings; turned away: in use on another node by Jane Doe"},
+      {"in part",
+       {CheckedInPart, "checked in part: the user list envy:users.sqlite3 could not be read in full (locked)", 2, 0},
+       false,
+       "2 findings, checked in part: the user list envy:users.sqlite3 could not be read in full (locked)"},
       {"unreadable",
-       {.ChecksDone = true, .CheckBegan = true, .UserBaseUnreadable = true, .UserBaseFault = "cannot open x"},
+       {BaseUnreadable, "not checked: the user list user.lst could not be read", 0, 0},
        false,
-       "not checked: the user base could not be read: cannot open x"},
-      {"in use", {.ExitCode = 0}, false, "not checked: the door was in use on another node"},
-      {"no configuration", {.ExitCode = 8}, false, "not checked: the door ended (exit 8) before the check"},
+       "not checked: the user list user.lst could not be read"},
+      {"in use",
+       {InUse, "not checked: in use on another node by Jane Doe", 0, 0},
+       false,
+       "not checked: in use on another node by Jane Doe"},
       {"not in the base",
-       {.CheckBegan = true, .ExitCode = 0},
+       {NotInBase, "not checked: not in the user list user.lst", 0, 0},
        false,
-       "not checked: the new user is not in the user base"},
-      {"hung up",
-       {.CheckBegan = true, .NewUserFound = true, .ExitCode = 1},
+       "not checked: not in the user list user.lst"},
+      {"no configuration",
+       {EndedBeforeCheck, "ended before the check: mirabex.cfg not found in /srv/doors/mirabex", 0, 8},
        false,
-       "not checked: the door ended (exit 1) during the check"},
+       "not checked: the door ended before the check: mirabex.cfg not found in /srv/doors/mirabex (exit 8)"},
+      {"hung up during the check",
+       {Checking, "ended during the check", 1, 1},
+       false,
+       "1 finding, not checked in full: the door ended during the check (exit 1)"},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const RunOutcome outcome = OutcomeOf(c.Facts);
-    EXPECT_EQ(outcome.Checked, c.Checked);
+    EXPECT_EQ(outcome.Clean, c.Clean);
     EXPECT_EQ(outcome.Text, c.Text);
   }
 }

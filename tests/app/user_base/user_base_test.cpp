@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -340,6 +341,45 @@ TEST(SqliteBases, TheBoardWritesBetweenTwoBatches) {
     }
     EXPECT_EQ(base->Fault(), "");
     EXPECT_EQ(count, 601u) << FormatName(format);  // the user added meanwhile is read too
+  }
+}
+
+// User numbers that are not whole numbers (a table whose id is a text):
+// such a row is no user, and the batches stop where they no longer move on,
+// with the reason, instead of asking for the same batch for ever.
+TEST(SqliteBases, UserNumbersThatAreNoWholeNumbersEndTheRead) {
+  TempDir dir;
+  {
+    fixture::Database db("users.sqlite3");
+    db.Exec("CREATE TABLE users (id, login TEXT, first_name TEXT, last_name TEXT)");
+    db.Exec("BEGIN");
+    db.Exec("INSERT INTO users VALUES (3, 'three', 'Roy', 'Batty')");
+    db.Exec("INSERT INTO users VALUES (1.5, 'real', 'Pris', '')");
+    for (int n = 0; n < 600; ++n) db.Exec("INSERT INTO users VALUES ('u" + std::to_string(n) + "', 'x', 'X', 'Y')");
+    db.Exec("COMMIT");
+  }
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  std::vector<std::int32_t> numbers;
+  BaseUser user;
+  while (numbers.size() < 2000 && base->Next(user)) numbers.push_back(user.UserNumber);
+  EXPECT_EQ(numbers, std::vector<std::int32_t>{3});
+  EXPECT_NE(base->Fault().find("user numbers after user 3 are not whole numbers"), std::string::npos) << base->Fault();
+}
+
+// A FIFO or a device in a base's place is never waited for or read: the
+// base cannot be opened, and the reason says why.
+TEST(UserBases, AFifoOrADeviceIsNoBase) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("fifo", 0666), 0);
+  for (UserBaseFormat format : {UserBaseFormat::Synchronet, UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
+    for (const std::string& path : {dir.Path() + "/fifo", std::string("/dev/zero")}) {
+      SCOPED_TRACE(std::string(FormatName(format)) + " " + path);
+      std::string reason;
+      EXPECT_EQ(OpenUserBase({format, path}, reason), nullptr);
+      EXPECT_EQ(reason, "cannot open " + path + ": not a regular file");
+    }
   }
 }
 

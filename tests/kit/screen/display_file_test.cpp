@@ -425,12 +425,12 @@ TEST_F(ShowFileTest, ColourCodePartThatIsNoDigitKeepsItsColour) {
 }
 
 TEST_F(ShowFileTest, ClearCodesUseTheKitsClear) {
-  Session.AnsiMode = true;  // the clear then shows in the local stream as ESC [2J
+  Session.AnsiMode = true;  // the clear then shows in the local stream as ESC [2J ESC [H
   TempDir::Write("CLEAR.TXT",
                  "a\x0C"
                  "b\x1B[2jc\x1B[2Jd\r\n");
   EXPECT_EQ(Show(0, 0, 0, "CLEAR.TXT"), -1);
-  EXPECT_EQ(Shown(), "a\x1B[2Jb\x1B[2Jc\x1B[2Jd\r\n");
+  EXPECT_EQ(Shown(), "a\x1B[2J\x1B[Hb\x1B[2J\x1B[Hc\x1B[2J\x1B[Hd\r\n");
 }
 
 TEST_F(ShowFileTest, PauseCodeWaitsTwiceAfterACodeOnce) {

@@ -1,5 +1,8 @@
 #include "kit/session/exit_info.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -244,6 +247,36 @@ TEST_F(ExitInfo, StaleSavedFiles) {
   EXPECT_EQ(EndOf([] { ConvertQbbsExitInfo("exitinfo.bbs"); }), std::nullopt);
   EXPECT_FALSE(Exists("EXITINFO.QCK"));
   EXPECT_EQ(TempDir::Read("exitinfo.qck"), qbbs);
+  EXPECT_EQ(TempDir::Read("exitinfo.bbs").size(), ra1xx::Size);
+}
+
+// The new file cannot be put in place (here: a file-size limit below the RA
+// 1.xx record, as a full disk would refuse it): the run-time error of the
+// write, the board's file as it was, and no copy of the door's own left to
+// refuse the next run.
+TEST_F(ExitInfo, AConversionThatCannotPutTheNewFileInPlaceRemovesItsCopy) {
+  const std::string board = PatternedRecord(Ra004Size);
+  TempDir::Write("exitinfo.bbs", board);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{Ra004Size + 100, saved.rlim_max};
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::optional<int> end = EndOf([] { ConvertRa004ExitInfo("exitinfo.bbs"); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+
+  ASSERT_TRUE(end.has_value());
+  EXPECT_NE(*end, 0);
+  EXPECT_TRUE(proc::ErrorAddr().has_value());
+  EXPECT_EQ(TempDir::Read("exitinfo.bbs"), board);
+  EXPECT_FALSE(Exists("exitinfo.RA0"));
+  EXPECT_FALSE(Session.IsRa004);
+
+  // The next run converts.
+  proc::ResetForTest();
+  EXPECT_EQ(EndOf([] { ConvertRa004ExitInfo("exitinfo.bbs"); }), std::nullopt);
+  EXPECT_EQ(TempDir::Read("exitinfo.RA0"), board);
   EXPECT_EQ(TempDir::Read("exitinfo.bbs").size(), ra1xx::Size);
 }
 

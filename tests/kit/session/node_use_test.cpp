@@ -336,13 +336,18 @@ TEST_F(NodeUse, AStaleInUseFileIsRemovedAndTheDoorTaken) {
   Session.InUseFileName = "MIRABEX.ON";
   Session.DoorTitle = "Mirabex";
   const std::string left = std::string("Another title") + InUseTail;
-  TempDir::Write("MIRABEX.ON", left);
-  EXPECT_FALSE(CheckInUse());
-  EXPECT_TRUE(Session.InUseHeld);
-  EXPECT_TRUE(Session.StaleInUseRemoved);
-  EXPECT_EQ(TempDir::Read("MIRABEX.ON"), std::string("Mirabex") + InUseTail);
-  ReleaseInUse();
-  EXPECT_TRUE(DirectoryEntries().empty());
+  // Whatever title the run that left it had, none included.
+  for (const std::string& stale : {left, InUseTail}) {
+    SCOPED_TRACE(stale);
+    Session.StaleInUseRemoved = false;
+    TempDir::Write("MIRABEX.ON", stale);
+    EXPECT_FALSE(CheckInUse());
+    EXPECT_TRUE(Session.InUseHeld);
+    EXPECT_TRUE(Session.StaleInUseRemoved);
+    EXPECT_EQ(TempDir::Read("MIRABEX.ON"), std::string("Mirabex") + InUseTail);
+    ReleaseInUse();
+    EXPECT_TRUE(DirectoryEntries().empty());
+  }
 
   struct Kept {
     std::string content;
@@ -360,6 +365,33 @@ TEST_F(NodeUse, AStaleInUseFileIsRemovedAndTheDoorTaken) {
     EXPECT_EQ(TempDir::Read("MIRABEX.ON"), kept.content);
     std::filesystem::remove("MIRABEX.ON");
   }
+}
+
+// The caller another node's file names, for the sysop's lines; a file the
+// door did not write names nobody. FindInUse shows nothing.
+TEST_F(NodeUse, TheHolderIsTheCallerTheInUseFileNames) {
+  Session.InUseFileName = "MIRABEX.ON";
+  const struct {
+    std::string content;
+    std::string holder;
+  } cases[] = {
+      {"Mirabex is currently being played by Jane Doe on another node.\r\n \r\n", "Jane Doe"},
+      {std::string("Mirabex") + InUseTail, "John Smith"},
+      {InUseTail, "John Smith"},  // an earlier run without a title
+      {"Closed for maintenance until Sunday.\r\n", ""},
+      {"is currently being played by Jane Doe\r\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    TempDir::Write("MIRABEX.ON", c.content);
+    const LiveHolder other("MIRABEX.ON");
+    EXPECT_TRUE(FindInUse());
+    EXPECT_EQ(InUseHolderName().Str(), c.holder);
+    EXPECT_FALSE(Session.InUseHeld);
+  }
+  std::filesystem::remove("MIRABEX.ON");
+  EXPECT_EQ(InUseHolderName().Str(), "");
 }
 
 }  // namespace

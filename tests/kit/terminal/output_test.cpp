@@ -139,7 +139,7 @@ TEST_F(OutputTest, LocalSessionSendsNothingToTheLine) {
   EraseBack(' ');
   ClearScreen();
   EXPECT_EQ(Sent(), "");
-  EXPECT_EQ(Shown(), Esc("[0;1;33;40m") + "Text\r\n\r\n\b \b" + Esc("[0;1;37;40m") + Esc("[2J"));
+  EXPECT_EQ(Shown(), Esc("[0;1;33;40m") + "Text\r\n\r\n\b \b" + Esc("[0;1;37;40m") + Esc("[2J") + Esc("[H"));
 }
 
 TEST_F(OutputTest, SnoopOffHidesTextButNotColoursAndErasing) {
@@ -196,8 +196,8 @@ TEST_F(OutputTest, ClearScreenForAnAnsiCallerSendsTheSequenceInBrightWhite) {
   PutOnScreen(25, "bottom");
   console::SetTextAttribute(0x1E);
   ClearScreen();
-  EXPECT_EQ(Sent(), Esc("[0;1;37;40m") + Esc("[2J"));
-  EXPECT_EQ(Shown(), Esc("[0;1;37;40m") + Esc("[2J"));
+  EXPECT_EQ(Sent(), Esc("[0;1;37;40m") + Esc("[2J") + Esc("[H"));
+  EXPECT_EQ(Shown(), Esc("[0;1;37;40m") + Esc("[2J") + Esc("[H"));
   EXPECT_EQ(ScreenRow(5), "");
   EXPECT_EQ(ScreenRow(25), "");
   EXPECT_EQ(Session.CurrentForeground, 15);

@@ -41,10 +41,27 @@ TEST(WildcardMatch, DosRules) {
       {"FILE.", "FILE", true},
       {"F*E.T?T", "FaaaE.TxT", true},
       {"A.B", "a.b.c", false},
+      {"A?*", "A", true},
+      {"A*?B", "AB", false},
+      {"*A*B", "xAyBzB", true},
+      {"*A*B", "xAyBz", false},
+      {"?A", "A", false},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(dos::WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
   }
+}
+
+// Many stars before a part that never matches: each name is looked at in
+// one pass, not once for every way the stars could share it out (which
+// takes longer than the test may run).
+TEST(WildcardMatch, ManyStarsTakeOnePass) {
+  const std::string stars(40, '*');
+  const std::string name(80, 'a');
+  EXPECT_FALSE(dos::WildcardMatch(stars + "zz", name));
+  EXPECT_TRUE(dos::WildcardMatch(stars + "a", name));
+  EXPECT_FALSE(dos::WildcardMatch(stars + "zz." + stars + "zz", name + "." + name));
+  EXPECT_TRUE(dos::WildcardMatch(stars + "?", name));
 }
 
 class FindTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "platform/dos/held_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,21 @@ TEST_F(HeldFilesTest, WhatAFileFoundInPlaceIs) {
   EXPECT_EQ(dos::TryRemoveStale("SEM.ON", IsOurs), dos::FoundFile::Changed);
 }
 
+// A link (even to a file of ours), a FIFO or a device in the file's place
+// is never followed, opened for reading or removed.
+TEST_F(HeldFilesTest, WhatIsNoRegularFileIsLeftAlone) {
+  TempDir::Write("ours.txt", "in use\r\n");
+  ASSERT_EQ(symlink("ours.txt", "SEM.ON"), 0);
+  EXPECT_EQ(dos::TryRemoveStale("SEM.ON", IsOurs), dos::FoundFile::NotAFile);
+  EXPECT_TRUE(std::filesystem::is_symlink("SEM.ON"));
+  std::filesystem::remove("SEM.ON");
+  ASSERT_EQ(mkfifo("SEM.ON", 0666), 0);
+  EXPECT_EQ(dos::TryRemoveStale("SEM.ON", IsOurs), dos::FoundFile::NotAFile);
+  EXPECT_TRUE(std::filesystem::is_fifo("SEM.ON"));
+  std::filesystem::remove("SEM.ON");
+  EXPECT_EQ(TempDir::Read("ours.txt"), "in use\r\n");
+}
+
 // A release deletes the file only while the name still leads to it: one a
 // sysop put in its place meanwhile stays.
 TEST_F(HeldFilesTest, AReleaseLeavesAFileThatReplacedTheHeldOne) {
@@ -72,6 +88,16 @@ TEST_F(HeldFilesTest, AReleaseLeavesAFileThatReplacedTheHeldOne) {
   TempDir::Write("SEM.ON", "someone else's\r\n");
   EXPECT_EQ(dos::TryReleaseHeld("SEM.ON"), 0);
   EXPECT_EQ(TempDir::Read("SEM.ON"), "someone else's\r\n");
+}
+
+// A sysop's file of the same name in another case, put in the held file's
+// place, is no file this process linked: the release leaves it.
+TEST_F(HeldFilesTest, AReleaseLeavesAFileOfTheNameInAnotherCase) {
+  ASSERT_EQ(dos::TryCreateHeld("SEM.ON", "in use\r\n"), 0);
+  std::filesystem::remove("SEM.ON");
+  TempDir::Write("sem.on", "the sysop's\r\n");
+  EXPECT_EQ(dos::TryReleaseHeld("SEM.ON"), 0);
+  EXPECT_EQ(TempDir::Read("sem.on"), "the sysop's\r\n");
 }
 
 // The door's take: look, remove a stale file, create; as CheckInUse does.

@@ -140,6 +140,23 @@ TEST_F(TextFileTest, LinesGoOutTogetherAtTheClose) {
   EXPECT_EQ(TempDir::Read("Out.Txt"), "first\r\nsecond\r\n");
 }
 
+// A text written holds no control byte, whatever it came from: an error
+// text with CR LF in it cannot forge a line of its own, a 1Ah cannot end the
+// file, and an ESC cannot drive the terminal the file is shown on. The
+// letters of code page 437 stay.
+TEST_F(TextFileTest, ControlBytesAreWrittenAsQuestionMarks) {
+  dos::TextFile file("Out.Txt");
+  file.Rewrite();
+  file.WriteLine("no such table\r\nJohn Smith - Duplicate Phone Number New User#2 & User#5");
+  file.Write("\x1B]0;title\x07 ");
+  file.Write(std::string("\x1A\t\x7F\0\x1F", 5));
+  file.WriteLine("\x84\x94\xFE");
+  file.Close();
+  EXPECT_EQ(TempDir::Read("Out.Txt"),
+            std::string("no such table??John Smith - Duplicate Phone Number New User#2 & User#5\r\n"
+                        "?]0;title? ?????\x84\x94\xFE\r\n"));
+}
+
 TEST_F(TextFileTest, RewriteKeepsTheExistingEntry) {
   TempDir::Write("LOG.TXT", "old\r\n");
   dos::TextFile file("log.txt");

@@ -141,6 +141,25 @@ TEST_F(SocketLine, TelnetDoublesFFhAndRawDoesNot) {
   }
 }
 
+// QU_CALLER_CHARSET=utf8: the caller's terminal takes and sends UTF-8, the
+// door keeps its code page 437 bytes; telnet's FFh never comes into it.
+TEST_F(SocketLine, AUtf8CallerGetsAndSendsCharactersAsUtf8) {
+  ::setenv("QU_CALLER_CHARSET", "utf8", 1);
+  Open();
+  Send(0,
+       "\xFE Zo\x89\xFF"
+       "a");
+  const std::string expected =
+      "\xE2\x96\xA0 Zo\xC3\xAB\xC2\xA0"
+      "a";
+  EXPECT_EQ(ReadPeer(peer(), expected.size()), expected);
+  WritePeer(peer(), "Zo\xC3");
+  WritePeer(peer(), "\xAB\r\n");
+  ASSERT_TRUE(WaitForData(0));
+  EXPECT_EQ(Receive(0, 4), "Zo\x89\r");
+  ::unsetenv("QU_CALLER_CHARSET");
+}
+
 TEST_F(SocketLine, RawLineKeepsEveryByte) {
   Open(",raw");
   WritePeer(peer(), std::string("\xFF\xFD\x01\r\n", 5));

@@ -1,0 +1,33 @@
+// What the text, record and whole files share: a file opened by its DOS
+// name, the close, and the automatic I/O check of their checked forms.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos/paths.h"
+
+namespace dos {
+
+// The automatic I/O check on behalf of a checked form: a non-zero error
+// becomes a run-time error whose address is `return_address`, the place
+// that called the checked form (DOS_CALLER_ADDRESS taken there).
+void CheckAt(int error, void* return_address);
+
+#define DOS_CALLER_ADDRESS __builtin_extract_return_addr(__builtin_return_address(0))
+
+// What an existing entry allows: 0, or 5 for a directory, or 5 for a file
+// its owner may not write when writing is asked.
+int CheckEntry(const std::string& path, bool for_writing);
+
+// Resolves a name for opening; `must_exist` makes a missing file error 2.
+int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, HostPath& host);
+
+// Resolves a name as ResolveForOpen does and opens it with `flags`: 0 and
+// the descriptor in `fd`, or the DOS error.
+int OpenByName(std::string_view name, bool must_exist, bool for_writing, int flags, int& fd);
+
+// close(2): 0 or the DOS error (an interrupted close has closed).
+int CloseFd(int fd);
+
+}  // namespace dos

@@ -98,13 +98,23 @@ void WriteCheckedLine() {
   file.Close();
 }
 
-// A new user sent back unchecked because the door was in use.
-void WriteInUseLine() {
-  dos::TextFile file;
-  OpenMessageFile(file);
-  WriteRunLine(file, "");
-  WriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
-  file.Close();
+// A new user sent back unchecked because the door was in use: 0, or the
+// DOS error that kept the line out of the message file. The caller is shown
+// the in-use file all the same.
+int TryWriteInUseLine() {
+  dos::TextFile file(Check.MessageFileName);
+  // Created when missing; a file that exists is only ever appended to, even
+  // when another node creates it at the same moment.
+  int error = file.TryAppend();
+  if (error == dos::FileNotFound) {
+    error = file.TryCreateNew();
+    if (error == dos::FileExistsError) error = file.TryAppend();
+  }
+  if (error == 0) error = TryWriteRunLine(file, "");
+  if (error == 0)
+    error = TryWriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
+  const int closed = file.IsOpen() ? file.TryClose() : 0;
+  return error != 0 ? error : closed;
 }
 
 // The sysop's line, in the message file and on the local screen, for a user
@@ -190,8 +200,10 @@ void RunChecks() {
     RunChecks();
     Check.SysopOnly = false;
   } else {
-    WriteInUseLine();
-    SetOutcome(CheckOutcome::InUse, "not checked: " + InUseWords());
+    std::string words = "not checked: " + InUseWords();
+    if (const int error = TryWriteInUseLine(); error != 0)
+      words += "; " + Check.MessageFileName.Str() + " not written (error " + std::to_string(error) + ")";
+    SetOutcome(CheckOutcome::InUse, words);
   }
   ShowInUse();
   proc::EndProcess(exit_code::Normal);

@@ -16,6 +16,7 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/process/termination.h"
 
@@ -120,7 +121,13 @@ std::array<Text255, 7> ReportLines(std::int16_t code, proc::ErrorAddress address
 // free and the exit code stays the error's. 0, or the log's first error.
 int ReportRunError(std::int16_t code, proc::ErrorAddress address) {
   dos::TextFile log(ErrorLogName);
-  int error = FileExists(ErrorLogName) ? log.TryAppend() : log.TryRewrite();
+  // Appended to, or created new: never emptied, even when another node
+  // creates it at the same moment.
+  int error = log.TryAppend();
+  if (error == dos::FileNotFound) {
+    error = log.TryCreateNew();
+    if (error == dos::FileExistsError) error = log.TryAppend();
+  }
   for (const Text255& line : ReportLines(code, address)) {
     WriteLocal(line);
     WriteLocal("\r\n");

@@ -14,6 +14,12 @@ void WriteRunLine(dos::TextFile& file, std::string_view line) {
   Kept().emplace_back(line);
 }
 
+int TryWriteRunLine(dos::TextFile& file, std::string_view line) {
+  const int error = file.TryWriteLine(line);
+  if (error == 0) Kept().emplace_back(line);
+  return error;
+}
+
 const std::vector<std::string>& RunLines() { return Kept(); }
 
 void ForgetRunLines() { Kept().clear(); }

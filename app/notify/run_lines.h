@@ -10,6 +10,8 @@
 
 // Writes one line of the run into the open message file and keeps it.
 void WriteRunLine(dos::TextFile& file, std::string_view line);
+// The same for a write that may fail: 0 (the line is kept), or the error.
+int TryWriteRunLine(dos::TextFile& file, std::string_view line);
 
 // The lines written since the run began, in order.
 const std::vector<std::string>& RunLines();

@@ -10,6 +10,7 @@
 #include "kit/session/session_state.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/clock.h"
+#include "platform/wiring/wiring.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ std::string Number(long value) { return std::to_string(value).substr(0, 6); }
 }  // namespace
 
 void ShowSysopInfo() {
+  // The drop file has named the caller's line: the local console, which
+  // holds its output back until it knows whether standard output is the
+  // sysop's or the caller's, is told now, so that the sysop sees this screen.
+  if (Session.LocalMode) {
+    wiring::LocalCall();
+  } else {
+    wiring::CallerLineOpened(Session.ComPort);
+  }
   LocalClearScreen();
   ExplodeBox(1, 2, 79, 14, White, Black, 2);
 

@@ -52,6 +52,16 @@ void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code) {
   if (dos::WhyNotFound(name, false) == dos::NotARegularFile) EndForDropFile(name, dos::NotARegularFile, exit_code);
   file.Assign(name);
   file.Reset();
+  // Only its first block is looked at: a file of 00h bytes is never read
+  // through for a line end.
+  if (file.Eof()) {
+    file.Close();
+    EndForDropFile(name, "it is empty", exit_code);
+  }
+  if (!file.StartsAsText()) {
+    file.Close();
+    EndForDropFile(name, "it is no text file (it holds 00h bytes)", exit_code);
+  }
 }
 
 void CheckGivenDropFile(std::string_view path, int exit_code) {

@@ -27,8 +27,9 @@ bool IsDoorSysName(std::string_view path);
 // empty for a name without one.
 Text255 DirectoryPart(std::string_view path);
 // Opens a drop file that was found for reading. One that is no regular
-// file (a FIFO, a device) is not opened: the door log says why and the door
-// ends with `exit_code`, as for a missing one.
+// file (a FIFO, a device), one that is empty and one that is no text (00h
+// bytes in its first block) are not read: the door log says why and the
+// door ends with `exit_code`, as for a missing one.
 void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code);
 // Says why the given drop file cannot be read, when it cannot; `exit_code`
 // is the code the door then ends with when the file is missing.

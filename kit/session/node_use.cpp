@@ -127,6 +127,7 @@ void CheckRaxit() {
 }
 
 bool FindInUse() {
+  Session.InUseIsNoFile = false;
   if (Session.InUseFileName.empty()) return false;
   // A few looks at most: each one that does not settle it saw another run
   // take or give up the door at that moment.
@@ -134,7 +135,7 @@ bool FindInUse() {
     if (FileExists(Session.InUseFileName)) {
       const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText);
       if (found == dos::FoundFile::NotAFile) {
-        ShowInUseNotice();
+        Session.InUseIsNoFile = true;
         return true;
       }
       if (found == dos::FoundFile::Removed) Session.StaleInUseRemoved = true;
@@ -152,7 +153,13 @@ bool FindInUse() {
   return true;
 }
 
-void ShowInUse() { ShowInUseFile(); }
+void ShowInUse() {
+  if (Session.InUseIsNoFile) {
+    ShowInUseNotice();
+  } else {
+    ShowInUseFile();
+  }
+}
 
 bool CheckInUse() {
   if (!FindInUse()) return false;
@@ -161,7 +168,7 @@ bool CheckInUse() {
 }
 
 Text35 InUseHolderName() {
-  if (Session.InUseFileName.empty()) return Text35();
+  if (Session.InUseFileName.empty() || Session.InUseIsNoFile) return Text35();
   dos::TextFile file(Session.InUseFileName);
   if (file.TryReset() != 0) return Text35();
   std::string first;

@@ -24,10 +24,12 @@ bool CheckInUse();
 // The same test without showing the file: TRUE when the door is in use on
 // another node, and nothing has been shown yet (ShowInUse does it).
 bool FindInUse();
-// Shows the in-use file to the caller, as CheckInUse does, waiting for Enter.
+// Shows the in-use file to the caller, as CheckInUse does, waiting for Enter
+// (the door's own notice in place of a name that is no regular file).
 void ShowInUse();
 // The caller the in-use file names, when it is a file the door wrote (any
-// title); empty for any other file, or one that is gone.
+// title); empty for any other file, one that is gone, or a name that is no
+// regular file.
 Text35 InUseHolderName();
 // Gives the door free again: deletes the in-use file when this process
 // holds it, and only then; another node's file stays where it is. A failed

@@ -53,6 +53,9 @@ struct SessionState {
   // CheckInUse found an in-use file its holder had left behind (a door
   // killed or a machine that lost power) and removed it.
   bool StaleInUseRemoved = false;
+  // The in-use name found leads to no regular file (a link, a FIFO, a
+  // device): it is never opened, shown or removed.
+  bool InUseIsNoFile = false;
   Text45 OnlineMessageName;
 
   // Switches.

@@ -8,6 +8,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace dos {
@@ -37,6 +38,30 @@ int OpenByName(std::string_view name, bool must_exist, bool for_writing, int fla
   fd = OpenRegularFile(host.path, flags);
   if (fd < 0) return FromErrno(errno);
   return NoError;
+}
+
+bool RefusedLink(std::string_view name, const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  ReportFileProblem(name, "a symbolic link; the door does not write through it");
+  return true;
+}
+
+int OpenByNameNoLink(std::string_view name, bool must_exist, int flags, int& fd) {
+  HostPath host = Resolve(name);
+  if (host.error != 0) return host.error;
+  // Looked at before the entry itself is: a link, even one that leads
+  // nowhere, is refused.
+  if (RefusedLink(name, host.path)) return AccessDenied;
+  if (host.exists) {
+    if (int error = CheckEntry(host.path, true)) return error;
+  } else if (must_exist) {
+    return FileNotFound;
+  }
+  fd = OpenRegularFile(host.path, flags | O_NOFOLLOW);
+  if (fd >= 0) return NoError;
+  if (errno == ELOOP && RefusedLink(name, host.path)) return AccessDenied;
+  return FromErrno(errno);
 }
 
 int CloseFd(int fd) {

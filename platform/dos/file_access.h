@@ -24,8 +24,19 @@ int CheckEntry(const std::string& path, bool for_writing);
 int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, HostPath& host);
 
 // Resolves a name as ResolveForOpen does and opens it with `flags`: 0 and
-// the descriptor in `fd`, or the DOS error.
+// the descriptor in `fd`, or the DOS error. Only a regular file is opened
+// (error 5 for anything else), and the open never waits.
 int OpenByName(std::string_view name, bool must_exist, bool for_writing, int flags, int& fd);
+
+// The same for a file written in a directory other processes share (a log,
+// the message file): a symbolic link in its place is never followed, so it
+// cannot lead a write, a cut or a new file elsewhere. It is refused with
+// error 5, and reported (dos::ReportFileProblem) for the door log.
+int OpenByNameNoLink(std::string_view name, bool must_exist, int flags, int& fd);
+
+// Whether a failed open of `path` met a symbolic link; reports it for
+// `name` when it did.
+bool RefusedLink(std::string_view name, const std::string& path);
 
 // close(2): 0 or the DOS error (an interrupted close has closed).
 int CloseFd(int fd);

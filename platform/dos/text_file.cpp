@@ -95,14 +95,14 @@ int TextFile::TryReset() {
 int TextFile::TryRewrite() {
   if (IsOpen()) TryClose();
   int fd = -1;
-  if (int error = OpenByName(name_, false, true, O_WRONLY | O_CREAT | O_TRUNC, fd)) return error;
+  if (int error = OpenByNameNoLink(name_, false, O_WRONLY | O_CREAT | O_TRUNC, fd)) return error;
   return StartWriting(fd);
 }
 
 int TextFile::TryAppend() {
   if (IsOpen()) TryClose();
   int fd = -1;
-  if (int error = OpenByName(name_, true, true, O_RDWR | O_APPEND, fd)) return error;
+  if (int error = OpenByNameNoLink(name_, true, O_RDWR | O_APPEND, fd)) return error;
   // The cut at 1Ah is made under the lock of the first write, together
   // with it: a cut made now could take away what another node appends
   // before this one writes.
@@ -116,10 +116,11 @@ int TextFile::TryCreateNew() {
   if (IsOpen()) TryClose();
   HostPath host = Resolve(name_);
   if (host.error != 0) return host.error;
+  if (RefusedLink(name_, host.path)) return AccessDenied;
   if (host.exists) return FileExistsError;
   // Written at its end like an append: another node that finds the new
   // file and appends to it before this one writes loses nothing.
-  int fd = OpenRegularFile(host.path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+  int fd = OpenRegularFile(host.path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW);
   if (fd < 0) return FromErrno(errno);
   int error = StartWriting(fd);
   appending_ = true;

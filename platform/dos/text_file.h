@@ -5,6 +5,10 @@
 // number, and a checked form, which is the automatic I/O check: a failure
 // becomes a run-time error (platform/process/termination.h).
 //
+// A file written (rewritten, appended to, created) is never a symbolic
+// link: one in its place is refused with error 5, not followed, and
+// reported for the door log. Only a regular file is read or written.
+//
 // Reading: a line ends at CR, and an LF right after it is
 // skipped; a lone LF ends a line too (boards on Linux write drop files with
 // LF line ends); 1Ah ends the file; a line longer than the caller's capacity

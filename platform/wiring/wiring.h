@@ -17,9 +17,10 @@ void Connect();
 // opens the local console as QU_CONSOLE says.
 void Start();
 
-// The caller's line is chosen. The local console, when it holds its output
-// back until then, is released to standard output or, when the caller is
-// on standard input and output, dropped.
+// The caller's line is chosen (or named by the drop file: the line need not
+// be open yet). The local console, when it holds its output back until
+// then, is released to standard output or, when the caller is on standard
+// input and output, dropped. Only the first call decides.
 void LocalCall();
 void CallerLineOpened(int port);
 

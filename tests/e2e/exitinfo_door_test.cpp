@@ -4,13 +4,20 @@
 // byte.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "kit/session/exit_info_layouts.h"
 #include "platform/console/screen_dump.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/door_process.h"
+#include "tests/platform/console/pty.h"
 #include "tests/support/exit_info_fixtures.h"
 
 namespace {
@@ -108,6 +115,50 @@ TEST(ExitInfoDoor, EachLayoutIsShownAndComesBack) {
     }
     EXPECT_NE(door.Local().find("\xFE EXITINFO door ended"), std::string::npos);
   }
+}
+
+// The sysop's terminal as the door's standard output, with no QU_CONSOLE:
+// the local output is held back until the drop file has named the caller's
+// line, and the sysop information screen, drawn as the drop file is read,
+// reaches the terminal.
+TEST(ExitInfoDoor, TheSysopInformationScreenReachesTheDefaultConsole) {
+  Pty pty;
+  if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  Board board;
+  board.Write("EXITINFO.BBS", BoardRecord(ra1xx::Size));
+  board.Write("CALLER.ASC", std::string(Display));
+
+  std::mutex mutex;
+  std::string terminal;
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    char buffer[8192];
+    while (!stop) {
+      pollfd p{pty.master, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex);
+      terminal.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  DoorOptions options;
+  options.program = EXITINFO_DOOR_BINARY;
+  options.directory = board.Dir();
+  options.local_file = pty.slave_path;
+  options.environment = {"QU_CONSOLE=", "LANG=C.UTF-8"};  // the default console
+  DoorProcess door(options);
+  const DoorEnd end = door.WaitForEnd();
+  stop = true;
+  reader.join();
+
+  EXPECT_EQ(end, 0) << Describe(end) << "\n" << door.Transcript();
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const char* label : {"Location:", "Security:", "BBS Type:", "Start Time:"}) {
+    EXPECT_NE(terminal.find(label), std::string::npos) << label << "\n" << Printable(terminal);
+  }
+  // Nothing of it reached the caller.
+  EXPECT_EQ(door.Caller().find("Location:"), std::string::npos) << Printable(door.Caller());
 }
 
 TEST(ExitInfoDoor, MissingExitInfoEndsWithCodeFive) {

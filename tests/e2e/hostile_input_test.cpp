@@ -104,6 +104,36 @@ TEST_F(HostileInputTest, AFifoOrADeviceAsTheDropFileEndsTheDoorAtOnce) {
   }
 }
 
+// An empty drop file, or one that is no text (2 GB of 00h bytes, a sparse
+// file here), ends with the drop file's own exit code and a door-log line
+// saying why (it used to end as exit 2, "Time Limit Exceeded").
+TEST_F(HostileInputTest, AnEmptyDropFileOrOneThatIsNoTextEndsWithItsOwnCode) {
+  struct Case {
+    const char* name;     // the drop file
+    std::uint64_t zeros;  // its size, all 00h; 0 for an empty file
+    int code;
+    const char* why;
+  } cases[] = {
+      {"DORINFO1.DEF", 0, 4, "File dorinfo1.def: it is empty; the door ends with exit code 4"},
+      {"DORINFO1.DEF", 2ull << 30, 4,
+       "File dorinfo1.def: it is no text file (it holds 00h bytes); the door ends with exit code 4"},
+      {"DOOR.SYS", 0, 5, "File DOOR.SYS: it is empty; the door ends with exit code 5"},
+      {"DOOR.SYS", 100, 5, "File DOOR.SYS: it is no text file (it holds 00h bytes); the door ends with exit code 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.zeros));
+    board.Write(c.name, "");
+    fs::resize_file(board.PathOf(c.name), c.zeros);
+    std::vector<std::string> environment;
+    if (std::string_view(c.name) == "DOOR.SYS") environment.push_back("QU_DROPFILE=DOOR.SYS");
+    DoorProcess door({.directory = board.Dir(), .environment = environment});
+    EXPECT_EQ(door.WaitForEnd(), c.code) << door.Transcript();
+    EXPECT_TRUE(LogNames(board, c.why)) << board.Read("MIRABEX.LOG");
+    EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+    fs::remove(board.PathOf(c.name));
+  }
+}
+
 // A FIFO, or a link to another file, as MIRABEX.ON: the caller is told the
 // door is in use with the door's own notice, the file the link leads to is
 // never shown, and nothing is removed. (A FIFO hung every node in its open;
@@ -130,6 +160,42 @@ TEST_F(HostileInputTest, AnInUseFileThatIsNoRegularFileIsNeitherShownNorRemoved)
     EXPECT_EQ(board.Read("private.txt"), "SECRET CONTENT\r\n");
     fs::remove(in_use);
   }
+}
+
+// MIRABEX.LOG, the message file and PROG_ERR.LOG as links to another file
+// whose last 128 bytes hold a 1Ah: that file is neither cut at its 1Ah nor
+// written, the door ends by itself, and the refusal is told (on standard
+// error where the door log itself is the link).
+TEST_F(HostileInputTest, LinksInTheSharedDirectoriesAreNeverWrittenThrough) {
+  const std::string victim = "precious line\r\n\x1Athe tail after the mark\r\n";
+  board.Write("victim.txt", victim);
+  const std::string target = board.PathOf("victim.txt");
+  for (const std::string& name : {std::string("MIRABEX.LOG"), std::string(Board::MessageFile)}) {
+    ASSERT_EQ(symlink(target.c_str(), board.PathOf(name).c_str()), 0);
+  }
+  {
+    DoorProcess door({.directory = board.Dir()});
+    const DoorEnd end = door.WaitForEnd();
+    EXPECT_TRUE(end.exited) << door.Transcript();
+    EXPECT_NE(end.code, 0) << door.Transcript();
+    EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+    EXPECT_EQ(board.Read("victim.txt"), victim);
+    for (const std::string name : {"MIRABEX.LOG", "MSG\\user1.msg"}) {
+      EXPECT_NE(door.Errors().find("File " + name + ": a symbolic link; the door does not write through it"),
+                std::string::npos)
+          << door.Errors();
+    }
+  }
+  // A run-time error's report.
+  fs::remove(board.PathOf("MIRABEX.LOG"));
+  fs::remove(board.PathOf("PROG_ERR.LOG"));
+  board.WriteConfig({".", ".", "NOWHERE", "1"});
+  ASSERT_EQ(symlink(target.c_str(), board.PathOf("PROG_ERR.LOG").c_str()), 0);
+  DoorProcess door({.directory = board.Dir()});
+  EXPECT_EQ(door.WaitForEnd(), 3) << door.Transcript();
+  EXPECT_EQ(board.Read("victim.txt"), victim);
+  EXPECT_TRUE(LogNames(board, "File PROG_ERR.LOG: a symbolic link; the door does not write through it"))
+      << board.Read("MIRABEX.LOG");
 }
 
 // A FIFO as the Synchronet user base: the base cannot be read, the message

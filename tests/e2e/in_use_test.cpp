@@ -182,4 +182,57 @@ TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) 
       << log[0];
 }
 
+// A message file that cannot be written never keeps the notice from the
+// caller: the door log says what was not written.
+TEST_F(InUseTest, AMessageFileThatCannotBeWrittenStillShowsTheNotice) {
+  const OtherNode other_node(board, "Jane Doe");  // still runs
+  ASSERT_TRUE(other_node.Holds());
+  board.WriteConfig({".", ".", "NOWHERE", "1"});
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  door.CallerSends("\r");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
+  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe; "
+                        "NOWHERE\\user1.msg not written (error 3)  findings 0  "),
+            std::string::npos)
+      << log[0];
+  EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
+}
+
+// With MIRABEX_BUSY=check two new users at once are both checked, each run
+// appending its own lines.
+TEST_F(InUseTest, WithBusyCheckTwoDoorsStartedAtOnceBothCheck) {
+  DoorProcess first({.directory = board.Dir(), .arguments = {"1"}, .environment = {"MIRABEX_BUSY=check"}});
+  DoorProcess second({.directory = board.Dir(), .arguments = {"2"}, .environment = {"MIRABEX_BUSY=check"}});
+  const std::vector<std::string> outcomes = {PromptText, "Hit RETURN to continue :"};
+  const int first_outcome = first.CallerWaitsForOneOf(outcomes);
+  const int second_outcome = second.CallerWaitsForOneOf(outcomes);
+  ASSERT_GE(first_outcome, 0) << first.Transcript();
+  ASSERT_GE(second_outcome, 0) << second.Transcript();
+  ASSERT_NE(first_outcome, second_outcome) << "first:\n" << first.Transcript() << "\nsecond:\n" << second.Transcript();
+  DoorProcess& holder = first_outcome == 0 ? first : second;
+  DoorProcess& refused = first_outcome == 0 ? second : first;
+  refused.CallerSends("\r");
+  EXPECT_EQ(refused.WaitForEnd(), 0) << refused.Transcript();
+  holder.CallerSends(" ");
+  EXPECT_EQ(holder.WaitForEnd(), 0) << holder.Transcript();
+
+  std::vector<std::string> lines = Lines(MessageFile());
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> expected = {
+      "",
+      "",
+      "Checked New User John Smith at HH:MM:SS on MM-DD-YY",
+      "Checked New User John Smith at HH:MM:SS on MM-DD-YY",
+      "John Smith - Checked for the sysop only: the door was in use on another node by John Smith",
+      "John Smith - Duplicate Phone Number New User#2 & User#5",
+      "John Smith - Duplicate Phone Number New User#2 & User#5",
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected) << Printable(board.Read(Board::MessageFile));
+}
+
 }  // namespace

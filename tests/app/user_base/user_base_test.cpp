@@ -351,11 +351,13 @@ TEST(SqliteBases, UserNumbersThatAreNoWholeNumbersEndTheRead) {
   TempDir dir;
   {
     fixture::Database db("users.sqlite3");
-    db.Exec("CREATE TABLE users (id, login TEXT, first_name TEXT, last_name TEXT)");
+    // Envy's tables, with an id column of no type.
+    db.Exec("CREATE TABLE users(id, username TEXT, password TEXT, salt TEXT)");
+    db.Exec(fixture::EnvyDetailsTable);
     db.Exec("BEGIN");
-    db.Exec("INSERT INTO users VALUES (3, 'three', 'Roy', 'Batty')");
-    db.Exec("INSERT INTO users VALUES (1.5, 'real', 'Pris', '')");
-    for (int n = 0; n < 600; ++n) db.Exec("INSERT INTO users VALUES ('u" + std::to_string(n) + "', 'x', 'X', 'Y')");
+    db.Exec("INSERT INTO users VALUES (3, 'three', 'x', 'y')");
+    db.Exec("INSERT INTO users VALUES (1.5, 'real', 'x', 'y')");
+    for (int n = 0; n < 600; ++n) db.Exec("INSERT INTO users VALUES ('u" + std::to_string(n) + "', 'x', 'x', 'y')");
     db.Exec("COMMIT");
   }
   std::string reason;

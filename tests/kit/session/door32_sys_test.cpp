@@ -22,6 +22,8 @@
 #include "platform/fossil/driver.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,16 +44,20 @@ class Door32Sys : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"QU_DROPDIR", "QU_DROPFILE", "QU_COM1", "RA", "QUICK"}) unsetenv(name);
     dos::ReloadDriveMap();
-    proc::ResetForTest();
-    console::ResetConsoleForTest(-1);
+    FreshSession();
     dos::ResetSettingProblemsForTest();
     fossil::ResetDriverForTest();
-    SetSessionDefaults();
+    // Reading a drop file shows the sysop information screen, which opens
+    // its box frame by frame and then pauses: on this clock that takes no
+    // time.
+    clock_.Install();
   }
   void TearDown() override {
     for (const char* name : {"QU_DROPFILE", "QU_COM1"}) unsetenv(name);
     fossil::ResetDriverForTest();
   }
+
+  FakeClock clock_{1994, 3, 1, 12, 0, 0};
 
   // GetDorinfo with QU_DROPFILE naming `name`; the exit code when it ended
   // the process.

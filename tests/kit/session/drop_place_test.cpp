@@ -15,7 +15,7 @@
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
-#include "tests/support/fresh_platform.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,9 +45,8 @@ class DropPlace : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"QU_DROPDIR", "QU_DROPFILE", "RA", "QUICK"}) unsetenv(name);
     dos::ReloadDriveMap();
-    FreshPlatform();
+    FreshSession();
     dos::ResetSettingProblemsForTest();
-    SetSessionDefaults();
     Session.UseExitInfo = false;
     // The stale file of an earlier call in the door's own directory.
     TempDir::Write("dorinfo1.def", Dorinfo("STALE", "CALLER"));

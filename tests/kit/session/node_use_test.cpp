@@ -20,6 +20,7 @@
 #include "platform/testing.h"
 #include "tests/support/fresh_session.h"
 #include "tests/support/live_holder.h"
+#include "tests/support/local_screen.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
@@ -392,6 +393,28 @@ TEST_F(NodeUse, TheHolderIsTheCallerTheInUseFileNames) {
   }
   std::filesystem::remove("MIRABEX.ON");
   EXPECT_EQ(InUseHolderName().Str(), "");
+}
+
+// A link in the in-use file's place: FindInUse shows nothing and names no
+// holder, and ShowInUse gives the door's own notice, never the file the link
+// leads to.
+TEST_F(NodeUse, ALinkAsTheInUseFileIsShownAsTheDoorsOwnNotice) {
+  LocalScreen screen;
+  Session.LocalMode = true;
+  Session.InUseFileName = "MIRABEX.ON";
+  Session.DoorTitle = "Mirabex";
+  TempDir::Write("private.txt", "Mirabex is currently being played by Jane Doe on another node.\r\nSECRET\r\n");
+  ASSERT_EQ(::symlink("private.txt", "MIRABEX.ON"), 0);
+  EXPECT_TRUE(FindInUse());
+  EXPECT_EQ(screen.Take(), "");
+  EXPECT_EQ(InUseHolderName().Str(), "");
+  keyboard::InjectForTest("\r");
+  ShowInUse();
+  const std::string shown = screen.Take();
+  EXPECT_NE(shown.find("Mirabex is currently being played on another node."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("SECRET"), std::string::npos) << shown;
+  EXPECT_FALSE(Session.InUseHeld);
+  EXPECT_TRUE(std::filesystem::is_symlink("MIRABEX.ON"));
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240, NOP = 241, GA = 249;
-constexpr int BINARY = 0, ECHO_ = 1, SGA = 3, TTYPE = 24, NAWS = 31;
+constexpr int Iac = 255, Dont = 254, Do = 253, Wont = 252, Will = 251, Sb = 250, Se = 240, Nop = 241, Ga = 249;
+constexpr int Binary = 0, Echo = 1, Sga = 3, TerminalType = 24, WindowSize = 31;
 
 const std::vector<FilterCase>& Cases() {
   static const std::vector<FilterCase> cases = {
       {"plain data", "abc", "abc", ""},
-      {"doubled FFh is one data byte", "a" + Bytes({IAC, IAC}) + "b",
+      {"doubled FFh is one data byte", "a" + Bytes({Iac, Iac}) + "b",
        "a\xFF"
        "b",
        ""},
@@ -37,27 +37,27 @@ const std::vector<FilterCase>& Cases() {
       {"two CRs then LF", "\r\r\n", "\r\r", ""},
       {"LF alone stays", "a\nb", "a\nb", ""},
       {"NUL alone stays", std::string("a\0b", 3), std::string("a\0b", 3), ""},
-      {"commands are removed", "a" + Bytes({IAC, NOP}) + "b" + Bytes({IAC, GA}), "ab", ""},
-      {"CR LF around a command", "\r" + Bytes({IAC, NOP}) + "\nx", "\rx", ""},
-      {"subnegotiation removed", "a" + Bytes({IAC, SB, TTYPE, 0}) + "xterm" + Bytes({IAC, SE}) + "z", "az", ""},
-      {"FFh doubled inside a subnegotiation", Bytes({IAC, SB, NAWS, 0, IAC, IAC, 0, 24, IAC, SE}) + "q", "q", ""},
-      {"DO ECHO is accepted once", Bytes({IAC, DO, ECHO_, IAC, DO, ECHO_}), "", Bytes({IAC, WILL, ECHO_})},
-      {"DO SGA and DO BINARY accepted", Bytes({IAC, DO, SGA, IAC, DO, BINARY}), "",
-       Bytes({IAC, WILL, SGA, IAC, WILL, BINARY})},
-      {"other DO refused", Bytes({IAC, DO, TTYPE}), "", Bytes({IAC, WONT, TTYPE})},
-      {"other WILL refused", Bytes({IAC, WILL, NAWS}), "", Bytes({IAC, DONT, NAWS})},
-      {"WILL ECHO from the client refused", Bytes({IAC, WILL, ECHO_}), "", Bytes({IAC, DONT, ECHO_})},
-      {"WILL SGA accepted once", Bytes({IAC, WILL, SGA, IAC, WILL, SGA}), "", Bytes({IAC, DO, SGA})},
-      {"WILL BINARY accepted", Bytes({IAC, WILL, BINARY}), "", Bytes({IAC, DO, BINARY})},
-      {"DONT on an option that is off is not answered", Bytes({IAC, DONT, ECHO_}), "", ""},
-      {"WONT on an option that is off is not answered", Bytes({IAC, WONT, SGA}), "", ""},
-      {"DO then DONT", Bytes({IAC, DO, ECHO_, IAC, DONT, ECHO_, IAC, DONT, ECHO_}), "",
-       Bytes({IAC, WILL, ECHO_, IAC, WONT, ECHO_})},
-      {"WILL then WONT", Bytes({IAC, WILL, SGA, IAC, WONT, SGA, IAC, WONT, SGA}), "",
-       Bytes({IAC, DO, SGA, IAC, DONT, SGA})},
-      {"negotiation amid data", "he" + Bytes({IAC, DO, ECHO_}) + "llo\r\n", "hello\r", Bytes({IAC, WILL, ECHO_})},
-      {"unclosed subnegotiation ends at the next command", Bytes({IAC, SB, TTYPE, 1, IAC, DO, SGA}) + "k", "k",
-       Bytes({IAC, WILL, SGA})},
+      {"commands are removed", "a" + Bytes({Iac, Nop}) + "b" + Bytes({Iac, Ga}), "ab", ""},
+      {"CR LF around a command", "\r" + Bytes({Iac, Nop}) + "\nx", "\rx", ""},
+      {"subnegotiation removed", "a" + Bytes({Iac, Sb, TerminalType, 0}) + "xterm" + Bytes({Iac, Se}) + "z", "az", ""},
+      {"FFh doubled inside a subnegotiation", Bytes({Iac, Sb, WindowSize, 0, Iac, Iac, 0, 24, Iac, Se}) + "q", "q", ""},
+      {"DO ECHO is accepted once", Bytes({Iac, Do, Echo, Iac, Do, Echo}), "", Bytes({Iac, Will, Echo})},
+      {"DO SGA and DO BINARY accepted", Bytes({Iac, Do, Sga, Iac, Do, Binary}), "",
+       Bytes({Iac, Will, Sga, Iac, Will, Binary})},
+      {"other DO refused", Bytes({Iac, Do, TerminalType}), "", Bytes({Iac, Wont, TerminalType})},
+      {"other WILL refused", Bytes({Iac, Will, WindowSize}), "", Bytes({Iac, Dont, WindowSize})},
+      {"WILL ECHO from the client refused", Bytes({Iac, Will, Echo}), "", Bytes({Iac, Dont, Echo})},
+      {"WILL SGA accepted once", Bytes({Iac, Will, Sga, Iac, Will, Sga}), "", Bytes({Iac, Do, Sga})},
+      {"WILL BINARY accepted", Bytes({Iac, Will, Binary}), "", Bytes({Iac, Do, Binary})},
+      {"DONT on an option that is off is not answered", Bytes({Iac, Dont, Echo}), "", ""},
+      {"WONT on an option that is off is not answered", Bytes({Iac, Wont, Sga}), "", ""},
+      {"DO then DONT", Bytes({Iac, Do, Echo, Iac, Dont, Echo, Iac, Dont, Echo}), "",
+       Bytes({Iac, Will, Echo, Iac, Wont, Echo})},
+      {"WILL then WONT", Bytes({Iac, Will, Sga, Iac, Wont, Sga, Iac, Wont, Sga}), "",
+       Bytes({Iac, Do, Sga, Iac, Dont, Sga})},
+      {"negotiation amid data", "he" + Bytes({Iac, Do, Echo}) + "llo\r\n", "hello\r", Bytes({Iac, Will, Echo})},
+      {"unclosed subnegotiation ends at the next command", Bytes({Iac, Sb, TerminalType, 1, Iac, Do, Sga}) + "k", "k",
+       Bytes({Iac, Will, Sga})},
   };
   return cases;
 }
@@ -92,12 +92,12 @@ TEST(TelnetFilter, EveryCaseOneByteAtATime) {
 TEST(TelnetFilter, KeepsTheNegotiatedState) {
   TelnetFilter filter;
   std::string data, replies;
-  std::string input = Bytes({IAC, DO, ECHO_, IAC, WILL, SGA, IAC, DO, TTYPE});
+  std::string input = Bytes({Iac, Do, Echo, Iac, Will, Sga, Iac, Do, TerminalType});
   filter.Receive(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), data, replies);
-  EXPECT_TRUE(filter.Local(ECHO_));
-  EXPECT_TRUE(filter.Remote(SGA));
-  EXPECT_FALSE(filter.Local(TTYPE));
-  EXPECT_FALSE(filter.Remote(ECHO_));
+  EXPECT_TRUE(filter.Local(Echo));
+  EXPECT_TRUE(filter.Remote(Sga));
+  EXPECT_FALSE(filter.Local(TerminalType));
+  EXPECT_FALSE(filter.Remote(Echo));
 }
 
 TEST(TelnetFilter, EncodeDoublesFFh) {

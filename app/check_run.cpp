@@ -205,6 +205,8 @@ void RunChecks() {
       words += "; " + Check.MessageFileName.Str() + " not written (error " + std::to_string(error) + ")";
     SetOutcome(CheckOutcome::InUse, words);
   }
+  // The sysop's report goes out while the caller reads the in-use notice.
+  StartNotifying();
   ShowInUse();
   proc::EndProcess(exit_code::Normal);
 }

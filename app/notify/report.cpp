@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
+// The door's clock gives the local date and time; a mail wants Unix seconds.
 std::int64_t UnixSecondsOf(const dos::DateTime& local) {
   std::tm parts{};
   parts.tm_year = local.year - 1900;

@@ -79,7 +79,9 @@ TEST_F(NotifyTest, TheTelegramFollowsTheMessageAlreadyWaitingForTheSysop) {
   DoorProcess door(Notifying("synchronet:" + board.PathOf("data/")));
   // The telegram goes out while the caller reads the prompt, before his key.
   ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
-  for (int i = 0; i < 20000 && board.Read("data/msgs/0001.msg") == waiting; ++i) ::usleep(1000);
+  for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != waiting + StandardReport; ++i) {
+    ::usleep(1000);
+  }
   EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
   RunStandard(door);
   EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
@@ -128,6 +130,9 @@ TEST_F(NotifyTest, ANewUserTurnedAwayByAnotherNodeIsReportedCheckedForTheSysopOr
     fs::remove(board.PathOf("data/msgs/0001.msg"));
     DoorProcess door(Notifying("synchronet:" + board.PathOf("data"), {std::string("MIRABEX_BUSY=") + busy}));
     ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+    // Sent while the caller reads the in-use notice, before his RETURN.
+    for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != report; ++i) ::usleep(1000);
+    EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));
     door.CallerSends("\r");
     EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
     EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));

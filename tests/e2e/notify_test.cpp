@@ -274,8 +274,10 @@ TEST_F(EnigmaScriptTest, TheReportIsPostedAsJsonIntoTheArea) {
   std::vector<ListedUser> users = StandardUsers();
   users.back().name = users.back().real_name = "J\x94rg Smith";
   board.WriteUserList(users);
-  DoorProcess door(Notifying("command:" + Script,
-                             {"MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_AREA=local_sysop"}));
+  // As the guide has it: everything as arguments of the door, which ENiGMA fills in.
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {"1", "MIRABEX_NOTIFY=command:" + Script,
+                                  "MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_AREA=local_sysop"}});
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
   const std::string posted = MaskStamps(board.Read("enigma/posted.json"));

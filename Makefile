@@ -1,14 +1,13 @@
 # The two commands: `make run` builds the door and the user-list tool (no
 # test framework needed) and runs the door on the example board in local
 # mode on this terminal (NAME="J.R. EWING" for another caller);
-# `make test` builds everything and runs every test
-# (and replays the fuzz targets' corpora when clang is there).
+# `make test` builds everything and runs every test, the replay of the
+# fuzz targets' corpora among them.
 # `make fuzz` fuzzes each target for FUZZ_SECONDS (clang with libFuzzer).
 BUILD        ?= build
 BUILD_FUZZ   ?= build-fuzz
 SANITIZE     ?= OFF
 TSAN         ?= OFF
-FUZZ_REPLAY  ?= ON
 FUZZ_SECONDS ?= 60
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -27,9 +26,6 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
-ifeq ($(FUZZ_REPLAY),ON)
-	@JOBS=$(JOBS) tests/fuzz/fuzz.sh replay $(BUILD_FUZZ)
-endif
 
 fuzz: deps
 	@JOBS=$(JOBS) tests/fuzz/fuzz.sh run $(BUILD_FUZZ) $(FUZZ_SECONDS)

@@ -26,6 +26,7 @@
 #include "platform/dos/ascii.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
@@ -217,14 +218,19 @@ void FindNewUser() {
   Check.UserListUnreadable = false;
   Check.UserListFault.Clear();
   const ChosenBase chosen = ChooseBase();
-  if (chosen.FromSbbsData)
-    WriteDoorLogLine(Cat({"User base ", chosen.Value, " (SBBSDATA; there is no ", UserListName(), ")"}));
+  // Read in every run, so that a bad value is named; a user.lst is never
+  // searched by number.
+  WantedNumber wanted = NewUserNumberWanted();
+  if (chosen.Source.Format == UserBaseFormat::UserLst) wanted = WantedNumber{};
+  if (chosen.FromSbbsData) {
+    const dos::HostPath list = dos::Resolve(UserListName().View());
+    WriteDoorLogLine("User base " + chosen.Value + " (SBBSDATA; there is no " +
+                     (list.error == 0 ? list.path : UserListName().Str()) + ")");
+  }
   std::unique_ptr<UserBase> base = OpenChosen(chosen);
   if (!base) return;
 
   const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
-  const bool board_base = chosen.Source.Format != UserBaseFormat::UserLst;
-  const WantedNumber wanted = board_base ? NewUserNumberWanted() : WantedNumber{};
   FoundUser found;
   NumberCheck number_check;
   const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);

@@ -1,25 +1,113 @@
 #include "app/user_base/envy_base.h"
 
+#include <unordered_map>
+
+#include "app/user_base/database_text.h"
 #include "app/user_base/sqlite_user_query.h"
+#include "platform/dos/ascii.h"
 
 namespace {
 
-constexpr const char* BatchSql =
-    "SELECT u.id, u.username, "
-    "(SELECT d.value FROM details d WHERE d.uid = u.id AND d.attrib = 'fullname' LIMIT 1), "
-    "(SELECT d.value FROM details d WHERE d.uid = u.id AND d.attrib = 'location' LIMIT 1), "
-    "(SELECT d.value FROM details d WHERE d.uid = u.id AND d.attrib = 'email' LIMIT 1) "
-    "FROM users u WHERE u.id > ?1 ORDER BY u.id LIMIT ?2";
+// The users by number, without their details.
+constexpr const char* UsersSql = "SELECT id, username, NULL, NULL, NULL FROM users WHERE id > ?1 ORDER BY id LIMIT ?2";
+
+// The details the door reads, by row, a batch at a time. Envy keeps no
+// index on details(uid): a lookup per user would read the whole table for
+// every user, so the table is read once, in its own order.
+constexpr const char* DetailsSql =
+    "SELECT rowid, uid, attrib, value FROM details WHERE rowid > ?1 AND attrib IN ('fullname', 'location', 'email') "
+    "ORDER BY rowid LIMIT ?2";
+constexpr int DetailsBatchSize = UserBaseBatchSize * 4;
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct Details {
+  std::string RealName;
+  std::string Location;
+  std::string Email;
+};
+using DetailsByUser = std::unordered_map<std::int64_t, Details>;
+
+std::string Text(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (text == nullptr) return std::string();
+  return Cp437FromDatabase(std::string_view(reinterpret_cast<const char*>(text),
+                                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+}
+
+// Every user's real name, location and e-mail address; of two rows of one
+// attribute the later one. False, with `reason` set, when the table cannot
+// be read.
+bool ReadDetails(sqlite3* db, DetailsByUser& details, std::string& reason) {
+  std::int64_t last_row = INT64_MIN;
+  for (;;) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, DetailsSql, -1, &raw, nullptr) != SQLITE_OK) {
+      reason = sqlite3_errmsg(db);
+      return false;
+    }
+    Statement statement(raw);
+    sqlite3_bind_int64(raw, 1, last_row);
+    sqlite3_bind_int(raw, 2, DetailsBatchSize);
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      ++rows;
+      last_row = sqlite3_column_int64(raw, 0);
+      Details& user = details[sqlite3_column_int64(raw, 1)];
+      const std::string attrib = Text(raw, 2);
+      std::string* field = dos::SameIgnoringCase(attrib, "fullname")   ? &user.RealName
+                           : dos::SameIgnoringCase(attrib, "location") ? &user.Location
+                                                                       : &user.Email;
+      *field = Text(raw, 3);
+    }
+    if (rc != SQLITE_DONE) {
+      reason = sqlite3_errmsg(db);
+      return false;
+    }
+    if (rows < DetailsBatchSize) return true;
+  }
+}
+
+class EnvyBase final : public UserBase {
+ public:
+  EnvyBase(std::unique_ptr<SqliteUserQuery> users, DetailsByUser details)
+      : users_(std::move(users)), details_(std::move(details)) {}
+
+  bool Next(BaseUser& user) override {
+    const bool more = users_->Next(user);
+    fault_ = users_->Fault();
+    if (!more) return false;
+    const auto found = details_.find(user.UserNumber);
+    const Details& details = found != details_.end() ? found->second : none_;
+    user.RealName = details.RealName;
+    user.Location = details.Location;
+    user.Email = details.Email;
+    return true;
+  }
+
+ private:
+  std::unique_ptr<SqliteUserQuery> users_;
+  DetailsByUser details_;
+  const Details none_;
+};
 
 }  // namespace
 
 std::unique_ptr<UserBase> OpenEnvyBase(std::string_view path, std::string& reason) {
   SqliteDatabase db = OpenReadOnlyDatabase(path, reason);
   if (!db) return nullptr;
-  auto base = std::make_unique<SqliteUserQuery>(std::move(db), BatchSql);
-  if (!base->Start(reason)) {
+  DetailsByUser details;
+  if (!ReadDetails(db.get(), details, reason)) {
     reason = "cannot read " + std::string(path) + ": " + reason;
     return nullptr;
   }
-  return base;
+  auto users = std::make_unique<SqliteUserQuery>(std::move(db), UsersSql);
+  if (!users->Start(reason)) {
+    reason = "cannot read " + std::string(path) + ": " + reason;
+    return nullptr;
+  }
+  return std::make_unique<EnvyBase>(std::move(users), std::move(details));
 }

@@ -6,6 +6,11 @@
 // (attribute names and values compare case-blind). The login is
 // users.username and the user number users.id. Envy keeps no phone number
 // and no street address.
+//
+// Envy keeps no index on details(uid), so the door reads the details it
+// uses in one pass over the table (in short batches by row) when the base
+// is opened, and then the users in batches by number; of two rows of one
+// attribute of a user the later one counts.
 #pragma once
 
 #include <memory>

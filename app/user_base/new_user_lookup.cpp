@@ -67,10 +67,13 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
         numbered_seen = true;
         numbered_is_caller = same_name || holds_login_word(user);
         numbered = Keep(user);
+        // The numbered user is the caller: no later user can change that.
+        if (numbered_is_caller) break;
       }
       if (same_name) by_name.Offer(user);
       if (holds_login_word(user)) by_login_word.Offer(user);
     }
+    if (numbered_is_caller) break;
   }
   if (number > 0) {
     check.Verdict = !numbered_seen       ? NumberVerdict::Missing

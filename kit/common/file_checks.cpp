@@ -6,7 +6,8 @@
 
 bool FileExists(std::string_view name) {
   dos::FoundEntry entry;
-  return dos::FindFirst(name.substr(0, 79), 63, entry) == 0;
+  // The whole name: one from a setting may be longer than a DOS path.
+  return dos::FindFirst(name, 63, entry) == 0;
 }
 
 std::uint32_t FileSize(std::string_view name) {

@@ -36,8 +36,9 @@ void TakeCommLines(std::string_view type_line, std::string_view handle_line) {
   Session.LocalMode = false;
   Session.ComPort = 0;
   if (type != CommTelnet) return;
-  const std::int16_t handle = NumberValue(handle_line);
-  if (handle >= 0 && fossil::BindPortToSocket(0, handle)) {
+  // A descriptor is digits alone: -1 (no handle) or anything else names none.
+  const std::int32_t handle = UserNumberValue(handle_line);
+  if ((handle > 0 || handle_line == "0") && fossil::BindPortToSocket(0, handle)) {
     DebugLog(Cat({"The caller's line is socket ", NumberText(handle)}));
   }
 }
@@ -70,8 +71,8 @@ void ReadDoor32Sys(std::string_view name) {
     proc::EndProcess(exit_code::DropFileMissing);
   }
   std::array<Text255, LineCount + 1> line;
-  dos::TextFile file(name);
-  file.Reset();
+  dos::TextFile file;
+  OpenDropFile(file, name, exit_code::DropFileMissing);
   for (std::size_t k = 1; k <= LineCount; ++k) line[k] = file.ReadLine(255);
   file.Close();
 

@@ -17,6 +17,7 @@
 #include "kit/session/startup.h"
 #include "kit/terminal/status_line.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -114,14 +115,14 @@ void ReadRaDoorSys(dos::TextFile& file, DoorSysLines& line) {
 
 // `given`: the drop file the board named (QU_DROPFILE), or empty.
 void ReadDoorSys(std::string_view path_param, std::string_view given) {
-  Text255 name = "door.sys";
+  std::string name = "door.sys";
   if (!given.empty()) {
     name = given;
     DebugLog(Cat({"Looking for ", name}));
     CheckGivenDropFile(name, exit_code::DropFileMissing);
   } else if (!path_param.empty()) {
     Text255 prefix = DirPrefix(Text255(path_param));
-    name = Cat({prefix, "door.sys"});
+    name = Cat({prefix, "door.sys"}).Str();
     DebugLog(Cat({"Looking for ", name}));
   }
   if (!FileExists(name)) {
@@ -166,27 +167,45 @@ void ReadExitInfo(std::string_view exit_info_name) {
   file.Close();
 }
 
+// EXITINFO.BBS beside the drop file the board named (QU_DROPFILE): its
+// directory is the session's exit path, when the name fits it. One that does
+// not is needed only when EXITINFO.BBS is read: the door then names the
+// setting and the limit in the door log and ends as without the drop file.
+void TakeDirectoryOfGiven(std::string_view given, Text255& exit_info_name) {
+  const std::string directory = DirectoryPart(given);
+  constexpr std::string_view ExitInfoName = "exitinfo.bbs";
+  if (directory.size() + ExitInfoName.size() <= Text255::Capacity) {
+    Session.ExitPath = directory;
+    exit_info_name = Cat({Session.ExitPath, ExitInfoName});
+    return;
+  }
+  if (!Session.UseExitInfo) return;
+  dos::ReportSettingProblem("QU_DROPFILE", given,
+                            "its directory is " + std::to_string(directory.size()) +
+                                " characters long, and EXITINFO.BBS beside it may have at most " +
+                                std::to_string(Text255::Capacity) + " in all; the door ends with exit code " +
+                                std::to_string(exit_code::DorinfoMissing));
+  proc::EndProcess(exit_code::DorinfoMissing);
+}
+
 // `given`: the drop file the board named (QU_DROPFILE), or empty. EXITINFO.BBS
 // is then looked for in the drop directory, or beside the given file.
 void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::string_view given) {
   Session.IsRa10x = true;
 
-  Text255 name = Cat({"dorinfo", Text2(node_param), ".def"});
+  std::string name = Cat({"dorinfo", Text2(node_param), ".def"}).Str();
   if (Session.ForceDorinfo1) name = "dorinfo1.def";
 
   Text255 exit_info_name = "exitinfo.bbs";
   Session.ExitPath.Clear();
   if (!path_param.empty()) {
     Session.ExitPath = DirPrefix(Text255(path_param));
-    name = Cat({Session.ExitPath, name});
+    name = Cat({Session.ExitPath, name}).Str();
     exit_info_name = Cat({Session.ExitPath, "exitinfo.bbs"});
   }
   if (!given.empty()) {
     name = given;
-    if (path_param.empty()) {
-      Session.ExitPath = DirectoryPart(given);
-      exit_info_name = Cat({Session.ExitPath, "exitinfo.bbs"});
-    }
+    if (path_param.empty()) TakeDirectoryOfGiven(given, exit_info_name);
     CheckGivenDropFile(name, exit_code::DorinfoMissing);
   }
 
@@ -285,8 +304,8 @@ Text8 FlagPicture(std::uint8_t flags) {
 }
 
 void GetDorinfo(std::string_view node_param, std::string_view path_param) {
-  const Text255 path = DropDirectory(path_param);
-  const Text255 given = GivenDropFile();
+  const std::string path = DropDirectory(path_param);
+  const std::string given = GivenDropFile();
   if (!given.empty() && IsDoor32SysName(given)) {
     ReadDoor32Sys(given);
   } else if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
@@ -14,18 +15,25 @@ bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 }  // namespace
 
-Text255 DropDirectory(std::string_view path_param) {
-  if (!path_param.empty()) return Text255(path_param);
+std::string DropDirectory(std::string_view path_param) {
+  if (!path_param.empty()) return std::string(path_param);
   const std::string_view dir = dos::SettingValue("QU_DROPDIR");
-  if (dir.empty()) return Text255();
+  if (dir.empty()) return std::string();
+  if (dir.size() > DropDirectoryMost) {
+    dos::ReportSettingProblem("QU_DROPDIR", dir,
+                              std::to_string(dir.size()) + " characters long, and a drop directory may have at most " +
+                                  std::to_string(DropDirectoryMost) + "; the door ends with exit code " +
+                                  std::to_string(exit_code::DirectoryError));
+    proc::EndProcess(exit_code::DirectoryError);
+  }
   // The reader makes it its prefix, which ends the door with exit code 6
   // when the directory cannot be entered.
   const std::string why = dos::WhyNotFound(dir, true);
   if (!why.empty()) dos::ReportSettingProblem("QU_DROPDIR", dir, why + "; the door ends with exit code 6");
-  return Text255(dir);
+  return std::string(dir);
 }
 
-Text255 GivenDropFile() { return Text255(dos::SettingValue("QU_DROPFILE")); }
+std::string GivenDropFile() { return std::string(dos::SettingValue("QU_DROPFILE")); }
 
 bool IsDoorSysName(std::string_view path) {
   std::size_t start = path.size();
@@ -33,10 +41,10 @@ bool IsDoorSysName(std::string_view path) {
   return dos::SameIgnoringCase(path.substr(start), "DOOR.SYS");
 }
 
-Text255 DirectoryPart(std::string_view path) {
+std::string DirectoryPart(std::string_view path) {
   std::size_t end = path.size();
   while (end > 0 && !IsSeparator(path[end - 1])) --end;
-  return Text255(path.substr(0, end));
+  return std::string(path.substr(0, end));
 }
 
 namespace {

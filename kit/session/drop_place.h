@@ -11,21 +11,27 @@
 // the drop files are read from the working directory.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "kit/common/fixed_text.h"
 #include "platform/dos/text_file.h"
 
 // The directory to read drop files from: `path_param` when the door gives
-// one, QU_DROPDIR otherwise; empty for the working directory.
-Text255 DropDirectory(std::string_view path_param);
-// The drop file QU_DROPFILE names; empty when it is not set.
-Text255 GivenDropFile();
+// one, QU_DROPDIR otherwise; empty for the working directory. A QU_DROPDIR
+// longer than the drop directory the session keeps (DropDirectoryMost) is
+// named in the door log with that limit, and the door ends with exit code 6.
+std::string DropDirectory(std::string_view path_param);
+constexpr std::size_t DropDirectoryMost = 254;
+// The drop file QU_DROPFILE names, whole, however long; empty when it is
+// not set.
+std::string GivenDropFile();
 // Whether a drop file's name (its last component) is DOOR.SYS.
 bool IsDoorSysName(std::string_view path);
 // The directory part of a name, up to and including its last separator;
 // empty for a name without one.
-Text255 DirectoryPart(std::string_view path);
+std::string DirectoryPart(std::string_view path);
 // Opens a drop file that was found for reading. One that is no regular
 // file (a FIFO, a device), one that is empty and one that is no text (00h
 // bytes in its first block) are not read: the door log says why and the

@@ -22,7 +22,13 @@ bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != st
 // The pattern positions the name may have reached are followed together,
 // one character of the name at a time, so a name is read once however many
 // stars the pattern holds.
-bool MatchPart(std::string_view pattern, std::string_view name) {
+bool MatchPart(std::string_view given, std::string_view name) {
+  // A run of stars takes what one star takes.
+  std::string collapsed;
+  for (const char c : given) {
+    if (c != '*' || collapsed.empty() || collapsed.back() != '*') collapsed += c;
+  }
+  const std::string_view pattern = collapsed;
   std::vector<char> at(pattern.size() + 1, 0);
   std::vector<char> next(pattern.size() + 1, 0);
   // A star may also take nothing: reaching it reaches what follows it.

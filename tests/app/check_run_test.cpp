@@ -173,17 +173,18 @@ TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
 // are both called John Smith.
 void MakeEnvyBaseThatStopsAt300(const std::string& first_login) {
   fixture::Database db("users.sqlite3");
-  db.Exec(fixture::EnvyUsersTable);
-  db.Exec("CREATE TABLE attributes (uid INTEGER, attrib TEXT COLLATE NOCASE, value TEXT COLLATE NOCASE)");
-  db.Exec("INSERT INTO users (id, username) VALUES (1, " + fixture::Quoted(first_login) + "), (2, 'js')");
-  db.Exec("INSERT INTO attributes VALUES (1, 'fullname', 'John Smith'), (2, 'fullname', 'John Smith')");
+  db.Exec("CREATE TABLE people (id INTEGER PRIMARY KEY, username TEXT, password TEXT, salt TEXT)");
+  db.Exec(fixture::EnvyDetailsTable);
+  db.Exec("INSERT INTO people (id, username) VALUES (1, " + fixture::Quoted(first_login) + "), (2, 'js')");
+  db.Exec("INSERT INTO details VALUES (1, 'fullname', 'John Smith'), (2, 'fullname', 'John Smith')");
   db.Exec(
       "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-      "INSERT INTO users (id, username) SELECT i, 'user' || i FROM n");
-  db.Exec("INSERT INTO attributes SELECT id, 'fullname', 'First Last' || id FROM users WHERE id >= 3");
+      "INSERT INTO people (id, username) SELECT i, 'user' || i FROM n");
+  db.Exec("INSERT INTO details SELECT id, 'fullname', 'First Last' || id FROM people WHERE id >= 3");
   db.Exec(
-      "CREATE VIEW details AS SELECT uid, attrib, "
-      "CASE WHEN uid >= 300 THEN abs(-9223372036854775807 - 1) ELSE value END AS value FROM attributes");
+      "CREATE VIEW users AS SELECT id, "
+      "CASE WHEN id >= 300 THEN abs(-9223372036854775807 - 1) ELSE username END AS username, password, salt "
+      "FROM people");
 }
 
 std::string CheckRunTest::RunOnEnvyBaseThatStopsAt300(const std::string& first_login) {

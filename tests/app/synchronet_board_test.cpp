@@ -109,6 +109,17 @@ TEST_F(SynchronetBoardTest, ABoardThatAsksForPhoneAndAddressHasThemCompared) {
             "Deckard2 - Duplicate Address New User#10 & User#13\r\n");
 }
 
+TEST_F(SynchronetBoardTest, ABoardThatAsksNoRealNameHasNoneCompared) {
+  TempDir::Write("ctrl/main.ini", "[newuser]\nquestions=0x0\n");
+  setenv("SBBSCTRL", "ctrl", 1);
+  setenv("MIRABEX_USERS", "synchronet:data/user/user.tab", 1);
+  Caller("DECKARD2");
+  EXPECT_EQ(RunChecks(), std::nullopt);
+  EXPECT_EQ(TempDir::Read("user.msg"),
+            "Deckard2 - Real name, phone and address checks skipped: the board asks no real name, phone number or "
+            "street address, and its address field may hold a survey answer\r\n");
+}
+
 TEST(SynchronetQuestions, FromMainIni) {
   struct Case {
     const char* ini;

@@ -16,9 +16,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -339,11 +341,229 @@ std::string EnigmaDoorSys(const std::string& real_name, const std::string& login
               "\r\n");
 }
 
+// --- The guides, as pasted -------------------------------------------------
+
+std::string Guide(const std::string& name) {
+  return TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/docs/boards/" + name);
+}
+
+// The indented block of a guide whose first line is `first_line`, without
+// its indentation, each line ended by LF; empty when there is none.
+std::string GuideBlock(const std::string& guide, const std::string& first_line) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < guide.size();) {
+    const std::size_t end = guide.find('\n', at);
+    lines.push_back(guide.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? guide.size() : end + 1;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t indent = lines[i].find_first_not_of(' ');
+    if (indent < 4 || indent == std::string::npos || lines[i].substr(indent) != first_line) continue;
+    std::string block;
+    std::size_t blank_run = 0;
+    for (std::size_t k = i; k < lines.size(); ++k) {
+      if (lines[k].find_first_not_of(' ') == std::string::npos) {
+        ++blank_run;
+        continue;
+      }
+      if (lines[k].find_first_not_of(' ') < indent) break;
+      for (; blank_run > 0; --blank_run) block += "\n";
+      block += lines[k].substr(indent) + "\n";
+    }
+    return block;
+  }
+  return std::string();
+}
+
+// `text` with every `from` replaced by `to`, in the order given.
+std::string Substituted(std::string text, const std::vector<std::pair<std::string, std::string>>& places) {
+  for (const auto& [from, to] : places)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
+}
+
+// Runs a guide's shell block as written, from a source directory whose
+// build/mirabex is the door under test.
+void RunShellBlock(const std::string& block, const TempDir& source) {
+  ASSERT_FALSE(block.empty());
+  std::filesystem::create_directories(source.Path() + "/build");
+  if (!std::filesystem::exists(source.Path() + "/build/mirabex"))
+    std::filesystem::create_symlink(MIRABEX_BINARY, source.Path() + "/build/mirabex");
+  TempDir::Write(source.Path() + "/setup.sh", block);
+  const std::string command = "cd '" + source.Path() + "' && /bin/sh -e setup.sh";
+  ASSERT_EQ(std::system(command.c_str()), 0) << block;
+}
+
+// The value of `key=` in an ini block ("" when it has none).
+std::string IniValue(const std::string& block, const std::string& key) {
+  const std::size_t at = block.find("\n" + key + "=");
+  if (at == std::string::npos) return std::string();
+  const std::size_t start = at + key.size() + 2;
+  return block.substr(start, block.find('\n', start) - start);
+}
+
+// The words of a command line run without a shell.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+    const std::size_t end = line.find(' ', at);
+    words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end;
+  }
+  return words;
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/" + name;
+}
+
+// Synchronet as its guide has it: the door directory and mirabex.cfg made
+// by the guide's commands, the xtrn.ini section run as the board runs it
+// (no shell, start-up directory, %n %1 %#, SBBSCTRL and SBBSDATA, umask
+// 077, DORINFO1.DEF with LF in the node directory), the board's own user.tab
+// with no user-base setting, the question bits of the guide, then the
+// board's stock questions.
+TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
+  const std::string guide = Guide("synchronet.md");
+  const std::string root = bbs_.Path();
+  const std::vector<std::pair<std::string, std::string>> places = {{"/sbbs", root}};
+  TempDir source;
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(GuideBlock(guide, "mkdir -p /sbbs/xtrn/mirabex"), places), source));
+
+  const std::string section = "\n" + GuideBlock(guide, "[prog:MAIN:MIRABEX]");
+  EXPECT_EQ(IniValue(section, "type"), "10");  // RBBS/QuickBBS DORINFO1.DEF
+  EXPECT_EQ(IniValue(section, "settings"), "0x4005");
+  EXPECT_EQ(IniValue(section, "event"), "3");  // New User
+  const std::string questions = GuideBlock(guide, "[newuser]");
+  EXPECT_EQ(questions, "[newuser]\nquestions=0x24dff\n");
+  EXPECT_EQ(std::stoul(IniValue("\n" + questions, "questions"), nullptr, 16), 0x24df3u | 1u << 2 | 1u << 3);
+  // The file the sysop is told to read.
+  ASSERT_NE(guide.find("    less /sbbs/xtrn/mirabex/user1.msg\n"), std::string::npos);
+  const std::string door_dir = Substituted(IniValue(section, "startup_dir"), places);
+  const std::string message_file = door_dir + "/user1.msg";
+
+  std::filesystem::create_directories(root + "/data/user");
+  std::filesystem::copy_file(Fixture("synchronet/user.tab"), root + "/data/user/user.tab");
+  WriteBbsFile("ctrl/main.ini", "[newuser]\nquestions=0x24df3\nalias=true\n");
+  auto run = [&](int node, const std::string& alias, int user_number) {
+    const std::string node_dir = root + "/node" + std::to_string(node) + "/";
+    WriteBbsFile("node" + std::to_string(node) + "/DORINFO1.DEF", SynchronetDorinfo(alias, ""));
+    std::vector<std::string> words =
+        Words(Substituted(IniValue(section, "cmd"),
+                          {{"%n", node_dir}, {"%1", std::to_string(user_number)}, {"%#", std::to_string(node)}}));
+    EXPECT_EQ(words.front(), "env");
+    std::vector<std::string> environment = SynchronetEnvironment(node_dir, node);
+    for (std::string& variable : environment) {
+      if (variable.starts_with("SBBSCTRL=")) variable = "SBBSCTRL=" + root + "/ctrl/";
+      if (variable.starts_with("SBBSDATA=")) variable = "SBBSDATA=" + root + "/data/";
+    }
+    PtyDoor door(PtyLaunch{.program = "/usr/bin/env",
+                           .arguments = std::vector<std::string>(words.begin() + 1, words.end()),
+                           .directory = door_dir,
+                           .environment = environment,
+                           .umask_bits = 077});
+    EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to SYNCHRONET TEST BBS")) << Printable(door.Received());
+    door.CallerSends("x");
+    EXPECT_EQ(door.WaitForEnd(), 0) << Printable(door.Received());
+    EXPECT_EQ(Printable(door.Errors()), "");
+    return door.Received();
+  };
+
+  // User 16 registered with the board's stock questions: no phone, "A
+  // friend" as the address, like users 5, 14 and 15.
+  const std::string stock = run(1, "TYRELL", 16);
+  EXPECT_EQ(stock.find("same address"), std::string::npos) << Printable(stock);
+  // With the guide's questions, user 13 gave user 10's phone and address
+  // and user 6's real name.
+  TempDir::Write(root + "/ctrl/main.ini", questions);
+  const std::string asked = run(2, "DECKARD2", 13);
+  EXPECT_NE(asked.find("You are already on here as User#6 Hunter"), std::string::npos) << Printable(asked);
+
+  EXPECT_EQ(MaskStamps(TempDir::Read(message_file)),
+            MaskStamps("\r\nChecked New User Tyrell at 00:00:00 on 01-01-00\r\n"
+                       "Tyrell - Phone and address checks skipped: the board asks no phone number or street address, "
+                       "and its address field may hold a survey answer\r\n"
+                       "\r\nNo matches for new user Tyrell at 00:00:00 on 01-01-00\r\n"
+                       "\r\nChecked New User Deckard2 at 00:00:00 on 01-01-00\r\n"
+                       "Deckard2 - Duplicate REAL Name New User#6 & User#13\r\n"
+                       "Deckard2 - Duplicate Phone Number New User#10 & User#13\r\n"
+                       "Deckard2 - Duplicate Address New User#10 & User#13\r\n"));
+  const std::string log = TempDir::Read(door_dir + "/MIRABEX.LOG");
+  EXPECT_NE(log.find("  User base synchronet:" + root + "/data/user/user.tab (SBBSDATA; there is no " + door_dir +
+                     "/user.lst)\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Setting "), std::string::npos) << log;
+  // Nothing of the door's in the board's short-message directory.
+  EXPECT_FALSE(std::filesystem::exists(root + "/data/msgs"));
+  struct stat st {};
+  ASSERT_EQ(::stat(message_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+// Envy as its guide has it: the door directory, the script saved where
+// doors.toml names it and run as Envy runs it (the board's directory, the
+// node number as the argument, the caller on the pty), door.sys in
+// tmp/<node>/ and the board's own users.sqlite3. The new user's login
+// (Deckard) is not his real name (Rick Deckard).
+TEST_F(BoardLaunch, EnvyAsTheGuideHasIt) {
+  const std::string guide = Guide("envy.md");
+  const std::string envy = bbs_.Path() + "/envy";
+  const std::string doors = bbs_.Path() + "/doors/mirabex";
+  const std::vector<std::pair<std::string, std::string>> places = {{"/srv/envy", envy}, {"/srv/doors/mirabex", doors}};
+  TempDir source;
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(GuideBlock(guide, "mkdir -p /srv/doors/mirabex"), places), source));
+
+  const std::string toml = GuideBlock(guide, "[[door]]");
+  EXPECT_EQ(toml, "[[door]]\nkey = \"MIRABEX\"\nscript = \"/srv/doors/mirabex/mirabex.sh\"\n");
+  EXPECT_EQ(GuideBlock(guide, "if (getattr(\"total-calls\", \"0\") == \"1\") { rundoor(\"MIRABEX\") }"),
+            "if (getattr(\"total-calls\", \"0\") == \"1\") { rundoor(\"MIRABEX\") }\n");
+  const std::string script_path = doors + "/mirabex.sh";
+  TempDir::Write(script_path, Substituted(GuideBlock(guide, "#!/bin/sh"), places));
+  std::filesystem::permissions(script_path, std::filesystem::perms(0755));
+  ASSERT_NE(guide.find("    less /srv/doors/mirabex/user1.msg\n"), std::string::npos);
+
+  std::filesystem::create_directories(envy + "/data");
+  std::filesystem::copy_file(Fixture("envy/users.sqlite3"), envy + "/data/users.sqlite3");
+  // The board's own door.sys, for the user Deckard (2) of the base.
+  std::vector<std::string> door_sys;
+  {
+    const std::string written =
+        TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door.sys");
+    for (std::size_t at = 0; at < written.size(); at = written.find("\r\n", at) + 2)
+      door_sys.push_back(written.substr(at, written.find("\r\n", at) - at));
+  }
+  ASSERT_GE(door_sys.size(), 36u);
+  door_sys[9] = "Rick Deckard";
+  door_sys[25] = "2";
+  door_sys[35] = "Deckard";
+  WriteBbsFile("envy/tmp/1/door.sys", Join(door_sys, "\r\n"));
+
+  PtyDoor door(PtyLaunch{.program = script_path,
+                         .arguments = {"1"},
+                         .directory = envy,
+                         .environment = {"PATH=/usr/bin:/bin", "TERM=xterm", "HOME=" + envy}});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << Printable(door.Received());
+  EXPECT_NE(TempDir::Read(doors + "/MIRABEX.ON").find("Rick Deckard"), std::string::npos);
+  door.CallerSends("x");
+  EXPECT_EQ(door.WaitForEnd(), 0) << Printable(door.Received());
+  EXPECT_EQ(door.Received().find("not in the userfile"), std::string::npos) << Printable(door.Received());
+  EXPECT_EQ(MaskStamps(TempDir::Read(doors + "/user1.msg")),
+            MaskStamps("\r\nChecked New User Rick Deckard at 00:00:00 on 01-01-00\r\n"
+                       "Rick Deckard - Phone and address checks skipped: the user base (envy) keeps no phone numbers "
+                       "or addresses\r\n"
+                       "\r\nNo matches for new user Rick Deckard at 00:00:00 on 01-01-00\r\n"));
+  EXPECT_EQ(TempDir::Read(doors + "/MIRABEX.LOG").find("Setting "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(doors + "/MIRABEX.ON"));
+}
+
 // The quoted words of the `args` line of a guide's menu entry.
-std::vector<std::string> MenuEntryArguments(const std::string& text) {
-  const std::size_t at = text.find("        args: [");
+std::vector<std::string> MenuEntryArguments(const std::string& entry) {
+  const std::size_t at = entry.find("  args: [");
   if (at == std::string::npos) return {};
-  const std::string line = text.substr(at, text.find('\n', at) - at);
+  const std::string line = entry.substr(at, entry.find('\n', at) - at);
   std::vector<std::string> words;
   for (std::size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open)) {
     const std::size_t close = line.find('"', open + 1);
@@ -353,49 +573,68 @@ std::vector<std::string> MenuEntryArguments(const std::string& text) {
   return words;
 }
 
-// ENiGMA½ as its guide has it: `dropFileType: DOOR`, the guide's `args`
-// with the board's places filled in, the board's own user base. The new
-// user "replicant" gave the real name Roy Batty, which user 2 has already.
-TEST_F(BoardLaunch, EnigmaDoorSysAndItsOwnUserBaseAsTheGuideHasIt) {
-  const std::string guide = TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/docs/boards/enigma.md");
-  ASSERT_NE(guide.find("        dropFileType: DOOR\n"), std::string::npos);
-  ASSERT_NE(guide.find("        cwd: /srv/doors/mirabex\n"), std::string::npos);
-  ASSERT_NE(guide.find("        io: stdio\n"), std::string::npos);
-  std::vector<std::string> arguments = MenuEntryArguments(guide);
-  ASSERT_EQ(arguments, (std::vector<std::string>{"{node}", "QU_DROPFILE={dropFilePath}",
-                                                 "MIRABEX_USERS=enigma:/srv/enigma-bbs/db/user.sqlite3"}));
-  // What the board fills in, and its directory in place of /srv/enigma-bbs.
-  arguments[0] = "1";
-  arguments[1] = "QU_DROPFILE=" + BbsPath("drop/node1/DOOR.SYS");
-  arguments[2] = "MIRABEX_USERS=enigma:" + BbsPath("db/user.sqlite3");
+// ENiGMA½ as its guide has it: the door directory, the entry's `args` with
+// the board's places filled in, `cwd`, DOOR.SYS and the board's own base.
+// The new user 10 ("Nexus.6", real name Roy Batty) signed up again after
+// user 6 ("Nexus Six"), and user 2's login is his real name.
+TEST_F(BoardLaunch, EnigmaAsTheGuideHasIt) {
+  const std::string guide = Guide("enigma.md");
+  const std::string enigma = bbs_.Path() + "/enigma-bbs";
+  const std::string doors = bbs_.Path() + "/doors/mirabex";
+  const std::vector<std::pair<std::string, std::string>> places = {{"/srv/enigma-bbs", enigma},
+                                                                   {"/srv/doors/mirabex", doors}};
+  TempDir source;
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(GuideBlock(guide, "mkdir -p /srv/doors/mirabex"), places), source));
 
-  WriteBbsFile("drop/node1/DOOR.SYS", EnigmaDoorSys("Roy Batty", "replicant", 9));
-  std::filesystem::create_directories(BbsPath("db"));
-  fixture::MakeEnigmaBase(BbsPath("db/user.sqlite3"), {{1, "sam", "Samuel", "Keller", "Springfield"},
-                                                       {2, "rbatty", "Roy", "Batty", "Los Angeles"},
-                                                       {4, "Night Owl", "Oliver", "Wendt", "Portsmouth"},
-                                                       {9, "replicant", "Roy", "Batty", "Los Angeles"}});
-  PtyDoor door(PtyLaunch{.program = door_.PathOf("mirabex"),
+  const std::string entry = GuideBlock(guide, "doorMirabex: {");
+  ASSERT_NE(entry, "");
+  for (const char* line : {"  module: abracadabra\n", "    dropFileType: DOOR\n",
+                           "    cmd: /srv/doors/mirabex/mirabex\n", "    cwd: /srv/doors/mirabex\n", "    io: stdio\n",
+                           "    encoding: cp437\n", "  next: newUserFeedbackToSysOpPreamble\n"})
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  EXPECT_EQ(GuideBlock(guide, "next: doorMirabex"), "next: doorMirabex\n");
+  std::vector<std::string> arguments = MenuEntryArguments(entry);
+  ASSERT_EQ(arguments, (std::vector<std::string>{"{node}", "QU_DROPFILE={dropFilePath}", "MIRABEX_USER_NUMBER={userId}",
+                                                 "MIRABEX_USERS=enigma:/srv/enigma-bbs/db/user.sqlite3"}));
+  // What the board fills in.
+  for (std::string& argument : arguments)
+    argument = Substituted(argument, {{"{node}", "1"},
+                                      {"{dropFilePath}", enigma + "/drop/node1/DOOR.SYS"},
+                                      {"{userId}", "10"},
+                                      {"/srv/enigma-bbs", enigma}});
+
+  WriteBbsFile("enigma-bbs/drop/node1/DOOR.SYS", EnigmaDoorSys("Roy Batty", "Nexus.6", 10));
+  std::filesystem::create_directories(enigma + "/db");
+  fixture::MakeEnigmaBase(enigma + "/db/user.sqlite3", {{1, "sam", "Samuel", "Keller", "Springfield"},
+                                                        {2, "Roy Batty", "Roy", "Batty", "Los Angeles"},
+                                                        {6, "Nexus Six", "Roy", "Batty", "Los Angeles"},
+                                                        {10, "Nexus.6", "Roy", "Batty", "Los Angeles"}});
+  PtyDoor door(PtyLaunch{.program = Substituted("/srv/doors/mirabex/mirabex", places),
                          .arguments = arguments,
-                         .directory = door_.Dir(),
-                         .environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "PWD=" + door_.Dir()},
+                         .directory = Substituted("/srv/doors/mirabex", places),
+                         .environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "PWD=" + doors},
                          .standard_error = StandardError::Pty});
   ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << Printable(door.Received());
-  EXPECT_NE(door_.Read("MIRABEX.ON").find("Roy Batty"), std::string::npos);
+  EXPECT_NE(TempDir::Read(doors + "/MIRABEX.ON").find("Roy Batty"), std::string::npos);
   door.CallerSends("x");
   EXPECT_EQ(door.WaitForEnd(), 0) << Printable(door.Received());
 
-  EXPECT_NE(door.Received().find("You are already on here as User#2 rbatty"), std::string::npos)
-      << Printable(door.Received());
-  EXPECT_NE(door.Received().find("Now back to BBS"), std::string::npos) << Printable(door.Received());
-  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Roy Batty at 00:00:00 on 01-01-00\r\n"
-                                   "Roy Batty - Phone and address checks skipped: the user base (enigma) keeps no "
-                                   "phone numbers or addresses\r\n"
-                                   "Roy Batty - Duplicate REAL Name New User#2 & User#9\r\n"));
+  // The older users are named, never the new user himself.
+  const std::string received = door.Received();
+  EXPECT_NE(received.find("You are already on here as User#2 Roy Batty"), std::string::npos) << Printable(received);
+  EXPECT_NE(received.find("You are already on here as User#6 Nexus Six"), std::string::npos) << Printable(received);
+  EXPECT_EQ(received.find("User#10"), std::string::npos) << Printable(received);
+  EXPECT_NE(received.find("You used illegal charactors in your User Name!"), std::string::npos);
+  EXPECT_EQ(MaskStamps(TempDir::Read(doors + "/user1.msg")),
+            MaskStamps("\r\nChecked New User Roy Batty at 00:00:00 on 01-01-00\r\n"
+                       "Roy Batty - Phone and address checks skipped: the user base (enigma) keeps no phone numbers or "
+                       "addresses\r\n"
+                       "Roy Batty - Duplicate REAL Name New User#2 & User#10\r\n"
+                       "Roy Batty - Duplicate REAL Name New User#6 & User#10\r\n"
+                       "Roy Batty - Illegal Charactors in Username.\r\n"));
   // The drop file is the board's to delete: the door left it in place.
-  EXPECT_TRUE(std::filesystem::exists(BbsPath("drop/node1/DOOR.SYS")));
-  ExpectNoSettingProblem();
-  ExpectNoDropFileInTheDoorDirectory();
+  EXPECT_TRUE(std::filesystem::exists(enigma + "/drop/node1/DOOR.SYS"));
+  EXPECT_EQ(TempDir::Read(doors + "/MIRABEX.LOG").find("Setting "), std::string::npos);
 }
 
 }  // namespace

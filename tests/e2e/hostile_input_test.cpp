@@ -198,6 +198,39 @@ TEST_F(HostileInputTest, LinksInTheSharedDirectoriesAreNeverWrittenThrough) {
       << board.Read("MIRABEX.LOG");
 }
 
+// A drop file the board names by a long path (QU_DROPFILE) is read by its
+// whole path, however long; a drop directory longer than the directory
+// names the door keeps (254 characters) is named in the door log with that
+// limit. (Such a path used to be cut, at 79 characters in the search for
+// the file and at 255 in the name, and the door said "not found" or nothing.)
+TEST_F(HostileInputTest, LongPathsFromTheSettingsAreNeverCut) {
+  const std::string drop = board.Read("DORINFO1.DEF");
+  for (const std::size_t length : {88u, 120u, 291u}) {
+    SCOPED_TRACE(length);
+    // Directories of 40 characters each, then the rest in the last one.
+    std::string dir = "node";
+    while (dir.size() + 1 + 40 + 1 + 12 <= length) dir += "/" + std::string(40, 'd');
+    dir += "/" + std::string(length - dir.size() - 1 - 12 - 1, 'e');
+    const std::string path = dir + "/DORINFO1.DEF";
+    ASSERT_EQ(path.size(), length);
+    fs::create_directories(board.PathOf(dir));
+    board.Write(path, drop);
+    DoorProcess door({.directory = board.Dir(), .environment = {"QU_DROPFILE=" + path}});
+    EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+    fs::remove_all(board.PathOf("node"));
+  }
+  std::string dir = "node";
+  while (dir.size() < 300) dir += "/" + std::string(40, 'd');
+  fs::create_directories(board.PathOf(dir));
+  board.Write(dir + "/DORINFO1.DEF", drop);
+  DoorProcess door({.directory = board.Dir(), .environment = {"QU_DROPDIR=" + dir}});
+  EXPECT_EQ(door.WaitForEnd(), 6) << door.Transcript();
+  EXPECT_TRUE(LogNames(board, "Setting QU_DROPDIR=" + dir + ": " + std::to_string(dir.size()) +
+                                  " characters long, and a drop directory may have at most 254; the door ends with "
+                                  "exit code 6"))
+      << board.Read("MIRABEX.LOG");
+}
+
 // A FIFO as the Synchronet user base: the base cannot be read, the message
 // file says why, and the caller goes on.
 TEST_F(HostileInputTest, AFifoAsTheUserBaseIsAnUnreadableBase) {

@@ -165,4 +165,18 @@ TEST_F(NewUserNumberSettingTest, ABadValueIsOneDoorLogLine) {
   EXPECT_NE(log.find("MIRABEX_USER_NUMBER=six: not a user number"), std::string::npos) << log;
 }
 
+// On a user.lst the number plays no part, and a bad value is still named.
+TEST_F(NewUserNumberSettingTest, AUserListIsNotSearchedByNumber) {
+  DoorProcess door({.directory = board.Dir(), .arguments = {"1", "MIRABEX_USER_NUMBER=2", "QU_LOG=first.log"}});
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  // John Smith is user 5 of the standard list, Jane Doe (2) has his phone.
+  EXPECT_NE(MessageFile().find("John Smith - Duplicate Phone Number New User#2 & User#5"), std::string::npos)
+      << MessageFile();
+  EXPECT_EQ(MessageFile().find("not trusted"), std::string::npos) << MessageFile();
+  DoorProcess bad({.directory = board.Dir(), .arguments = {"1", "MIRABEX_USER_NUMBER=0", "QU_LOG=second.log"}});
+  EXPECT_EQ(RunToTheEnd(bad), 0) << bad.Transcript();
+  EXPECT_NE(board.Read("second.log").find("MIRABEX_USER_NUMBER=0: not a user number"), std::string::npos)
+      << board.Read("second.log");
+}
+
 }  // namespace

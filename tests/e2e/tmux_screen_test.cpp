@@ -30,7 +30,9 @@ class TmuxServer {
 
   // Runs a tmux command; its standard output, or nothing when it failed.
   std::optional<std::string> Run(const std::string& command) const {
-    const std::string line = "tmux -f /dev/null -S '" + socket_ + "' " + command;
+    // Outside any tmux the test itself may run in, with a plain shell for
+    // the pane's command.
+    const std::string line = "env -u TMUX SHELL=/bin/sh tmux -f /dev/null -S '" + socket_ + "' " + command;
     FILE* pipe = ::popen(line.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string out;

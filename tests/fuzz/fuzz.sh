@@ -3,12 +3,12 @@
 # directory of their own.
 #
 #   fuzz.sh replay BUILD          builds them and runs every seed of
-#                                 corpus/<target>/ once (part of `make test`)
+#                                 corpus/<target>/ once under libFuzzer
 #   fuzz.sh run BUILD SECONDS     fuzzes each target for SECONDS, then tells
 #                                 its executions, coverage and corpus size
 #
 # Without clang and its libFuzzer runtime both say so and succeed, so that a
-# machine with only gcc still passes `make test`. Inputs the fuzzer found
+# machine with only gcc still builds and tests. Inputs the fuzzer found
 # new are kept in BUILD/corpus/<target>/; an input that made a target fail
 # is copied into corpus/<target>/ (to be committed: it is replayed by every
 # `make test` from then on) and the run fails.

@@ -141,7 +141,6 @@ TEST_F(Door32Sys, LinesCutShortOrDamaged) {
       {"a user number past 32 bits", with(5, "4294967302"), true, 0, 90, false},
       {"minutes that are no number", with(9, "90 "), true, 6, 0, false},
       {"cut after the user number", Lines(EnigmaDoor32.begin(), EnigmaDoor32.begin() + 5), false, 6, 0, false},
-      {"an empty file", Lines{}, false, 0, 0, true},
   };
   for (const Case& c : cases) {
     SetSessionDefaults();
@@ -151,6 +150,9 @@ TEST_F(Door32Sys, LinesCutShortOrDamaged) {
     EXPECT_EQ(Session.MinutesLeft, c.minutes) << c.what;
     EXPECT_EQ(Session.LocalMode, c.local) << c.what;
   }
+  // An empty file is no drop file: the door ends as without one.
+  SetSessionDefaults();
+  EXPECT_EQ(ReadBytes(""), 5);
   // Cut after the user number: no name, the board's texts stand.
   SetSessionDefaults();
   ASSERT_EQ(ReadBytes(Join(Lines(EnigmaDoor32.begin(), EnigmaDoor32.begin() + 5), "\n")), std::nullopt);
@@ -188,10 +190,15 @@ TEST_F(Door32Sys, TheHandleAsTheCallersLine) {
     bool bound;
   };
   const Case cases[] = {
-      {"a telnet socket", "2", pair[0], nullptr, true},  {"QU_COM1 wins", "2", pair[0], "stdio", false},
-      {"a local call", "0", pair[0], nullptr, false},    {"a serial caller", "1", pair[0], nullptr, false},
-      {"no handle (-1)", "2", -1, nullptr, false},       {"a file, not a socket", "2", file, nullptr, false},
+      {"a telnet socket", "2", pair[0], nullptr, true},
+      {"QU_COM1 wins", "2", pair[0], "stdio", false},
+      {"a local call", "0", pair[0], nullptr, false},
+      {"a serial caller", "1", pair[0], nullptr, false},
+      {"no handle (-1)", "2", -1, nullptr, false},
+      {"a file, not a socket", "2", file, nullptr, false},
       {"a closed descriptor", "2", 999, nullptr, false},
+      // 65536 + the socket: no 16-bit wrap onto it.
+      {"a number past 16 bits", "2", 65536 + pair[0], nullptr, false},
   };
   for (const Case& c : cases) {
     fossil::ResetDriverForTest();

@@ -88,6 +88,16 @@ TEST_F(NotifyTest, TheTelegramFollowsTheMessageAlreadyWaitingForTheSysop) {
   EXPECT_TRUE(NotifyLines().empty());
 }
 
+TEST_F(NotifyTest, ACallerWhoHangsUpAtThePromptKeepsHisExitCodeAndTheSysopHisReport) {
+  MakeSynchronetData();
+  DoorProcess door(Notifying("synchronet:" + board.PathOf("data")));
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.HangUp();
+  EXPECT_EQ(door.WaitForEnd(), 1) << door.Transcript();
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(StandardReport));
+  EXPECT_EQ(Printable(MessageFile()), Printable(StandardMessages));
+}
+
 TEST_F(NotifyTest, ACleanRunSendsNothingUnlessEveryRunIsAskedFor) {
   MakeSynchronetData();
   std::vector<ListedUser> users = StandardUsers();

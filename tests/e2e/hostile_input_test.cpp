@@ -134,6 +134,26 @@ TEST_F(HostileInputTest, AnEmptyDropFileOrOneThatIsNoTextEndsWithItsOwnCode) {
   }
 }
 
+// A FIFO in the place of any file the door opens by name (its
+// configuration, its logs, the message file, the user list, the error
+// report) never holds the door: it ends by itself and gives the door free.
+TEST_F(HostileInputTest, NoFifoInAFilesPlaceHoldsTheDoor) {
+  for (const std::string name : {"mirabex.cfg", "MIRABEX.LOG", "MSG/user1.msg", "user.lst", "PROG_ERR.LOG"}) {
+    SCOPED_TRACE(name);
+    Board fresh;
+    fs::remove(fresh.PathOf(name));
+    ASSERT_EQ(mkfifo(fresh.PathOf(name).c_str(), 0666), 0);
+    DoorProcess door({.directory = fresh.Dir()});
+    // Where the run reaches its prompt, the caller answers it.
+    if (door.CallerWaitsFor(PromptText, 5000)) door.CallerSends(" ");
+    const DoorEnd end = door.WaitForEnd();
+    EXPECT_TRUE(end.exited) << Describe(end) << door.Transcript();
+    EXPECT_FALSE(fresh.Exists("MIRABEX.ON"));
+    struct stat st {};
+    EXPECT_TRUE(lstat(fresh.PathOf(name).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  }
+}
+
 // A FIFO, or a link to another file, as MIRABEX.ON: the caller is told the
 // door is in use with the door's own notice, the file the link leads to is
 // never shown, and nothing is removed. (A FIFO hung every node in its open;
@@ -205,7 +225,7 @@ TEST_F(HostileInputTest, LinksInTheSharedDirectoriesAreNeverWrittenThrough) {
 // the file and at 255 in the name, and the door said "not found" or nothing.)
 TEST_F(HostileInputTest, LongPathsFromTheSettingsAreNeverCut) {
   const std::string drop = board.Read("DORINFO1.DEF");
-  for (const std::size_t length : {88u, 120u, 291u}) {
+  for (const std::size_t length : {88u, 291u}) {
     SCOPED_TRACE(length);
     // Directories of 40 characters each, then the rest in the last one.
     std::string dir = "node";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -249,6 +250,23 @@ TEST_F(HostileInputTest, LongPathsFromTheSettingsAreNeverCut) {
                                   " characters long, and a drop directory may have at most 254; the door ends with "
                                   "exit code 6"))
       << board.Read("MIRABEX.LOG");
+}
+
+// Another process keeps a lock on the message file for ever, so the door's
+// write waits for it: SIGTERM still ends the door, through its exit report,
+// and the door is free again. (The wait for the lock used to be taken up
+// again after every signal, so only SIGKILL ended the door.)
+TEST_F(HostileInputTest, ASignalEndsTheWaitForALockNeverGiven) {
+  board.Write(Board::MessageFile, "earlier line\r\n");
+  const LiveHolder holder(board.PathOf(Board::MessageFile));
+  ASSERT_TRUE(holder.Holds());
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor("Checking for duplicate information")) << door.Transcript();
+  door.Signal(SIGTERM);
+  const DoorEnd end = door.WaitForEnd();
+  EXPECT_EQ(end, 255) << Describe(end) << door.Transcript();
+  EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+  EXPECT_NE(board.Read("MIRABEX.LOG").find("  exit 255"), std::string::npos) << board.Read("MIRABEX.LOG");
 }
 
 // A FIFO as the Synchronet user base: the base cannot be read, the message

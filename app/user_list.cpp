@@ -10,6 +10,7 @@
 #include "app/check_run.h"
 #include "app/checks/extra_checks.h"
 #include "app/door_log.h"
+#include "app/notify/run_lines.h"
 #include "app/record_text.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
@@ -107,7 +108,7 @@ constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You 
 void AppendSysopLine(std::string_view line) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(line);
+  WriteRunLine(message, line);
   message.Close();
 }
 
@@ -119,7 +120,7 @@ Text255 SysopFindingLine(std::string_view sysop_text, const BaseUser& user) {
 void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees sees) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(SysopFindingLine(kind.SysopText, user));
+  WriteRunLine(message, SysopFindingLine(kind.SysopText, user));
   if (sees != CallerSees::Nothing) {
     const Text255 other = sees == CallerSees::Names ? Cat({" ", ShownRecordText(user.Name)}) : Text255();
     ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), other}));
@@ -219,7 +220,7 @@ void ReportIllegalCharacter() {
   ColourLine(colour::LightMagenta, "Only the letters A through Z and numbers 0 to 9 are allowed");
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
+  WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
   WriteNewLine();
   message.Close();
   Check.FindingReported = true;

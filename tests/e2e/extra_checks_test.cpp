@@ -3,6 +3,8 @@
 // users, user 2 deleted, all called from loopback), and `userlist
 // duplicates` over it.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,7 +120,9 @@ struct ToolRun {
   std::string errors;
 };
 
-ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments) {
+// With `terminal`, standard error is a pseudo-terminal, and `errors` what
+// reached it.
+ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments, bool terminal = false) {
   const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
   arguments.insert(arguments.begin(), tool);
   std::vector<char*> argv;
@@ -129,17 +133,36 @@ ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments) 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int master = -1, slave = -1;
+  if (terminal) {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return ToolRun{};
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ToolRun run;
+  if (slave >= 0) close(slave);
+  if (spawned == 0 && terminal) {
+    // Until the tool has ended and closed its side (EIO), within 10 s.
+    char buffer[4096];
+    pollfd readable{master, POLLIN, 0};
+    while (poll(&readable, 1, 10000) > 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  if (master >= 0) close(master);
   if (spawned != 0) return run;
   int status = 0;
   waitpid(pid, &status, 0);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.output = TempDir::Read(out);
-  run.errors = TempDir::Read(err);
+  if (!terminal) run.errors = TempDir::Read(err);
   return run;
 }
 
@@ -186,6 +209,20 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
   EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
             std::string::npos)
       << json.output;
+}
+
+TEST_F(ExtraChecksTest, DuplicatesShowsHowFarItHasGotOnATerminalOnly) {
+  UseBoardUserTab();
+  const std::vector<std::string> arguments = {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks",
+                                              "all"};
+  const ToolRun quiet = RunUserList(board.Dir(), arguments);
+  const ToolRun shown = RunUserList(board.Dir(), arguments, true);
+  EXPECT_EQ(shown.code, 1);
+  EXPECT_EQ(shown.output, quiet.output);
+  EXPECT_EQ(quiet.errors, "");
+  EXPECT_NE(shown.errors.find("\r\x1B[Kreading 15 users"), std::string::npos) << Printable(shown.errors);
+  EXPECT_NE(shown.errors.find("\r\x1B[Klinking similar names"), std::string::npos) << Printable(shown.errors);
+  EXPECT_TRUE(shown.errors.ends_with("\r\x1B[K")) << "the last progress is rubbed out: " << Printable(shown.errors);
 }
 
 TEST_F(ExtraChecksTest, DuplicatesExitsAsGrepDoes) {

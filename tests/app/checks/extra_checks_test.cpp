@@ -14,6 +14,7 @@ struct Pair {
 };
 
 // The new user and another user who differ in every field but the one given.
+// The user's texts are views: `value` must outlive him.
 BaseUser UserWith(ExtraCheck check, const std::string& value, bool is_new) {
   BaseUser user;
   user.Name = is_new ? "Newcomer" : "Oldtimer";
@@ -105,16 +106,17 @@ TEST(NameCheck, CaseBlanksPunctuationAndWordOrder) {
 }
 
 TEST(NameCheck, ALoginAgainstTheOtherUsersRealName) {
-  BaseUser new_user = UserWith(ExtraCheck::Name, "Nexus Six", true);
+  const std::string nexus = "Nexus Six", roy = "Roy Batty";
+  BaseUser new_user = UserWith(ExtraCheck::Name, nexus, true);
   new_user.Name = "Roy Batty";
-  BaseUser old = UserWith(ExtraCheck::Name, "Roy Batty", false);
+  BaseUser old = UserWith(ExtraCheck::Name, roy, false);
   old.Name = "Replicant";
   ExtraCheckSet name;
   name.Add(ExtraCheck::Name);
   EXPECT_EQ(ExtraMatcher(name, new_user).Match(old), name) << "the new login is the old real name";
   old.RealName = "Roy Bat";
   old.Name = "batty, roy";
-  EXPECT_TRUE(ExtraMatcher(name, UserWith(ExtraCheck::Name, "Roy Batty", true)).Match(old) == name)
+  EXPECT_TRUE(ExtraMatcher(name, UserWith(ExtraCheck::Name, roy, true)).Match(old) == name)
       << "the old login is the new real name";
   old.Name = "Roy";
   EXPECT_TRUE(ExtraMatcher(name, new_user).Match(old).Empty());
@@ -175,9 +177,10 @@ TEST(SimilarCheck, OneEditApartAfterTheNameRule) {
 }
 
 TEST(SimilarCheck, LoginsAgainstLoginsAndRealNames) {
-  BaseUser new_user = UserWith(ExtraCheck::Similar, "Anna Nova", true);
+  const std::string anna = "Anna Nova", otto = "Otto Alt";
+  BaseUser new_user = UserWith(ExtraCheck::Similar, anna, true);
   new_user.Name = "Deckard";
-  BaseUser old = UserWith(ExtraCheck::Similar, "Otto Alt", false);
+  BaseUser old = UserWith(ExtraCheck::Similar, otto, false);
   old.Name = "Deckard2";
   ExtraCheckSet similar;
   similar.Add(ExtraCheck::Similar);

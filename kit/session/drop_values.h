@@ -56,4 +56,3 @@ inline constexpr std::string_view ConnectionSuffix = " BAUD,N,8,1";
 // anywhere in the line) name the FOSSIL port 0 to 3; anything else names no
 // line.
 void TakePortLine(DropValues& values, std::string_view line, std::string_view end);
-

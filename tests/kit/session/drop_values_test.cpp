@@ -51,9 +51,21 @@ TEST(DropValues, DorinfoLinesTrimmedAndNamed) {
     int minutes;
   } cases[] = {
       {{"My Board", "JOHN", "SYSOP", "COM2", "2400 BAUD,N,8,1", " 0", "JANE", "DOE", "Springfield", "1", "20", "45"},
-       "MY BOARD", "John Sysop", "Jane Doe", {false, 1, {}}, true, 20, 45},
+       "MY BOARD",
+       "John Sysop",
+       "Jane Doe",
+       {false, 1, {}},
+       true,
+       20,
+       45},
       {{"  b  ", " JOHN ", "", "COM0", "0", "", "JANE", "", "", " 0 ", "x", ""},
-       "B", "John", "Jane", {true, {}, {}}, false, 0, 0},
+       "B",
+       "John",
+       "Jane",
+       {true, {}, {}},
+       false,
+       0,
+       0},
       // A port line that names no port leaves the line as it is.
       {{"b", "s", "", "COM9"}, "B", "S", "", {}, true, 0, 0},
       {{}, "", "", "", {}, true, 0, 0},
@@ -73,9 +85,8 @@ TEST(DropValues, DorinfoLinesTrimmedAndNamed) {
 }
 
 TEST(DropValues, DoorSysInBothStyles) {
-  std::vector<std::string> gap = {"COM3:", "2400", "8",        "1",    "19200", "Y",  "N",  "Y",  "Y",
-                                  "MARY ANN SMITH", "Springfield", "555", "555",  "X",     "30", "12", "",
-                                  "3600", "60",     "GR"};
+  std::vector<std::string> gap = {"COM3:",       "2400", "8",   "1", "19200", "Y",  "N", "Y",    "Y",  "MARY ANN SMITH",
+                                  "Springfield", "555",  "555", "X", "30",    "12", "",  "3600", "60", "GR"};
   gap.resize(26);
   gap[25] = " 42 ";
   const DoorSysLines gap_lines = LinesOf<DoorSysLines>(gap);
@@ -123,9 +134,9 @@ TEST(DropValues, Door32SysCommTypeAndHandle) {
     const char* handle;
     Line line;
   } cases[] = {
-      {"0", "7", {true, {}, {}}},          {"1", "7", {false, 0, {}}},       {"2", "7", {false, 0, 7}},
-      {"2", "0", {false, 0, 0}},           {"2", "-1", {false, 0, {}}},      {"2", "7x", {false, 0, {}}},
-      {"2", "", {false, 0, {}}},           {"3", "7", {}},                   {"", "7", {true, {}, {}}},
+      {"0", "7", {true, {}, {}}},  {"1", "7", {false, 0, {}}},  {"2", "7", {false, 0, 7}}, {"2", "0", {false, 0, 0}},
+      {"2", "-1", {false, 0, {}}}, {"2", "7x", {false, 0, {}}}, {"2", "", {false, 0, {}}}, {"3", "7", {}},
+      {"", "7", {true, {}, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "/" + c.handle);

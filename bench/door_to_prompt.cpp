@@ -7,8 +7,8 @@
 // a socket. Each iteration starts the door, times it until the caller has
 // "Press any key", then sends the key and waits for its end (not timed). Counters:
 // door_ms (start to prompt), reads_ms (two plain reads of the list), their
-// ratio door_per_reads; for MIRABEX_CHECKS=all also all_per_default, the
-// ratio to the default run measured in the same process. BENCH_DOOR=PATH
+// ratio door_per_reads; and the run with MIRABEX_CHECKS=all against the
+// default run, each iteration one of each (all_per_default). BENCH_DOOR=PATH
 // measures another build of the door instead.
 #include <benchmark/benchmark.h>
 
@@ -73,16 +73,11 @@ double TwoReads() {
   });
 }
 
-double default_door_ms = 0;
-
 void BM_DoorToPrompt(benchmark::State& state) {
-  const bool all = state.range(0) != 0;
-  const std::vector<std::string> settings =
-      all ? std::vector<std::string>{"MIRABEX_CHECKS=all"} : std::vector<std::string>{};
   TwoReads();  // the list is in the page cache for both alike
   double door_s = 0, reads_s = 0;
   for (auto _ : state) {
-    const double door = DoorToPrompt(settings);
+    const double door = DoorToPrompt({});
     door_s += door;
     reads_s += TwoReads();
     state.SetIterationTime(door);
@@ -91,13 +86,28 @@ void BM_DoorToPrompt(benchmark::State& state) {
   state.counters["door_ms"] = door_s / passes * 1e3;
   state.counters["reads_ms"] = reads_s / passes * 1e3;
   state.counters["door_per_reads"] = door_s / reads_s;
-  if (!all) default_door_ms = door_s / passes * 1e3;
-  if (all && default_door_ms > 0) state.counters["all_per_default"] = door_s / passes * 1e3 / default_door_ms;
+}
+
+// The default run and the run with every extra check, one after the other
+// in each iteration, so that both see the machine alike.
+void BM_AllChecksAgainstDefault(benchmark::State& state) {
+  TwoReads();
+  double default_s = 0, all_s = 0;
+  for (auto _ : state) {
+    default_s += DoorToPrompt({});
+    const double all = DoorToPrompt({"MIRABEX_CHECKS=all"});
+    all_s += all;
+    state.SetIterationTime(all);
+  }
+  const double passes = static_cast<double>(state.iterations());
+  state.counters["default_ms"] = default_s / passes * 1e3;
+  state.counters["all_ms"] = all_s / passes * 1e3;
+  state.counters["all_per_default"] = all_s / default_s;
 }
 
 }  // namespace
 
-// 0: the three checks; 1: MIRABEX_CHECKS=all (after the default, for the ratio).
-BENCHMARK(BM_DoorToPrompt)->Arg(0)->Arg(1)->ArgName("all")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoorToPrompt)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllChecksAgainstDefault)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,22 +1,16 @@
 #include "kit/session/door32_sys.h"
 
-#include <array>
-
 #include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
 #include "kit/common/text.h"
-#include "kit/session/drop_files.h"
+#include "kit/session/door_sys.h"
 #include "kit/session/drop_place.h"
-#include "kit/session/session_state.h"
 #include "kit/session/startup.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/files.h"
-#include "platform/fossil/driver.h"
 #include "platform/process/termination.h"
 
 namespace {
-
-constexpr std::size_t LineCount = 11;
 
 enum CommType { CommLocal = 0, CommSerial = 1, CommTelnet = 2 };
 
@@ -26,21 +20,19 @@ bool TakesAnsi(std::int16_t emulation) { return emulation >= 1 && emulation <= 4
 
 // Line 1 and 2: a local call, or the caller on COM1, on the board's socket
 // when the handle is one.
-void TakeCommLines(std::string_view type_line, std::string_view handle_line) {
+void TakeCommLines(DropValues& values, std::string_view type_line, std::string_view handle_line) {
   const std::int16_t type = NumberValue(type_line);
   if (type == CommLocal) {
-    Session.LocalMode = true;
+    values.LocalMode = true;
     return;
   }
   if (type != CommSerial && type != CommTelnet) return;
-  Session.LocalMode = false;
-  Session.ComPort = 0;
+  values.LocalMode = false;
+  values.ComPort = 0;
   if (type != CommTelnet) return;
   // A descriptor is digits alone: -1 (no handle) or anything else names none.
   const std::int32_t handle = UserNumberValue(handle_line);
-  if ((handle > 0 || handle_line == "0") && fossil::BindPortToSocket(0, handle)) {
-    DebugLog(Cat({"The caller's line is socket ", NumberText(handle)}));
-  }
+  if (handle > 0 || handle_line == "0") values.CallerSocket = handle;
 }
 
 }  // namespace
@@ -63,6 +55,21 @@ std::int32_t UserNumberValue(std::string_view line) {
   return static_cast<std::int32_t>(value);
 }
 
+DropValues ParseDoor32Sys(const Door32SysLines& line) {
+  DropValues values;
+  TakeDoorSysBoard(values);
+  if (!line[4].empty()) values.BbsName = line[4];
+  TakeCommLines(values, line[1], line[2]);
+  values.BaudText = Cat({line[3], ConnectionSuffix});
+  values.UserNumber = UserNumberValue(line[5]);
+  TakeDoorSysUserName(values, line[6]);
+  values.UserLocation = "Unknown";
+  values.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[8]));
+  values.MinutesLeft = NumberValue(line[9]);
+  values.AnsiMode = TakesAnsi(NumberValue(line[10]));
+  return values;
+}
+
 void ReadDoor32Sys(std::string_view name) {
   DebugLog(Cat({"Looking for ", name}));
   CheckGivenDropFile(name, exit_code::DropFileMissing);
@@ -70,21 +77,12 @@ void ReadDoor32Sys(std::string_view name) {
     DebugLog(Cat({"Could not find ", name}));
     proc::EndProcess(exit_code::DropFileMissing);
   }
-  std::array<Text255, LineCount + 1> line;
+  Door32SysLines lines;
   dos::TextFile file;
   OpenDropFile(file, name, exit_code::DropFileMissing);
-  for (std::size_t k = 1; k <= LineCount; ++k) line[k] = file.ReadLine(255);
+  ReadDropLines(file, lines, 1, lines.size() - 1);
   file.Close();
 
-  TakeDoorSysBoard();
-  if (!line[4].empty()) Session.BbsName = line[4];
-  TakeCommLines(line[1], line[2]);
-  Session.BaudText = Cat({line[3], " BAUD,N,8,1"});
-  Session.UserNumber = UserNumberValue(line[5]);
-  TakeDoorSysUserName(line[6]);
-  Session.UserLocation = "Unknown";
-  Session.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[8]));
-  Session.MinutesLeft = NumberValue(line[9]);
-  Session.AnsiMode = TakesAnsi(NumberValue(line[10]));
+  ApplyDropValues(ParseDoor32Sys(lines));
   DebugLog("Succesfully read Door32.Sys");
 }

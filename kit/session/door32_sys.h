@@ -20,11 +20,22 @@
 // DOOR32.SYS, in any case.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "kit/common/fixed_text.h"
+#include "kit/session/drop_values.h"
+
 // Whether a drop file's name (its last component) is DOOR32.SYS.
 bool IsDoor32SysName(std::string_view path);
+
+// Line n at index n; index 0 is not read.
+using Door32SysLines = std::array<Text255, 12>;
+
+// A telnet call's handle becomes the values' CallerSocket when it is a
+// descriptor's number (digits alone).
+DropValues ParseDoor32Sys(const Door32SysLines& lines);
 
 // Reads the file `name` into the session; a missing file ends the door with
 // exit code 5, as a missing DOOR.SYS does.

@@ -79,3 +79,7 @@ void CheckGivenDropFile(std::string_view path, int exit_code) {
   if (!FileExists(path)) reason += "; the door ends with exit code " + std::to_string(exit_code);
   dos::ReportSettingProblem("QU_DROPFILE", dos::SettingValue("QU_DROPFILE"), reason);
 }
+
+void ReadDropLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last) {
+  for (std::size_t k = first; k <= last; ++k) lines[k] = file.ReadLine(255);
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,3 +41,6 @@ void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code);
 // Says why the given drop file cannot be read, when it cannot; `exit_code`
 // is the code the door then ends with when the file is missing.
 void CheckGivenDropFile(std::string_view path, int exit_code);
+// Lines `first` to `last` of an open drop file into lines[first] to
+// lines[last]. Missing lines read as empty texts.
+void ReadDropLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/session/drop_files.h"
+#include "kit/session/flag_pictures.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/dos/paths.h"

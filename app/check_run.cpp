@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/exit_report.h"
+#include "app/notify/notify.h"
+#include "app/notify/run_lines.h"
 #include "app/setting_log.h"
 #include "app/user_list.h"
 #include "kit/common/clock_text.h"
@@ -85,13 +87,13 @@ void SysopScreenLine(std::string_view line) {
 void WriteCheckedLine() {
   dos::TextFile file;
   OpenMessageFile(file);
-  file.WriteLine("");
-  file.WriteLine(Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  WriteRunLine(file, "");
+  WriteRunLine(file, Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
   if (Check.TurnedAway) {
-    file.WriteLine(Cat({NameCase(Session.UserName), " - Checked for the sysop only: ", InUseWords()}));
+    WriteRunLine(file, Cat({NameCase(Session.UserName), " - Checked for the sysop only: ", InUseWords()}));
   }
   if (Session.StaleInUseRemoved) {
-    file.WriteLine(Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
+    WriteRunLine(file, Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
   }
   file.Close();
 }
@@ -108,9 +110,9 @@ int TryWriteInUseLine() {
     error = file.TryCreateNew();
     if (error == dos::FileExistsError) error = file.TryAppend();
   }
-  if (error == 0) error = file.TryWriteLine("");
+  if (error == 0) error = TryWriteRunLine(file, "");
   if (error == 0)
-    error = file.TryWriteLine(Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
+    error = TryWriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
   const int closed = file.IsOpen() ? file.TryClose() : 0;
   return error != 0 ? error : closed;
 }
@@ -119,7 +121,7 @@ int TryWriteInUseLine() {
 // base that could not be read in full.
 void WriteUnreadableLine(dos::TextFile& file) {
   const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
-  file.WriteLine(line);
+  WriteRunLine(file, line);
   SysopScreenLine(line);
 }
 
@@ -139,11 +141,11 @@ void WriteNoMatches() {
   const Text255 name = NameCase(Session.UserName);
   dos::TextFile file;
   OpenMessageFile(file);
-  file.WriteLine("");
+  WriteRunLine(file, "");
   if (Check.UserListUnreadable) {
     WriteUnreadableLine(file);
   } else {
-    file.WriteLine(Cat({"No matches for new user ", name, Stamp()}));
+    WriteRunLine(file, Cat({"No matches for new user ", name, Stamp()}));
   }
   if (!Check.SysopOnly) {
     ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
@@ -203,6 +205,8 @@ void RunChecks() {
       words += "; " + Check.MessageFileName.Str() + " not written (error " + std::to_string(error) + ")";
     SetOutcome(CheckOutcome::InUse, words);
   }
+  // The sysop's report goes out while the caller reads the in-use notice.
+  StartNotifying();
   ShowInUse();
   proc::EndProcess(exit_code::Normal);
 }
@@ -257,7 +261,7 @@ void SetOutcome(CheckOutcome outcome, std::string_view words) {
 void NoteNotInBase(std::string_view base_name) {
   dos::TextFile file;
   OpenMessageFile(file);
-  file.WriteLine(Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, Stamp()}));
+  WriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, Stamp()}));
   file.Close();
   SetOutcome(CheckOutcome::NotInBase, Cat({"not checked: not in the user list ", base_name}));
 }
@@ -286,6 +290,7 @@ void BackToBoard() {
 void CheckRun(int argc, char** argv) {
   Check.StartMs = dos::CurrentClock().SteadyMs();
   Session.ExitHook = ExitReport;
+  SetUpNotifying();
 
   Session.IsRa10x = false;
   Session.IsRa004 = false;
@@ -336,6 +341,7 @@ void CheckRun(int argc, char** argv) {
   WriteCheckedLine();
   RunChecks();
 
+  StartNotifying();
   ReturnPrompt();
   BackToBoard();
 }

@@ -1,4 +1,5 @@
 #include "app/check_run.h"
+#include "app/notify/notify.h"
 #include "app/setting_log.h"
 #include "app/usage.h"
 #include "kit/common/exit_codes.h"
@@ -19,6 +20,9 @@ void Body() {
   // Whatever the settings' problems are when the process ends, they reach
   // the door log, however early it ends.
   proc::AtProcessEnd(LogSettingProblems);
+  // The report of a run that asks for one is waited for last, after the
+  // caller's line and the local console are done with.
+  proc::AtProcessEnd(FinishNotifying);
   dos::CheckSettingNames();
   KitStartup();
   CheckRun(argument_count, arguments);

@@ -8,6 +8,7 @@
 
 #include "app/check_run.h"
 #include "app/door_log.h"
+#include "app/notify/run_lines.h"
 #include "app/record_text.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
@@ -105,15 +106,15 @@ constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You 
 void AppendSysopLine(std::string_view line) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(line);
+  WriteRunLine(message, line);
   message.Close();
 }
 
 void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
-                         NumberText(NewUser.NewUserNumber)}));
+  WriteRunLine(message, Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
+                             NumberText(NewUser.NewUserNumber)}));
   ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
   ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
   WriteNewLine();
@@ -202,7 +203,7 @@ void ReportIllegalCharacter() {
   ColourLine(colour::LightMagenta, "Only the letters A through Z and numbers 0 to 9 are allowed");
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  message.WriteLine(Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
+  WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
   WriteNewLine();
   message.Close();
   Check.FindingReported = true;

@@ -4,7 +4,8 @@
 # sanitizer and libFuzzer runtimes for the fuzz targets and the clang and
 # ThreadSanitizer builds of CI. Installs what is missing with apt-get when
 # run as root on a Debian-like system; otherwise says what is missing
-# (without the optional ones the benchmarks or the fuzz targets are left out).
+# (without the optional ones the benchmarks, the fuzz targets or the test of
+# the ENiGMA notify script, which needs node, are left out).
 # `ensure-deps.sh run`: only what the door and the user-list tool need
 # (`make run`): no test framework, nothing optional.
 set -u
@@ -18,6 +19,7 @@ $for_run || [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -e /usr/include/sqlite3.h ] || missing+=(libsqlite3-dev)  # the Envy and ENiGMA user bases
 optional=()
 [ -e /usr/include/benchmark/benchmark.h ] || optional+=(libbenchmark-dev)
+command -v node >/dev/null 2>&1 || optional+=(nodejs)  # the test of the ENiGMA notify script
 if ! command -v clang++ >/dev/null 2>&1; then
   optional+=(clang libclang-rt-dev)
 else
@@ -49,6 +51,6 @@ if [ ${#missing[@]} -ne 0 ]; then
   echo "On Debian or Ubuntu: sudo apt-get install ${missing[*]} ${optional[*]}" >&2
   exit 1
 fi
-echo "Note: without ${optional[*]} the benchmarks or the fuzz targets are not built" \
+echo "Note: without ${optional[*]} the benchmarks, the fuzz targets or the ENiGMA script's test are left out" \
   "(sudo apt-get install ${optional[*]})." >&2
 exit 0

@@ -7,13 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/termination.h"
+
 namespace dos {
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !proc::EndSignalled());
   if (fd >= 0 && (flags & O_NONBLOCK) == 0) {
     const int status = fcntl(fd, F_GETFL);
     if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);

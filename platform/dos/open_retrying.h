@@ -1,5 +1,6 @@
 // The open of a file that a signal may interrupt (the door's handlers do
-// not restart calls): made again until it is not interrupted. An open never
+// not restart calls): made again until it is not interrupted, unless the
+// signal asked the process to end (the open then fails with EINTR). An open never
 // waits: a FIFO or a device in a file's place opens at once (or fails), so
 // no planted file holds the door in its open.
 #pragma once

@@ -1,6 +1,7 @@
 #include "platform/dos/text_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/plain_text.h"
+#include "platform/process/termination.h"
 
 namespace dos {
 namespace {
@@ -52,19 +54,41 @@ int CutAtEndMark(int fd) {
 // An exclusive advisory lock on an open file for one write: every door
 // that appends to a shared file (the message file, the logs) takes it, so
 // the cut at 1Ah, the append and a cut back after a partial write are one
-// step to the others. Released by its destructor (and by the close).
+// step to the others. Another door holds it only for its own write; once a
+// signal has asked the process to end, the wait for it is bounded
+// (kLockWaitAfterEnd), so a lock another process keeps for ever cannot hold
+// the door, which then writes without it. Released by its destructor (and
+// by the close).
 class WriteLock {
  public:
   explicit WriteLock(int fd) : fd_(fd) {
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    while (!proc::EndSignalled()) {
+      if (flock(fd_, LOCK_EX) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EINTR) return;
+    }
+    for (int tries = 0; tries < kLockWaitAfterEnd / kLockRetry; ++tries) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      ::poll(nullptr, 0, kLockRetry);
     }
   }
-  ~WriteLock() { flock(fd_, LOCK_UN); }
+  ~WriteLock() {
+    if (locked_) flock(fd_, LOCK_UN);
+  }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
+  static constexpr int kLockWaitAfterEnd = 200;  // ms
+  static constexpr int kLockRetry = 10;          // ms
   int fd_;
+  bool locked_ = false;
 };
 
 }  // namespace

@@ -29,6 +29,9 @@ std::vector<void (*)()>& Finishers() {
 // alike (a volatile sig_atomic_t is safe only within one thread).
 std::atomic<int> break_signal{0};
 std::atomic<int> hangup_signal{0};
+// Set by every SIGINT, SIGTERM and SIGHUP and never taken back: a wait the
+// door cannot see the end of gives up once the process is to end.
+std::atomic<int> end_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 // True from the moment the exit procedure is taken: the process is ending
 // already, and a break then must not cut the exit procedure short.
@@ -37,11 +40,13 @@ bool ending = false;
 extern "C" void OnBreakSignal(int) {
   const int saved = errno;
   break_signal.store(1);
+  end_signal.store(1);
   errno = saved;
 }
 extern "C" void OnHangupSignal(int) {
   const int saved = errno;
   hangup_signal.store(1);
+  end_signal.store(1);
   errno = saved;
 }
 
@@ -123,6 +128,7 @@ void PollBreak() {
 }
 
 bool HangupSeen() { return hangup_signal != 0; }
+bool EndSignalled() { return end_signal != 0; }
 
 void SetErrorLineOutput(void (*output)(std::string_view line)) { error_line_output = output; }
 
@@ -173,6 +179,7 @@ void ResetForTest() {
   exit_procedure = nullptr;
   break_signal = 0;
   hangup_signal = 0;
+  end_signal = 0;
   ending = false;
 }
 

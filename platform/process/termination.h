@@ -88,5 +88,9 @@ void PollBreak();
 bool BreakPending();
 // SIGHUP seen: the caller hung up.
 bool HangupSeen();
+// A SIGINT, SIGTERM or SIGHUP has arrived (and the process is to end): a
+// wait whose end the door cannot see (a lock another process keeps, an open
+// the system holds up) is given up, or bounded, from then on.
+bool EndSignalled();
 
 }  // namespace proc

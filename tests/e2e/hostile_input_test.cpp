@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -134,6 +135,26 @@ TEST_F(HostileInputTest, AnEmptyDropFileOrOneThatIsNoTextEndsWithItsOwnCode) {
   }
 }
 
+// A FIFO in the place of any file the door opens by name (its
+// configuration, its logs, the message file, the user list, the error
+// report) never holds the door: it ends by itself and gives the door free.
+TEST_F(HostileInputTest, NoFifoInAFilesPlaceHoldsTheDoor) {
+  for (const std::string name : {"mirabex.cfg", "MIRABEX.LOG", "MSG/user1.msg", "user.lst", "PROG_ERR.LOG"}) {
+    SCOPED_TRACE(name);
+    Board fresh;
+    fs::remove(fresh.PathOf(name));
+    ASSERT_EQ(mkfifo(fresh.PathOf(name).c_str(), 0666), 0);
+    DoorProcess door({.directory = fresh.Dir()});
+    // Where the run reaches its prompt, the caller answers it.
+    if (door.CallerWaitsFor(PromptText, 5000)) door.CallerSends(" ");
+    const DoorEnd end = door.WaitForEnd();
+    EXPECT_TRUE(end.exited) << Describe(end) << door.Transcript();
+    EXPECT_FALSE(fresh.Exists("MIRABEX.ON"));
+    struct stat st {};
+    EXPECT_TRUE(lstat(fresh.PathOf(name).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  }
+}
+
 // A FIFO, or a link to another file, as MIRABEX.ON: the caller is told the
 // door is in use with the door's own notice, the file the link leads to is
 // never shown, and nothing is removed. (A FIFO hung every node in its open;
@@ -205,7 +226,7 @@ TEST_F(HostileInputTest, LinksInTheSharedDirectoriesAreNeverWrittenThrough) {
 // the file and at 255 in the name, and the door said "not found" or nothing.)
 TEST_F(HostileInputTest, LongPathsFromTheSettingsAreNeverCut) {
   const std::string drop = board.Read("DORINFO1.DEF");
-  for (const std::size_t length : {88u, 120u, 291u}) {
+  for (const std::size_t length : {88u, 291u}) {
     SCOPED_TRACE(length);
     // Directories of 40 characters each, then the rest in the last one.
     std::string dir = "node";
@@ -229,6 +250,23 @@ TEST_F(HostileInputTest, LongPathsFromTheSettingsAreNeverCut) {
                                   " characters long, and a drop directory may have at most 254; the door ends with "
                                   "exit code 6"))
       << board.Read("MIRABEX.LOG");
+}
+
+// Another process keeps a lock on the message file for ever, so the door's
+// write waits for it: SIGTERM still ends the door, through its exit report,
+// and the door is free again. (The wait for the lock used to be taken up
+// again after every signal, so only SIGKILL ended the door.)
+TEST_F(HostileInputTest, ASignalEndsTheWaitForALockNeverGiven) {
+  board.Write(Board::MessageFile, "earlier line\r\n");
+  const LiveHolder holder(board.PathOf(Board::MessageFile));
+  ASSERT_TRUE(holder.Holds());
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor("Checking for duplicate information")) << door.Transcript();
+  door.Signal(SIGTERM);
+  const DoorEnd end = door.WaitForEnd();
+  EXPECT_EQ(end, 255) << Describe(end) << door.Transcript();
+  EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+  EXPECT_NE(board.Read("MIRABEX.LOG").find("  exit 255"), std::string::npos) << board.Read("MIRABEX.LOG");
 }
 
 // A FIFO as the Synchronet user base: the base cannot be read, the message

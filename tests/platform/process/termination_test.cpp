@@ -122,6 +122,19 @@ TEST_F(Termination, SighupIsRecordedAsHangup) {
   EXPECT_EQ(code, 1);
 }
 
+// Each of the signals that end the door is remembered after the break it
+// raised has been taken, so that waits with no end of their own give up.
+TEST_F(Termination, TheSignalsThatEndTheDoorAreRemembered) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    proc::ResetForTest();
+    EXPECT_FALSE(proc::EndSignalled());
+    std::raise(signal_number);
+    EXPECT_EQ(proc::RunProgram([] { proc::PollBreak(); }), signal_number == SIGHUP ? 0 : 255);
+    EXPECT_TRUE(proc::EndSignalled()) << signal_number;
+  }
+  proc::ResetForTest();
+}
+
 // The board's SIGTERM right after a hang-up: the break arrives while the
 // end with code 1 runs its exit procedure, whose first console write polls
 // it. The exit procedure still runs to its end and the code stays 1.

@@ -1,0 +1,188 @@
+#include "app/notify/delivery.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "app/notify/synchronet_telegram.h"
+#include "platform/dos/clock.h"
+#include "platform/process/termination.h"
+
+namespace {
+
+// How long a killed program is given to be reaped before the door ends.
+constexpr int KillGraceMs = 500;
+// The end wait looks at the break at least this often.
+constexpr std::int64_t WaitSliceMs = 100;
+
+}  // namespace
+
+struct Delivery {
+  struct Outcome {
+    bool Done = false;
+    std::string Line;  // for the door log; empty: nothing to tell
+  };
+
+  std::mutex Lock;
+  std::vector<PreparedTarget> Targets;  // read-only once the threads run
+  std::vector<Outcome> Outcomes;        // under Lock
+  int DonePipe[2] = {-1, -1};           // a byte per finished target
+  int CancelPipe[2] = {-1, -1};         // readable: kill the programs now
+  std::string CancelReason;             // why, under Lock
+
+  Delivery() {
+    if (::pipe2(DonePipe, O_CLOEXEC | O_NONBLOCK) != 0) DonePipe[0] = DonePipe[1] = -1;
+    if (::pipe2(CancelPipe, O_CLOEXEC | O_NONBLOCK) != 0) CancelPipe[0] = CancelPipe[1] = -1;
+  }
+  ~Delivery() {
+    for (int fd : {DonePipe[0], DonePipe[1], CancelPipe[0], CancelPipe[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+};
+
+namespace {
+
+std::string Deliver(Delivery& delivery, const PreparedTarget& target) {
+  if (!target.Failure.empty()) return "failed: " + target.Failure;
+  std::string failure;
+  switch (target.Kind) {
+    case NotifyKind::Synchronet:
+      failure = AppendTelegram(target.File, target.Text);
+      break;
+    case NotifyKind::Envy:
+      failure = SendEnvyMail(target.File, target.Mail);
+      break;
+    case NotifyKind::Command: {
+      CommandRun run = target.Command;
+      run.CancelFd = delivery.CancelPipe[0];
+      const CommandEnd end = RunNotifyCommand(run);
+      if (end.Way != CommandEnd::How::Cancelled) return DescribeCommandEnd(end, run.LimitMs);
+      std::lock_guard<std::mutex> hold(delivery.Lock);
+      return "killed: " + delivery.CancelReason;
+    }
+  }
+  return failure.empty() ? std::string() : "failed: " + failure;
+}
+
+void RunTarget(const std::shared_ptr<Delivery>& delivery, std::size_t index) {
+  const std::string line = Deliver(*delivery, delivery->Targets[index]);
+  {
+    std::lock_guard<std::mutex> hold(delivery->Lock);
+    delivery->Outcomes[index].Done = true;
+    if (!line.empty()) delivery->Outcomes[index].Line = "notify " + delivery->Targets[index].Label + " " + line;
+  }
+  const char done = 1;
+  [[maybe_unused]] ssize_t told = ::write(delivery->DonePipe[1], &done, 1);
+}
+
+bool AllDone(Delivery& delivery) {
+  std::lock_guard<std::mutex> hold(delivery.Lock);
+  for (const Delivery::Outcome& outcome : delivery.Outcomes) {
+    if (!outcome.Done) return false;
+  }
+  return true;
+}
+
+void DrainDone(Delivery& delivery) {
+  char bytes[64];
+  while (::read(delivery.DonePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Delivery> StartDelivery(std::vector<PreparedTarget> targets) {
+  auto delivery = std::make_shared<Delivery>();
+  delivery->Targets = std::move(targets);
+  delivery->Outcomes.resize(delivery->Targets.size());
+  // The threads take no part in the door's signal handling: a break or a
+  // hang-up wakes the door's own waits, and a program's closed input shows
+  // as EPIPE.
+  sigset_t blocked, previous;
+  sigemptyset(&blocked);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&blocked, signal_number);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  for (std::size_t i = 0; i < delivery->Targets.size(); ++i) {
+    try {
+      std::thread(RunTarget, delivery, i).detach();
+    } catch (const std::system_error& error) {
+      std::lock_guard<std::mutex> hold(delivery->Lock);
+      delivery->Outcomes[i].Done = true;
+      delivery->Outcomes[i].Line = "notify " + delivery->Targets[i].Label + " failed: " + error.what();
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return delivery;
+}
+
+std::vector<std::string> FinishDelivery(const std::shared_ptr<Delivery>& delivery, int wait_ms) {
+  if (!delivery) return {};
+  dos::Clock& clock = dos::CurrentClock();
+  const std::int64_t deadline = clock.SteadyMs() + wait_ms;
+  const int done_fd = delivery->DonePipe[0];
+  bool told_to_end = false;
+  while (!AllDone(*delivery)) {
+    if (proc::BreakPending()) {
+      told_to_end = true;
+      break;
+    }
+    const std::int64_t left = deadline - clock.SteadyMs();
+    if (left <= 0) break;
+    // A signal wakes the wait; one that comes just before it is seen at the
+    // next slice.
+    clock.Wait(static_cast<int>(left < WaitSliceMs ? left : WaitSliceMs), std::span<const int>(&done_fd, 1));
+    DrainDone(*delivery);
+  }
+  char waited[32];
+  std::snprintf(waited, sizeof waited, "%g", wait_ms / 1000.0);
+  const std::string why = told_to_end ? std::string("the door was told to end before it was done")
+                                      : "not done " + std::string(waited) + " s after the run's end";
+  if (!AllDone(*delivery)) {
+    // The programs still running are killed; each reports its end within
+    // moments, which is waited for (on the real clock: the kill is real).
+    {
+      std::lock_guard<std::mutex> hold(delivery->Lock);
+      delivery->CancelReason = why;
+    }
+    const char cancel = 1;
+    [[maybe_unused]] ssize_t told = ::write(delivery->CancelPipe[1], &cancel, 1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(KillGraceMs);
+    while (!AllDone(*delivery)) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now()).count();
+      bool waiting_for_program = false;
+      {
+        std::lock_guard<std::mutex> hold(delivery->Lock);
+        for (std::size_t i = 0; i < delivery->Targets.size(); ++i) {
+          if (!delivery->Outcomes[i].Done && delivery->Targets[i].Kind == NotifyKind::Command) {
+            waiting_for_program = true;
+          }
+        }
+      }
+      if (left <= 0 || !waiting_for_program) break;
+      pollfd ready{done_fd, POLLIN, 0};
+      ::poll(&ready, 1, static_cast<int>(left));
+      DrainDone(*delivery);
+    }
+  }
+  std::vector<std::string> lines;
+  std::lock_guard<std::mutex> hold(delivery->Lock);
+  for (std::size_t i = 0; i < delivery->Targets.size(); ++i) {
+    const Delivery::Outcome& outcome = delivery->Outcomes[i];
+    if (!outcome.Done) {
+      lines.push_back("notify " + delivery->Targets[i].Label + " abandoned: " + why);
+    } else if (!outcome.Line.empty()) {
+      lines.push_back(outcome.Line);
+    }
+  }
+  return lines;
+}

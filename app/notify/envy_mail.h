@@ -1,0 +1,29 @@
+// A mail in Envy's mail base, DATA_DIR/email.sqlite3, the way the board
+// delivers one: one row of email(sender, recipient, subject, body, date,
+// seen), date in Unix seconds and seen 0, so the board's mail reader lists
+// it as unread for the recipient (a login; the board compares it
+// case-blind).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// How long the insert waits for a board that holds the base.
+constexpr int EnvyMailBusyTimeoutMs = 2000;
+
+struct EnvyMail {
+  std::string Sender;
+  std::string Recipient;
+  std::string Subject;
+  std::string Body;
+  std::int64_t Date = 0;
+};
+
+// The mail base below the board's data directory (a Linux path).
+std::string EnvyMailBase(std::string_view data_dir);
+
+// Inserts the mail; the texts are given in code page 437 and stored as
+// UTF-8, as the board stores what its users type. The base must exist: it
+// is never created. Empty on success, else why not.
+std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy_timeout_ms = EnvyMailBusyTimeoutMs);

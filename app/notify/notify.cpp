@@ -1,0 +1,124 @@
+#include "app/notify/notify.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/door_log.h"
+#include "app/notify/delivery.h"
+#include "app/notify/notify_setting.h"
+#include "app/notify/report.h"
+#include "app/notify/run_lines.h"
+#include "app/notify/run_outcome.h"
+#include "app/notify/synchronet_telegram.h"
+#include "app/user_base/host_path.h"
+#include "kit/common/text.h"
+#include "kit/session/session_state.h"
+#include "platform/dos/plain_text.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::string_view Sender = "Mirabex";
+
+struct Notifying {
+  bool SetUp = false;
+  bool Started = false;
+  NotifySettings Settings;
+  std::shared_ptr<Delivery> Sending;
+};
+
+Notifying& State() {
+  static Notifying state;
+  return state;
+}
+
+// The door's environment with the facts of the report in it, for the
+// sysop's program.
+std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
+  const std::pair<std::string_view, std::string> facts[] = {
+      {"MIRABEX_NEW_USER", report.UserName}, {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
+      {"MIRABEX_NODE", report.Node},         {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
+      {"MIRABEX_OUTCOME", report.Outcome},
+  };
+  std::vector<std::string> environment;
+  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
+    const std::string_view text = *variable;
+    bool replaced = false;
+    for (const auto& [name, value] : facts) {
+      if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=') replaced = true;
+    }
+    if (!replaced) environment.emplace_back(text);
+  }
+  for (const auto& [name, value] : facts) environment.push_back(std::string(name) + "=" + value);
+  return environment;
+}
+
+PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report) {
+  PreparedTarget prepared;
+  prepared.Label = target.Text;
+  prepared.Kind = target.Kind;
+  std::string place, reason;
+  if (!HostPathOf(target.Place, place, reason)) {
+    prepared.Failure = reason;
+    return prepared;
+  }
+  switch (target.Kind) {
+    case NotifyKind::Synchronet:
+      prepared.File = TelegramFile(place, target.UserNumber != 0 ? target.UserNumber : 1);
+      prepared.Text = report.Text;
+      break;
+    case NotifyKind::Envy: {
+      prepared.File = EnvyMailBase(place);
+      prepared.Mail.Sender = std::string(Sender);
+      prepared.Mail.Recipient = target.Login.empty() ? TrimTrailing(Session.SysopName).Str() : target.Login;
+      prepared.Mail.Subject = "New user " + report.UserName +
+                              (report.UserNumber.empty() ? std::string() : " (#" + report.UserNumber + ")") + ": " +
+                              report.Outcome;
+      prepared.Mail.Body = report.Text;
+      prepared.Mail.Date = report.UnixTime;
+      if (prepared.Mail.Recipient.empty()) prepared.Failure = "no recipient: the drop file names no sysop";
+      break;
+    }
+    case NotifyKind::Command:
+      prepared.Command.Path = place;
+      prepared.Command.Environment = CommandEnvironment(report);
+      prepared.Command.Input = report.Text;
+      break;
+  }
+  return prepared;
+}
+
+// Sends the report of the run as it stands, when the run asks for one.
+void Send(bool ended) {
+  Notifying& state = State();
+  if (!state.SetUp || state.Started || state.Settings.Targets.empty()) return;
+  state.Started = true;
+  const RunOutcome outcome = OutcomeOf(FactsOfThisRun(ended));
+  if (outcome.Clean && !state.Settings.EveryRun) return;
+  const NotifyReport report = MakeReport(ReportFactsOfThisRun(outcome));
+  std::vector<PreparedTarget> prepared;
+  for (const NotifyTarget& target : state.Settings.Targets) prepared.push_back(Prepare(target, report));
+  state.Sending = StartDelivery(std::move(prepared));
+}
+
+}  // namespace
+
+void SetUpNotifying() {
+  Notifying& state = State();
+  state = Notifying{};
+  state.Settings = NotifySettingsFromEnvironment();
+  state.SetUp = true;
+  ForgetRunLines();
+}
+
+void StartNotifying() { Send(false); }
+
+void FinishNotifying() {
+  Send(true);
+  Notifying& state = State();
+  if (!state.Sending) return;
+  for (const std::string& line : FinishDelivery(state.Sending)) WriteDoorLogLine(dos::PlainText(line));
+  state.Sending.reset();
+}

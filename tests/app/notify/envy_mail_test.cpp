@@ -1,0 +1,100 @@
+// The Envy mail: one unread row the board's own query counts, also while
+// another connection reads the base; a base that is missing or busy is a
+// reason, never a new file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/notify/envy_mail.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The board's own table.
+constexpr const char* EnvySchema =
+    "CREATE TABLE email(id INTEGER PRIMARY KEY, sender TEXT COLLATE NOCASE, recipient TEXT COLLATE NOCASE, "
+    "subject TEXT, body TEXT, date INTEGER, seen INTEGER)";
+
+class EnvyMailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sqlite3_open("email.sqlite3", &db_), SQLITE_OK);
+    Exec(EnvySchema);
+  }
+  void TearDown() override { sqlite3_close(db_); }
+
+  void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+  // The board's count of unread mail.
+  int Unread(const char* recipient) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM email WHERE recipient=? AND seen=\"0\"", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, recipient, -1, SQLITE_TRANSIENT);
+    int count = -1;
+    if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return count;
+  }
+
+  std::string Column(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    std::string text;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+      text.assign(reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                  static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return text;
+  }
+
+  static EnvyMail Mail() {
+    return EnvyMail{"Mirabex", "sysop", "New user J\x94rg (#3): 1 finding", "Mirabex: new user J\x94rg\r\nline\r\n",
+                    1797932268};
+  }
+
+  TempDir dir_;
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(EnvyMailTest, OneUnreadRowForTheLoginCaseBlindInUtf8) {
+  EXPECT_EQ(SendEnvyMail(EnvyMailBase(dir_.Path()), Mail()), "");
+  EXPECT_EQ(Unread("SYSOP"), 1);
+  EXPECT_EQ(Column("SELECT sender FROM email"), "Mirabex");
+  EXPECT_EQ(Column("SELECT subject FROM email"), "New user J\xC3\xB6rg (#3): 1 finding");
+  EXPECT_EQ(Column("SELECT body FROM email"), "Mirabex: new user J\xC3\xB6rg\r\nline\r\n");
+  EXPECT_EQ(Column("SELECT date FROM email"), "1797932268");
+  EXPECT_EQ(Column("SELECT typeof(seen) || seen FROM email"), "integer0");
+}
+
+TEST_F(EnvyMailTest, AReaderInWalModeDoesNotStopTheMail) {
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("BEGIN");
+  EXPECT_EQ(Unread("sysop"), 0);  // the read transaction stays open
+  EXPECT_EQ(SendEnvyMail("email.sqlite3", Mail(), 50), "");
+  Exec("COMMIT");
+  EXPECT_EQ(Unread("sysop"), 1);
+}
+
+TEST_F(EnvyMailTest, ABaseHeldLongerThanTheBusyTimeoutIsAReason) {
+  Exec("BEGIN EXCLUSIVE");
+  EXPECT_EQ(SendEnvyMail("email.sqlite3", Mail(), 20), "email.sqlite3: database is locked");
+  Exec("COMMIT");
+  EXPECT_EQ(Unread("sysop"), 0);
+}
+
+TEST_F(EnvyMailTest, AMissingBaseIsNeverCreatedAndABaseWithoutTheTableIsAReason) {
+  EXPECT_NE(SendEnvyMail("nothere.sqlite3", Mail()).find("nothere.sqlite3: "), std::string::npos);
+  EXPECT_FALSE(fs::exists("nothere.sqlite3"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open("other.sqlite3", &other), SQLITE_OK);
+  sqlite3_exec(other, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(SendEnvyMail("other.sqlite3", Mail()), "other.sqlite3: no such table: email");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A stand-in for ENiGMA½'s oputil.js, for the tests of the door's ENiGMA
+// script: takes `mb post FILE` as the board's own does, checks that FILE is
+// one UTF-8 JSON message with the fields the board reads, and keeps it as
+// posted.json in its working directory.
+'use strict';
+const fs = require('fs');
+
+function refuse(words) {
+  process.stderr.write('oputil: ' + words + '\n');
+  process.exit(1);
+}
+
+const args = process.argv.slice(2);
+if (args.length !== 3 || args[0] !== 'mb' || args[1] !== 'post') refuse('usage: oputil.js mb post FILE');
+const raw = fs.readFileSync(args[2]);
+const text = raw.toString('utf8');
+if (!Buffer.from(text, 'utf8').equals(raw)) refuse('not UTF-8');
+let message;
+try {
+  message = JSON.parse(text);
+} catch (e) {
+  refuse('not JSON: ' + e.message);
+}
+const fields = ['to', 'from', 'subject', 'body', 'areaTag'];
+if (JSON.stringify(Object.keys(message).sort()) !== JSON.stringify(fields.slice().sort())) {
+  refuse('fields ' + Object.keys(message).join(',') + ', expected ' + fields.join(','));
+}
+for (const field of fields) {
+  if (typeof message[field] !== 'string' || message[field] === '') refuse(field + ' is not a text');
+}
+if (message.areaTag === 'missing_area') refuse('no such message area: missing_area');
+fs.writeFileSync('posted.json', text);

@@ -1,0 +1,312 @@
+// The report for the sysop, MIRABEX_NOTIFY, with the real door: a
+// Synchronet telegram after one already waiting, an Envy mail the board's
+// own query counts while another connection reads the base, the sysop's
+// program with the report and the facts, killed when the door can wait no
+// longer, and the ENiGMA script against a stand-in oputil.js. None of it
+// changes what the caller receives, the message file or the exit code.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/board_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the standard board gives: one finding, the door log's one line.
+const std::string StandardCaller = Opening + Finding(Yellow, "You used the same phone number as User#2 Jane Doe") +
+                                   NameTestHeading + "All done\r\n" + Prompt + Closing;
+const std::string StandardMessages =
+    "\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+    "John Smith - Duplicate Phone Number New User#2 & User#5\r\n";
+const std::string StandardReport =
+    "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: 1 finding\r\n" + StandardMessages;
+
+class NotifyTest : public BoardTest {
+ protected:
+  DoorOptions Notifying(const std::string& value, std::vector<std::string> more = {}) {
+    more.push_back("MIRABEX_NOTIFY=" + value);
+    return {.directory = board.Dir(), .environment = more};
+  }
+
+  // The run as a caller makes it; what no notification may change is
+  // checked on the way.
+  void RunStandard(DoorProcess& door) {
+    const DoorEnd end = RunToTheEnd(door);
+    EXPECT_EQ(end, 0) << door.Transcript();
+    EXPECT_EQ(Printable(MaskRows(door.Caller())), Printable(StandardCaller));
+    EXPECT_EQ(Printable(MessageFile()), Printable(StandardMessages));
+  }
+
+  // The door log's lines but its line for the end (a normal one), without
+  // their stamps.
+  std::vector<std::string> NotifyLines() {
+    std::vector<std::string> lines;
+    int ends = 0;
+    for (const std::string& line : Lines(board.Read("MIRABEX.LOG"))) {
+      const std::string text = line.substr(line.find("  ") + 2);
+      if (text.starts_with("node 1  caller ")) {
+        ++ends;
+        EXPECT_NE(text.find("exit 0 Normal Exit"), std::string::npos) << text;
+      } else {
+        lines.push_back(text);
+      }
+    }
+    EXPECT_EQ(ends, 1);
+    return lines;
+  }
+
+  std::string Script(const std::string& name, const std::string& body) {
+    const std::string path = board.PathOf(name);
+    board.Write(name, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+
+  void MakeSynchronetData() { fs::create_directories(board.PathOf("data/msgs")); }
+};
+
+TEST_F(NotifyTest, TheTelegramFollowsTheMessageAlreadyWaitingForTheSysop) {
+  MakeSynchronetData();
+  const std::string waiting = "\x01n\x01h\x01y Telegram from Deckard on node 2:\r\n\x01n Call me.\r\n";
+  board.Write("data/msgs/0001.msg", waiting);
+  DoorProcess door(Notifying("synchronet:" + board.PathOf("data/")));
+  // The telegram goes out while the caller reads the prompt, before his key.
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != waiting + StandardReport; ++i) {
+    ::usleep(1000);
+  }
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
+  RunStandard(door);
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
+  EXPECT_TRUE(NotifyLines().empty());
+}
+
+TEST_F(NotifyTest, ACallerWhoHangsUpAtThePromptKeepsHisExitCodeAndTheSysopHisReport) {
+  MakeSynchronetData();
+  DoorProcess door(Notifying("synchronet:" + board.PathOf("data")));
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.HangUp();
+  EXPECT_EQ(door.WaitForEnd(), 1) << door.Transcript();
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(StandardReport));
+  EXPECT_EQ(Printable(MessageFile()), Printable(StandardMessages));
+}
+
+TEST_F(NotifyTest, ACleanRunSendsNothingUnlessEveryRunIsAskedFor) {
+  MakeSynchronetData();
+  std::vector<ListedUser> users = StandardUsers();
+  users[1].phone = "555-0124";  // Jane Doe's number is her own
+  board.WriteUserList(users);
+  for (const char* every_run : {"OFF", "ON"}) {
+    SCOPED_TRACE(every_run);
+    fs::remove(board.PathOf("data/msgs/0002.msg"));
+    DoorProcess door(
+        Notifying("synchronet:" + board.PathOf("data") + ":2", {std::string("MIRABEX_NOTIFY_ALL=") + every_run}));
+    EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+    if (std::string_view(every_run) == "OFF") {
+      EXPECT_FALSE(board.Exists("data/msgs/0002.msg"));
+    } else {
+      const std::vector<std::string> report = Lines(MaskStamps(board.Read("data/msgs/0002.msg")));
+      ASSERT_EQ(report.size(), 5u);
+      EXPECT_EQ(report[0], "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: no findings");
+      EXPECT_EQ(report[4], "No matches for new user John Smith at HH:MM:SS on MM-DD-YY");
+    }
+    EXPECT_FALSE(board.Exists("data/msgs/0001.msg"));
+  }
+}
+
+TEST_F(NotifyTest, ANewUserTurnedAwayByAnotherNodeIsReportedCheckedForTheSysopOrNot) {
+  MakeSynchronetData();
+  const OtherNode other_node(board, "Jane Doe");
+  ASSERT_TRUE(other_node.Holds());
+  const std::string in_use = "the door was in use on another node by Jane Doe";
+  const std::pair<const char*, std::string> cases[] = {
+      {"skip", "Mirabex: new user John Smith on node 1 at HH:MM:SS on MM-DD-YY: not checked: " + in_use +
+                   "\r\n\r\nJohn Smith - Not checked: " + in_use + " at HH:MM:SS on MM-DD-YY\r\n"},
+      {"check",
+       "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: 1 finding; turned away: " + in_use +
+           "\r\n\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\nJohn Smith - Checked for "
+           "the sysop only: " +
+           in_use + "\r\nJohn Smith - Duplicate Phone Number New User#2 & User#5\r\n"},
+  };
+  for (const auto& [busy, report] : cases) {
+    SCOPED_TRACE(busy);
+    fs::remove(board.PathOf("data/msgs/0001.msg"));
+    DoorProcess door(Notifying("synchronet:" + board.PathOf("data"), {std::string("MIRABEX_BUSY=") + busy}));
+    ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+    // Sent while the caller reads the in-use notice, before his RETURN.
+    for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != report; ++i) ::usleep(1000);
+    EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));
+    door.CallerSends("\r");
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+    EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));
+  }
+}
+
+TEST_F(NotifyTest, AFailedDeliveryIsOneDoorLogLineAndABadTargetOneMore) {
+  // No msgs directory: the board is not what the setting says.
+  DoorProcess door(Notifying("fidonet:1/2;synchronet:" + board.PathOf("nodata")));
+  RunStandard(door);
+  const std::vector<std::string> lines = NotifyLines();
+  ASSERT_EQ(lines.size(), 2u) << board.Read("MIRABEX.LOG");
+  EXPECT_EQ(lines[1], "notify synchronet:" + board.PathOf("nodata") + " failed: " + board.PathOf("nodata") +
+                          "/msgs/0001.msg: No such file or directory");
+  EXPECT_EQ(lines[0], "Setting MIRABEX_NOTIFY=fidonet:1/2;synchronet:" + board.PathOf("nodata") +
+                          ": \"fidonet:1/2\": unknown kind \"fidonet\" (kinds: synchronet, envy, command); that "
+                          "target is left out");
+  EXPECT_FALSE(board.Exists("nodata"));
+}
+
+// --- Envy ------------------------------------------------------------------
+
+struct JournalMode {
+  const char* Name;
+  bool ReaderHoldsToTheEnd;  // a WAL reader never stands in a writer's way
+};
+void PrintTo(const JournalMode& mode, std::ostream* out) { *out << mode.Name; }
+
+class EnvyNotifyTest : public NotifyTest, public ::testing::WithParamInterface<JournalMode> {
+ protected:
+  static void Exec(sqlite3* db, const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+  }
+  static int Unread(sqlite3* db, const char* login) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM email WHERE recipient=? AND seen=\"0\"", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, login, -1, SQLITE_TRANSIENT);
+    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return count;
+  }
+};
+
+TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
+  fs::create_directories(board.PathOf("data"));
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(board.PathOf("data/email.sqlite3").c_str(), &reader), SQLITE_OK);
+  Exec(reader, std::string("PRAGMA journal_mode=") + GetParam().Name);
+  Exec(reader,
+       "CREATE TABLE email(id INTEGER PRIMARY KEY, sender TEXT COLLATE NOCASE, recipient TEXT COLLATE NOCASE, "
+       "subject TEXT, body TEXT, date INTEGER, seen INTEGER)");
+  Exec(reader,
+       "INSERT INTO email (sender, recipient, subject, body, date, seen) VALUES('Deckard', 'sam keller', "
+       "'hello', 'hi', 1, 1)");
+  // The board's mail reader in the middle of a read transaction.
+  Exec(reader, "BEGIN");
+  ASSERT_EQ(Unread(reader, "Sam Keller"), 0);
+
+  DoorProcess door(Notifying("envy:" + board.PathOf("data")));
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  if (!GetParam().ReaderHoldsToTheEnd) Exec(reader, "COMMIT");
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  if (GetParam().ReaderHoldsToTheEnd) Exec(reader, "COMMIT");
+
+  EXPECT_EQ(Unread(reader, "Sam Keller"), 1);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(reader, "SELECT sender, subject, body, date FROM email WHERE seen=0", -1, &row, nullptr);
+  ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), "Mirabex");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)), "New user John Smith (#5): 1 finding");
+  EXPECT_EQ(Printable(MaskStamps(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)))),
+            Printable(StandardReport));
+  EXPECT_NEAR(static_cast<double>(sqlite3_column_int64(row, 3)), static_cast<double>(std::time(nullptr)), 600);
+  sqlite3_finalize(row);
+  sqlite3_close(reader);
+  EXPECT_TRUE(NotifyLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, EnvyNotifyTest,
+                         ::testing::Values(JournalMode{"DELETE", false}, JournalMode{"WAL", true}),
+                         [](const ::testing::TestParamInfo<JournalMode>& info) { return info.param.Name; });
+
+// --- The sysop's program ---------------------------------------------------
+
+TEST_F(NotifyTest, TheProgramGetsTheReportAndTheFactsAndItsEndIsLogged) {
+  const std::string path = Script("tell.sh",
+                                  "cat > report.txt\n"
+                                  "echo \"$MIRABEX_NEW_USER|$MIRABEX_NEW_USER_NUMBER|$MIRABEX_NODE|"
+                                  "$MIRABEX_FINDINGS|$MIRABEX_OUTCOME\" > facts.txt\n"
+                                  "echo 'said to standard output'\n");
+  DoorProcess door(Notifying("command:" + path));
+  RunStandard(door);
+  EXPECT_EQ(Printable(MaskStamps(board.Read("report.txt"))), Printable(StandardReport));
+  EXPECT_EQ(board.Read("facts.txt"), "John Smith|5|1|1|1 finding\n");
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + path + " exit 0"});
+  EXPECT_EQ(door.Local().find("said to standard output"), std::string::npos);
+}
+
+TEST_F(NotifyTest, AProgramThatFailsIsLoggedWithItsStatusAndFirstErrorLine) {
+  const std::string path = Script("tell.sh", "echo 'no mail today' >&2\necho more >&2\nexit 4\n");
+  DoorProcess door(Notifying("command:" + path));
+  RunStandard(door);
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + path + " exit 4: no mail today"});
+}
+
+TEST_F(NotifyTest, AProgramThatHangsIsKilledWhenTheDoorCanWaitNoLonger) {
+  const std::string path = Script("tell.sh", "echo $$ > pid.txt\nexec sleep 60\n");
+  DoorProcess door(Notifying("command:" + path));
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  // Once the end's line is in the door log, the door waits for the program;
+  // the board's SIGTERM ends that wait at once and keeps the exit code.
+  for (int i = 0; i < 20000 && board.Read("MIRABEX.LOG").find("Normal Exit") == std::string::npos; ++i) ::usleep(1000);
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + path +
+                                                    " killed: the door was told to end before it was done"});
+  const pid_t program = std::stoi(board.Read("pid.txt"));
+  EXPECT_TRUE(::kill(program, 0) != 0 && errno == ESRCH);
+  EXPECT_EQ(Printable(MaskRows(door.Caller())), Printable(StandardCaller));
+}
+
+// --- ENiGMA ----------------------------------------------------------------
+
+class EnigmaScriptTest : public NotifyTest {
+ protected:
+  void SetUp() override {
+    if (::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node not found: the ENiGMA script is not run";
+    fs::create_directories(board.PathOf("enigma"));
+    fs::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/e2e/data/enigma/oputil.js",
+                  board.PathOf("enigma/oputil.js"));
+  }
+  const std::string Script = std::string(MIRABEX_SOURCE_DIR) + "/examples/notify/enigma_post.js";
+};
+
+TEST_F(EnigmaScriptTest, TheReportIsPostedAsJsonIntoTheArea) {
+  board.WriteDropFile({.first = "J\x94RG", .last = "SMITH"});
+  std::vector<ListedUser> users = StandardUsers();
+  users.back().name = users.back().real_name = "J\x94rg Smith";
+  board.WriteUserList(users);
+  // As the guide has it: everything as arguments of the door, which ENiGMA fills in.
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {"1", "MIRABEX_NOTIFY=command:" + Script,
+                                  "MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_AREA=local_sysop"}});
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
+  const std::string posted = MaskStamps(board.Read("enigma/posted.json"));
+  EXPECT_EQ(posted,
+            "{\"to\":\"Sysop\",\"from\":\"Mirabex\",\"subject\":\"new user J\xC3\xB6rg Smith (#5) on node 1 at "
+            "HH:MM:SS on MM-DD-YY: 2 findings\",\"body\":\"Mirabex: new user J\xC3\xB6rg Smith (#5) on node 1 at "
+            "HH:MM:SS on MM-DD-YY: 2 findings\\n\\nChecked New User J\xC3\xB6rg Smith at HH:MM:SS on MM-DD-YY\\n"
+            "J\xC3\xB6rg Smith - Duplicate Phone Number New User#2 & User#5\\n"
+            "J\xC3\xB6rg Smith - Illegal Charactors in Username.\\n\",\"areaTag\":\"local_sysop\"}");
+}
+
+TEST_F(EnigmaScriptTest, AnAreaTheBoardRefusesIsTheScriptsFailure) {
+  DoorProcess door(Notifying("command:" + Script,
+                             {"MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_AREA=missing_area"}));
+  RunStandard(door);
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script +
+                                                    " exit 1: oputil.js mb post: oputil: no such message area: "
+                                                    "missing_area"});
+  EXPECT_FALSE(board.Exists("enigma/posted.json"));
+}
+
+}  // namespace

@@ -27,10 +27,11 @@ bool CanEnter(std::string_view name) {
   return dos::MayEnterDirectory(name);
 }
 
-// One line of the directory change message. Before the session has its
-// defaults (a RASEM that cannot be entered) the output layer would watch a
-// session that has not begun, with no time left and no line known, and end
-// the process for that instead; the line then goes to the local screen only.
+// One line of the directory change message. Before the start-up has given
+// the session its defaults and start stamps (a RASEM that cannot be entered)
+// the output layer must not watch a session that has not begun, and end the
+// process for what it finds there instead; the line then goes to the local
+// screen only.
 void DirectoryMessage(std::uint8_t foreground, std::string_view text) {
   if (Session.DefaultsSet) {
     PutLine(colour::Black, foreground, colour::Steady, text);

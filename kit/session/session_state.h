@@ -8,7 +8,25 @@
 
 constexpr std::size_t ExitInfoSize = 1493;
 
-struct SessionState {
+// The default exit hook, which does nothing.
+void DefaultExitHook();
+
+// What the start-up finds out before and after it gives the session its
+// defaults (the video adapter, DESQview, OUTBUFF, RASEM, SHARE): kept when
+// the defaults are given.
+struct StartupFacts {
+  Text45 SemaphorePath;
+  bool DesqviewPresent = false;
+  bool OutputBuffering = false;
+  std::uint16_t VideoSegment = 0;
+  std::uint16_t VideoOffset = 0;
+  bool SnowCheck = false;
+  bool ShareInstalled = false;
+};
+
+// The call's own members, each with its default: the one place of the
+// session's defaults. Every run's start-up gives them to the session afresh.
+struct CallState {
   // Caller, sysop and board.
   Text35 UserName;
   Text35 UserFirstName;
@@ -18,9 +36,9 @@ struct SessionState {
   // The caller's user number on the board, as DOOR.SYS (line 26) or
   // DOOR32.SYS (line 5) gives it; 0 when the drop file names none.
   std::int32_t UserNumber = 0;
-  std::int16_t MinutesLeft = 0;
+  std::int16_t MinutesLeft = 5;
   bool AnsiMode = false;
-  std::uint8_t ScreenLength = 0;
+  std::uint8_t ScreenLength = 24;
   std::array<Text8, 4> FlagText;
   Text35 SysopName;
   Text35 SysopFirstName;
@@ -30,10 +48,10 @@ struct SessionState {
   std::array<std::uint8_t, ExitInfoSize> ExitInfoRecord{};
 
   // Line and terminal.
-  bool LocalMode = false;
+  bool LocalMode = true;
   std::uint8_t ComPort = 0;
-  Text2 NodeText;
-  Text2 NodeTwoDigit;
+  Text2 NodeText = "1";
+  Text2 NodeTwoDigit = "01";
 
   // Board type.
   bool IsRa10x = false;
@@ -44,7 +62,6 @@ struct SessionState {
   // Paths and file names.
   Text255 ExitPath;
   Text255 ExitInfoPath;
-  Text45 SemaphorePath;
   Text45 InUseFileName;
   // This process created the in-use file and has not deleted it yet: only
   // then does ReleaseInUse delete it. A file found in place belongs to
@@ -60,33 +77,27 @@ struct SessionState {
 
   // Switches.
   bool UseDoorSys = false;
-  bool ForceDorinfo1 = false;
-  bool UseExitInfo = false;
-  bool ShowSysopScreen = false;
+  bool ForceDorinfo1 = true;
+  bool UseExitInfo = true;
+  bool ShowSysopScreen = true;
   bool MultiNodeOn = false;
   bool RaxitCheckOn = false;
   bool OnlineMessageCheckOn = false;
   bool DebugLogOn = false;
   Text20 DoorTitle;
   bool StatusLineOn = false;
-  std::uint8_t StatusLinePage = 0;
-  bool DesqviewPresent = false;
+  std::uint8_t StatusLinePage = 1;
   bool OnlineMessageWaiting = false;
 
   // Start stamps.
   Text20 StartDate;
   Text10 StartTime;
 
-  // Start-up (video location, sharing, the exit hook). DefaultsSet is TRUE
-  // once the start-up has given the session its defaults (SetSessionDefaults):
-  // from then on the session watch has a session to watch.
+  // DefaultsSet is TRUE once the start-up has given the session its
+  // defaults and start stamps (SetSessionDefaults): from then on the session
+  // watch has a session to watch.
   bool DefaultsSet = false;
-  bool OutputBuffering = false;
-  std::uint16_t VideoSegment = 0;
-  std::uint16_t VideoOffset = 0;
-  bool SnowCheck = false;
-  bool ShareInstalled = false;
-  void (*ExitHook)() = nullptr;
+  void (*ExitHook)() = DefaultExitHook;
 
   // Status line.
   std::array<Text78, 10> StatusTopText;
@@ -94,17 +105,17 @@ struct SessionState {
 
   // Output and colour.
   std::uint8_t CurrentBackground = 0;
-  std::uint8_t CurrentForeground = 0;
+  std::uint8_t CurrentForeground = 15;
   std::uint8_t CurrentBlink = 0;
-  bool SnoopOn = false;
+  bool SnoopOn = true;
 
   // FOSSIL port.
   bool FossilPresent = false;
   std::uint16_t FossilInitFunction = 0;
 
   // Input and session watch.
-  std::uint8_t InactivityLimit = 0;
-  std::uint8_t InactivityCountdown = 0;
+  std::uint8_t InactivityLimit = 5;
+  std::uint8_t InactivityCountdown = 5;
   bool WaitingForKey = false;
   std::uint16_t LastMinuteStamp = 0;
   std::uint16_t LastFiveSecondSlot = 0;
@@ -114,17 +125,18 @@ struct SessionState {
   // Screen regions.
   std::uint16_t LastWindowError = 0;
   bool WindowErrorsFatal = false;
-  std::int32_t ExplodeDelay = 0;
+  std::int32_t ExplodeDelay = 100;
 };
 
-// The single instance. At process start every member is empty, FALSE or 0;
-// the kit's start-up gives them their defaults (SetDefaults).
+struct SessionState : StartupFacts, CallState {};
+
+// The single instance. At process start every member has its default, no
+// start stamps are taken and DefaultsSet is FALSE; the kit's start-up gives
+// the session its defaults (SetDefaults).
 extern SessionState Session;
 
-// The defaults of every member, with the start stamps taken now. Leaves
-// SemaphorePath, DesqviewPresent and OutputBuffering as they are, and sets
-// the exit hook to the default one that does nothing. Installing the
-// shutdown as exit procedure belongs to the start-up, which calls this.
+// The call's members back to their defaults, with the start stamps taken
+// now and DefaultsSet TRUE; the start-up's facts stay as they are.
+// Installing the shutdown as exit procedure belongs to the start-up, which
+// calls this.
 void SetSessionDefaults();
-// The default exit hook.
-void DefaultExitHook();

@@ -119,11 +119,10 @@ void ReadEnvSwitches() {
 }
 
 void SetDefaults() {
+  // The in-use file name is empty among the defaults: no semaphore may be
+  // deleted by an end before the application names one.
   SetSessionDefaults();
-  Session.ExitHook = DefaultExitHook;
   proc::SetExitProcedure(KitShutdown);
-  // No semaphore may be deleted by an end before the application names one.
-  Session.InUseFileName.Clear();
 }
 
 void DetectShare() { Session.ShareInstalled = dos::ShareInstallCheck() == 0xFF; }

@@ -117,18 +117,29 @@ TEST_F(Startup, SemaphorePathFromRasem) {
   EXPECT_EQ(EndOf(ReadEnvSwitches), 6);
 }
 
-// RASEM is read before the session has its defaults: the caller's time is
-// still 0 and the line not yet known to be local, and yet the end is the
-// directory's, exit code 6, with the two lines on the local screen.
+// RASEM is read before the session has its defaults and start stamps: the
+// session watch has no session to watch yet, whatever its members hold (at
+// process start, or with the caller's time at 0 and the line not known to
+// be local), and the end is the directory's, exit code 6, with the two
+// lines on the local screen.
 TEST_F(Startup, UnusableRasemAtProcessStartEndsWithSix) {
   FakeClock clock(1992, 3, 14, 14, 2, 11);
   clock.Install();
-  LocalScreen screen;
-  Session = SessionState{};
-  EnvSetting rasem("RASEM", "C:\\NOPE\\");
-  EXPECT_EQ(EndOf(ReadEnvSwitches), 6);
-  EXPECT_FALSE(proc::ErrorAddr().has_value());
-  EXPECT_EQ(screen.Take(), "A Directory Change error has occured trying to locate\r\nC:\\NOPE\r\n");
+  for (bool time_run_out : {false, true}) {
+    SCOPED_TRACE(time_run_out);
+    proc::ResetForTest();
+    LocalScreen screen;
+    Session = SessionState{};
+    ASSERT_FALSE(Session.DefaultsSet);
+    if (time_run_out) {
+      Session.MinutesLeft = 0;
+      Session.LocalMode = false;
+    }
+    EnvSetting rasem("RASEM", "C:\\NOPE\\");
+    EXPECT_EQ(EndOf(ReadEnvSwitches), 6);
+    EXPECT_FALSE(proc::ErrorAddr().has_value());
+    EXPECT_EQ(screen.Take(), "A Directory Change error has occured trying to locate\r\nC:\\NOPE\r\n");
+  }
 }
 
 TEST_F(Startup, VideoAdapter) {
@@ -170,9 +181,22 @@ TEST_F(Startup, DefaultsInstallTheShutdown) {
   Session.SemaphorePath = "C:\\SEM\\";
   Session.DesqviewPresent = true;
   Session.OutputBuffering = true;
+  Session.VideoSegment = 0xB000;
+  Session.VideoOffset = 2;
+  Session.SnowCheck = true;
+  Session.ShareInstalled = true;
   Session.InUseFileName = "MIRABEX.ON";
   Session.ExitHook = nullptr;
+  Session.MinutesLeft = 77;
+  Session.UserName = "John Smith";
+  Session.DefaultsSet = false;
   SetDefaults();
+  EXPECT_TRUE(Session.DefaultsSet);
+  EXPECT_EQ(Session.UserName, "");
+  EXPECT_EQ(Session.VideoSegment, 0xB000);
+  EXPECT_EQ(Session.VideoOffset, 2);
+  EXPECT_TRUE(Session.SnowCheck);
+  EXPECT_TRUE(Session.ShareInstalled);
   EXPECT_EQ(proc::GetExitProcedure(), &KitShutdown);
   EXPECT_EQ(Session.ExitHook, &DefaultExitHook);
   EXPECT_EQ(Session.InUseFileName, "");

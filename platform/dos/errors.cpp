@@ -12,7 +12,7 @@ struct ErrnoError {
 
 // Every errno the file services can meet, and the DOS or I/O error it reads
 // as. An errno not listed is an access denial.
-constexpr ErrnoError kErrnoTable[] = {
+constexpr ErrnoError ErrnoTable[] = {
     {0, NoError},
     {ENOENT, FileNotFound},
     {ENOTDIR, PathNotFound},
@@ -46,7 +46,7 @@ constexpr ErrnoError kErrnoTable[] = {
 }  // namespace
 
 int FromErrno(int err) {
-  for (const ErrnoError& entry : kErrnoTable) {
+  for (const ErrnoError& entry : ErrnoTable) {
     if (entry.err == err) return entry.dos;
   }
   return AccessDenied;

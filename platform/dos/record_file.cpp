@@ -15,7 +15,7 @@
 namespace dos {
 namespace {
 
-constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t ReadAheadBytes = 64 * 1024;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ int RecordFile::TryRead(void* record) {
   if (!IsOpen()) return FileNotOpen;
   const bool buffered = position_ >= ahead_start_ && position_ + record_size_ <= ahead_start_ + ahead_fill_;
   if (!buffered) {
-    const std::size_t records = kReadAhead / record_size_ > 0 ? kReadAhead / record_size_ : 1;
+    const std::size_t records = ReadAheadBytes / record_size_ > 0 ? ReadAheadBytes / record_size_ : 1;
     ahead_.resize(records * record_size_);
     ahead_start_ = position_;
     ahead_fill_ = 0;

@@ -22,17 +22,17 @@
 namespace dos {
 namespace {
 
-constexpr std::size_t kReadBuffer = 4096;
-constexpr std::size_t kWriteGather = 64 * 1024;
-constexpr std::uint64_t kEofSearch = 128;
+constexpr std::size_t ReadBufferBytes = 4096;
+constexpr std::size_t WriteGatherBytes = 64 * 1024;
+constexpr std::uint64_t EofSearchBytes = 128;
 
 // Cuts the file at the first 1Ah within its last 128 bytes.
 int CutAtEndMark(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return FromErrno(errno);
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  const std::uint64_t from = size > kEofSearch ? size - kEofSearch : 0;
-  char tail[kEofSearch];
+  const std::uint64_t from = size > EofSearchBytes ? size - EofSearchBytes : 0;
+  char tail[EofSearchBytes];
   const auto length = static_cast<std::size_t>(size - from);
   std::size_t got = 0;
   while (got < length) {
@@ -56,7 +56,7 @@ int CutAtEndMark(int fd) {
 // the cut at 1Ah, the append and a cut back after a partial write are one
 // step to the others. Another door holds it only for its own write; once a
 // signal has asked the process to end, the wait for it is bounded
-// (kLockWaitAfterEnd), so a lock another process keeps for ever cannot hold
+// (LockWaitAfterEndMs), so a lock another process keeps for ever cannot hold
 // the door, which then writes without it. Released by its destructor (and
 // by the close).
 class WriteLock {
@@ -69,13 +69,13 @@ class WriteLock {
       }
       if (errno != EINTR) return;
     }
-    for (int tries = 0; tries < kLockWaitAfterEnd / kLockRetry; ++tries) {
+    for (int tries = 0; tries < LockWaitAfterEndMs / LockRetryMs; ++tries) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         locked_ = true;
         return;
       }
       if (errno != EWOULDBLOCK && errno != EINTR) return;
-      ::poll(nullptr, 0, kLockRetry);
+      ::poll(nullptr, 0, LockRetryMs);
     }
   }
   ~WriteLock() {
@@ -85,8 +85,8 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
-  static constexpr int kLockWaitAfterEnd = 200;  // ms
-  static constexpr int kLockRetry = 10;          // ms
+  static constexpr int LockWaitAfterEndMs = 200;
+  static constexpr int LockRetryMs = 10;
   int fd_;
   bool locked_ = false;
 };
@@ -110,7 +110,7 @@ int TextFile::TryReset() {
   fd_ = fd;
   writing_ = false;
   at_end_ = false;
-  buffer_.assign(kReadBuffer, 0);
+  buffer_.assign(ReadBufferBytes, 0);
   pos_ = fill_ = 0;
   pending_.clear();
   return NoError;
@@ -163,7 +163,7 @@ int TextFile::StartWriting(int fd) {
 
 int TextFile::FillBuffer() {
   pos_ = fill_ = 0;
-  if (buffer_.size() != kReadBuffer) buffer_.assign(kReadBuffer, 0);
+  if (buffer_.size() != ReadBufferBytes) buffer_.assign(ReadBufferBytes, 0);
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
     if (n < 0) {
@@ -265,7 +265,7 @@ int TextFile::TryWriteLine(std::string_view text) {
 
 int TextFile::Gather(std::string_view bytes) {
   pending_ += bytes;
-  if (pending_.size() <= kWriteGather) return NoError;
+  if (pending_.size() <= WriteGatherBytes) return NoError;
   // Past the gathering limit the complete lines go out now.
   const std::size_t end = pending_.rfind('\n');
   if (end == std::string::npos) return WriteOut();

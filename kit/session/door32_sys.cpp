@@ -1,14 +1,11 @@
 #include "kit/session/door32_sys.h"
 
 #include "kit/common/exit_codes.h"
-#include "kit/common/file_checks.h"
 #include "kit/common/text.h"
 #include "kit/session/door_sys.h"
 #include "kit/session/drop_place.h"
 #include "kit/session/startup.h"
-#include "platform/dos/ascii.h"
 #include "platform/dos/files.h"
-#include "platform/process/termination.h"
 
 namespace {
 
@@ -37,9 +34,7 @@ void TakeCommLines(DropValues& values, std::string_view type_line, std::string_v
 
 }  // namespace
 
-bool IsDoor32SysName(std::string_view path) {
-  return dos::SameIgnoringCase(path.substr(DirectoryPart(path).size()), "DOOR32.SYS");
-}
+bool IsDoor32SysName(std::string_view path) { return IsNamed(path, "DOOR32.SYS"); }
 
 std::int32_t UserNumberValue(std::string_view line) {
   std::size_t start = 0, end = line.size();
@@ -73,10 +68,7 @@ DropValues ParseDoor32Sys(const Door32SysLines& line) {
 void ReadDoor32Sys(std::string_view name) {
   DebugLog(Cat({"Looking for ", name}));
   CheckGivenDropFile(name, exit_code::DropFileMissing);
-  if (!FileExists(name)) {
-    DebugLog(Cat({"Could not find ", name}));
-    proc::EndProcess(exit_code::DropFileMissing);
-  }
+  EndUnlessFound(name, exit_code::DropFileMissing);
   Door32SysLines lines;
   dos::TextFile file;
   OpenDropFile(file, name, exit_code::DropFileMissing);

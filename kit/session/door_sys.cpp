@@ -3,14 +3,12 @@
 #include <string>
 
 #include "kit/common/exit_codes.h"
-#include "kit/common/file_checks.h"
 #include "kit/common/text.h"
 #include "kit/session/directory_prefix.h"
 #include "kit/session/door32_sys.h"
 #include "kit/session/drop_place.h"
 #include "kit/session/startup.h"
 #include "platform/dos/files.h"
-#include "platform/process/termination.h"
 
 namespace {
 
@@ -93,10 +91,7 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
     name = Cat({prefix, "door.sys"}).Str();
     DebugLog(Cat({"Looking for ", name}));
   }
-  if (!FileExists(name)) {
-    DebugLog(Cat({"Could not find ", name}));
-    proc::EndProcess(exit_code::DropFileMissing);
-  }
+  EndUnlessFound(name, exit_code::DropFileMissing);
 
   dos::TextFile file;
   OpenDropFile(file, name, exit_code::DropFileMissing);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "kit/common/exit_codes.h"
-#include "kit/common/file_checks.h"
 #include "kit/common/text.h"
 #include "kit/session/directory_prefix.h"
 #include "kit/session/drop_place.h"
@@ -85,10 +84,7 @@ void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::
 
   DebugLog(Cat({"Searching For ", name}));
   Session.ExitInfoPath = exit_info_name;
-  if (!FileExists(name)) {
-    DebugLog(Cat({"Could not find ", name}));
-    proc::EndProcess(exit_code::DorinfoMissing);
-  }
+  EndUnlessFound(name, exit_code::DorinfoMissing);
 
   DorinfoLines lines;
   dos::TextFile file;

@@ -4,6 +4,8 @@
 
 #include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
+#include "kit/common/text.h"
+#include "kit/session/startup.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
@@ -35,11 +37,11 @@ std::string DropDirectory(std::string_view path_param) {
 
 std::string GivenDropFile() { return std::string(dos::SettingValue("QU_DROPFILE")); }
 
-bool IsDoorSysName(std::string_view path) {
-  std::size_t start = path.size();
-  while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  return dos::SameIgnoringCase(path.substr(start), "DOOR.SYS");
+bool IsNamed(std::string_view path, std::string_view name) {
+  return dos::SameIgnoringCase(path.substr(DirectoryPart(path).size()), name);
 }
+
+bool IsDoorSysName(std::string_view path) { return IsNamed(path, "DOOR.SYS"); }
 
 std::string DirectoryPart(std::string_view path) {
   std::size_t end = path.size();
@@ -55,6 +57,12 @@ namespace {
 }
 
 }  // namespace
+
+void EndUnlessFound(std::string_view name, int exit_code) {
+  if (FileExists(name)) return;
+  DebugLog(Cat({"Could not find ", name}));
+  proc::EndProcess(exit_code);
+}
 
 void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code) {
   if (dos::WhyNotFound(name, false) == dos::NotARegularFile) EndForDropFile(name, dos::NotARegularFile, exit_code);

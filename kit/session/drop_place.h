@@ -28,11 +28,16 @@ constexpr std::size_t DropDirectoryMost = 254;
 // The drop file QU_DROPFILE names, whole, however long; empty when it is
 // not set.
 std::string GivenDropFile();
+// Whether a drop file's name (its last component) is `name`, in any case.
+bool IsNamed(std::string_view path, std::string_view name);
 // Whether a drop file's name (its last component) is DOOR.SYS.
 bool IsDoorSysName(std::string_view path);
 // The directory part of a name, up to and including its last separator;
 // empty for a name without one.
 std::string DirectoryPart(std::string_view path);
+// A drop file that is not there: the door log says so ("Could not find")
+// and the door ends with `exit_code`.
+void EndUnlessFound(std::string_view name, int exit_code);
 // Opens a drop file that was found for reading. One that is no regular
 // file (a FIFO, a device), one that is empty and one that is no text (00h
 // bytes in its first block) are not read: the door log says why and the

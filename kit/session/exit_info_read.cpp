@@ -3,12 +3,12 @@
 #include "kit/common/exit_codes.h"
 #include "kit/common/file_checks.h"
 #include "kit/common/text.h"
+#include "kit/session/drop_place.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/exit_info_layouts.h"
 #include "kit/session/flag_pictures.h"
 #include "kit/session/startup.h"
 #include "platform/dos/files.h"
-#include "platform/process/termination.h"
 
 ExitInfoValues ParseExitInfoRecord(std::span<const std::uint8_t, ExitInfoSize> record) {
   ExitInfoValues values;
@@ -23,10 +23,7 @@ ExitInfoValues ParseExitInfoRecord(std::span<const std::uint8_t, ExitInfoSize> r
 
 void ReadExitInfo(std::string_view name) {
   DebugLog(Cat({"Searching for ", name}));
-  if (!FileExists(name)) {
-    DebugLog(Cat({"Could not find ", name}));
-    proc::EndProcess(exit_code::DropFileMissing);
-  }
+  EndUnlessFound(name, exit_code::DropFileMissing);
   if (FileSize(name) == Ra004Layout.size) ConvertRa004ExitInfo(name);
   if (FileSize(name) == QbbsLayout.size) ConvertQbbsExitInfo(name);
 

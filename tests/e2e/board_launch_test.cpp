@@ -28,18 +28,14 @@
 #include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/door_process.h"
+#include "tests/e2e/enigma_drop_files.h"
 #include "tests/e2e/pty_door.h"
+#include "tests/support/joined_lines.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace {
-
-std::string Join(const std::vector<std::string>& lines, const std::string& end) {
-  std::string out;
-  for (const std::string& line : lines) out += line + end;
-  return out;
-}
 
 // The door directory all nodes share (mirabex.cfg, the user list, MSG,
 // the semaphore, the door log), with `./mirabex` in it, and the board's
@@ -101,9 +97,9 @@ const std::string InUseText = "Please Try Again Later...";
 // Synchronet 3.2x: DORINFO1.DEF with LF line ends in the node directory;
 // `cmd=env QU_DROPDIR=%n ./mirabex %#`, start-up directory the door's.
 std::string SynchronetDorinfo(const std::string& first, const std::string& last) {
-  return Join({"SYNCHRONET TEST BBS", "SAM", "KELLER", "COM1", "38400 BAUD,N,8,1", "0", first, last, "LOOPBACK", "1",
-               "50", "60"},
-              "\n");
+  return JoinLines({"SYNCHRONET TEST BBS", "SAM", "KELLER", "COM1", "38400 BAUD,N,8,1", "0", first, last, "LOOPBACK",
+                    "1", "50", "60"},
+                   "\n");
 }
 
 std::vector<std::string> SynchronetEnvironment(const std::string& node_dir, int node) {
@@ -206,8 +202,8 @@ TEST_F(BoardLaunch, SynchronetSocketDescriptorAndTheHangUpSignals) {
 // as its argument; dorinfo1.def, lower case with CR LF, in tmp/<node>/.
 TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   auto dorinfo = [](const std::string& first, const std::string& last) {
-    return Join({"ENVY TEST BBS", "SAM", "KELLER", "COM1", "38400", "0", first, last, "Springfield", "1", "20", "45"},
-                "\r\n");
+    return JoinLines(
+        {"ENVY TEST BBS", "SAM", "KELLER", "COM1", "38400", "0", first, last, "Springfield", "1", "20", "45"}, "\r\n");
   };
   WriteBbsFile("tmp/1/dorinfo1.def", dorinfo("Alice", "Tester"));
   WriteBbsFile("tmp/2/dorinfo1.def", dorinfo("Carol", "Third"));
@@ -244,9 +240,9 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
 // first word on lines 7 and 8, "57600" without BAUD.
 TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
   auto dorinfo = [](const std::string& login_word) {
-    return Join({"ENIGMA TEST BBS", "SAM", "SAM", "COM1", "57600", "0", login_word, login_word, "Los Angeles", "1",
-                 "30", "90", "-1"},
-                "\r\n");
+    return JoinLines({"ENIGMA TEST BBS", "SAM", "SAM", "COM1", "57600", "0", login_word, login_word, "Los Angeles", "1",
+                      "30", "90", "-1"},
+                     "\r\n");
   };
   WriteBbsFile("drop/node1/DORINFO1.DEF", dorinfo("ROY"));
   WriteBbsFile("drop/node2/DORINFO2.DEF", dorinfo("CAROL"));
@@ -280,65 +276,6 @@ TEST_F(BoardLaunch, EnigmaArgumentsTwoNodesAndTheCallerDropping) {
   EXPECT_EQ(second.Received().find("Setting "), std::string::npos) << Printable(second.Received());
   ExpectNoSettingProblem();
   ExpectNoDropFileInTheDoorDirectory();
-}
-
-// ENiGMA's DOOR.SYS, the long style: upper case, CR LF, 52 lines, the real
-// name on line 10, a fixed phone number, the user's number on line 26 and
-// the login on line 36.
-std::string EnigmaDoorSys(const std::string& real_name, const std::string& login, int user_id) {
-  return Join({"COM1:",
-               "57600",
-               "8",
-               "1",
-               "57600",
-               "Y",
-               "Y",
-               "Y",
-               "Y",
-               real_name,
-               "Los Angeles",
-               "123-456-7890",
-               "123-456-7890",
-               "NOPE",
-               "10",
-               "1",
-               "12/22/26",
-               "15360",
-               "256",
-               "GR",
-               "24",
-               "N",
-               "1,2,3,4,5,6,7",
-               "1",
-               "01/01/99",
-               std::to_string(user_id),
-               "Z",
-               "0",
-               "0",
-               "0",
-               "999999",
-               "06/15/90",
-               "X:\\MAIN\\",
-               "X:\\GEN\\",
-               "sam",
-               login,
-               "00:05",
-               "Y",
-               "Y",
-               "Y",
-               "7",
-               "256",
-               "07/07/90",
-               "08:01",
-               "08:01",
-               "9999",
-               "0",
-               "0",
-               "0",
-               "None",
-               "0",
-               "0"},
-              "\r\n");
 }
 
 // --- The guides, as pasted -------------------------------------------------
@@ -539,7 +476,7 @@ TEST_F(BoardLaunch, EnvyAsTheGuideHasIt) {
   door_sys[9] = "Rick Deckard";
   door_sys[25] = "2";
   door_sys[35] = "Deckard";
-  WriteBbsFile("envy/tmp/1/door.sys", Join(door_sys, "\r\n"));
+  WriteBbsFile("envy/tmp/1/door.sys", JoinLines(door_sys, "\r\n"));
 
   PtyDoor door(PtyLaunch{.program = script_path,
                          .arguments = {"1"},

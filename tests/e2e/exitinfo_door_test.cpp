@@ -4,19 +4,14 @@
 // byte.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "kit/session/exit_info_layouts.h"
 #include "platform/console/screen_dump.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/door_process.h"
+#include "tests/e2e/terminal_reader.h"
 #include "tests/platform/console/pty.h"
 #include "tests/support/exit_info_fixtures.h"
 
@@ -128,20 +123,7 @@ TEST(ExitInfoDoor, TheSysopInformationScreenReachesTheDefaultConsole) {
   board.Write("EXITINFO.BBS", BoardRecord(ra1xx::Size));
   board.Write("CALLER.ASC", std::string(Display));
 
-  std::mutex mutex;
-  std::string terminal;
-  std::atomic<bool> stop{false};
-  std::thread reader([&] {
-    char buffer[8192];
-    while (!stop) {
-      pollfd p{pty.master, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
-      if (n <= 0) continue;
-      std::lock_guard<std::mutex> lock(mutex);
-      terminal.append(buffer, static_cast<std::size_t>(n));
-    }
-  });
+  TerminalReader reader(pty.master);
   DoorOptions options;
   options.program = EXITINFO_DOOR_BINARY;
   options.directory = board.Dir();
@@ -149,11 +131,10 @@ TEST(ExitInfoDoor, TheSysopInformationScreenReachesTheDefaultConsole) {
   options.environment = {"QU_CONSOLE=", "LANG=C.UTF-8"};  // the default console
   DoorProcess door(options);
   const DoorEnd end = door.WaitForEnd();
-  stop = true;
-  reader.join();
+  reader.Stop();
+  const std::string terminal = reader.Received();
 
   EXPECT_EQ(end, 0) << Describe(end) << "\n" << door.Transcript();
-  std::lock_guard<std::mutex> lock(mutex);
   for (const char* label : {"Location:", "Security:", "BBS Type:", "Start Time:"}) {
     EXPECT_NE(terminal.find(label), std::string::npos) << label << "\n" << Printable(terminal);
   }

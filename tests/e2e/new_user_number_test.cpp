@@ -11,52 +11,14 @@
 
 #include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
+#include "tests/e2e/enigma_drop_files.h"
+#include "tests/support/joined_lines.h"
 
 namespace {
 
-std::string Join(const std::vector<std::string>& lines, const std::string& end) {
-  std::string out;
-  for (const std::string& line : lines) out += line + end;
-  return out;
-}
-
-// A GAP-style DOOR.SYS as ENiGMA writes it: the real name on line 10, the
-// user number on line 26, the login on line 36.
-std::string DoorSys(const std::string& real_name, int user_number, const std::string& login) {
-  std::vector<std::string> lines = {"COM1:",
-                                    "57600",
-                                    "8",
-                                    "1",
-                                    "57600",
-                                    "Y",
-                                    "Y",
-                                    "Y",
-                                    "Y",
-                                    real_name,
-                                    "Los Angeles",
-                                    "123-456-7890",
-                                    "123-456-7890",
-                                    "NOPE",
-                                    "10",
-                                    "1",
-                                    "12/22/26",
-                                    "15360",
-                                    "256",
-                                    "GR",
-                                    "24",
-                                    "N",
-                                    "1,2,3,4,5,6,7",
-                                    "1",
-                                    "01/01/99",
-                                    std::to_string(user_number)};
-  lines.resize(35, "0");
-  lines.push_back(login);
-  return Join(lines, "\r\n");
-}
-
 // ENiGMA's door32.sys: telnet, handle -1.
 std::string Door32Sys(const std::string& real_name, int user_number, const std::string& login) {
-  return Join(
+  return JoinLines(
       {"2", "-1", "57600", "ENiGMA TEST BBS", std::to_string(user_number), real_name, login, "10", "90", "1", "1"},
       "\r\n");
 }
@@ -132,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
     Enigma, NewUserNumberTest,
     ::testing::Values(
         NumberRun{"the setting", "", "", "6", 6, FindingsOf(6), ""},
-        NumberRun{"DOOR.SYS line 26", DoorSys(Name, 6, "Nexus Six"), "DOOR.SYS", nullptr, 6, FindingsOf(6), ""},
-        NumberRun{"DOOR.SYS line 26, the newest", DoorSys(Name, 10, "Nexus.6"), "DOOR.SYS", nullptr, 10, FindingsOf(10),
-                  ""},
+        NumberRun{"DOOR.SYS line 26", EnigmaDoorSys(Name, "Nexus Six", 6), "DOOR.SYS", nullptr, 6, FindingsOf(6), ""},
+        NumberRun{"DOOR.SYS line 26, the newest", EnigmaDoorSys(Name, "Nexus.6", 10), "DOOR.SYS", nullptr, 10,
+                  FindingsOf(10), ""},
         NumberRun{"DOOR32.SYS line 5", Door32Sys(Name, 6, "Nexus Six"), "door32.sys", nullptr, 6, FindingsOf(6), ""},
-        NumberRun{"the setting over the drop file", DoorSys(Name, 10, "Nexus.6"), "DOOR.SYS", "6", 6, FindingsOf(6),
-                  ""},
+        NumberRun{"the setting over the drop file", EnigmaDoorSys(Name, "Nexus.6", 10), "DOOR.SYS", "6", 6,
+                  FindingsOf(6), ""},
         NumberRun{"DORINFO alone: the newest user of the name", "", "", nullptr, 10, FindingsOf(10), ""},
-        NumberRun{"another user's number", DoorSys(Name, 7, "Nexus.6"), "DOOR.SYS", nullptr, 10, FindingsOf(10),
+        NumberRun{"another user's number", EnigmaDoorSys(Name, "Nexus.6", 7), "DOOR.SYS", nullptr, 10, FindingsOf(10),
                   "Roy Batty - User#7 of the drop file not trusted: that user (Deckard) has neither the caller's "
                   "login nor his real name; the new user is found by name"},
         NumberRun{"a number of no user", "", "", "12", 10, FindingsOf(10),
@@ -155,7 +117,7 @@ TEST_F(NewUserNumberSettingTest, ABadValueIsOneDoorLogLine) {
   fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"), {{2, "Roy Batty", "Roy", "Batty", ""},
                                                          {6, "Nexus Six", "Roy", "Batty", ""},
                                                          {10, "Nexus.6", "Roy", "Batty", ""}});
-  board.Write("DOOR.SYS", DoorSys(Name, 6, "Nexus Six"));
+  board.Write("DOOR.SYS", EnigmaDoorSys(Name, "Nexus Six", 6));
   DoorProcess door({.directory = board.Dir(),
                     .arguments = {"1", "MIRABEX_USER_NUMBER=six"},
                     .environment = {"MIRABEX_USERS=enigma:user.sqlite3", "QU_DROPFILE=DOOR.SYS"}});

@@ -2,23 +2,19 @@
 // while a caller is on the line: the status line comes up at F1 and is in
 // the final screen, and the last screen with the exit reason stays on the
 // terminal after the end.
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/console/screen_dump.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/caller_texts.h"
 #include "tests/e2e/door_process.h"
+#include "tests/e2e/terminal_reader.h"
 #include "tests/platform/console/pty.h"
 
 namespace {
@@ -37,61 +33,20 @@ class SysopTerminal : public ::testing::Test {
             .environment = {"QU_CONSOLE=" + pty.slave_path, "QU_SCREEN=" + board.PathOf("screen.txt"), "LANG=C.UTF-8"}};
   }
 
-  // The terminal emulator: a thread takes everything drawn, so that the
-  // door never waits on a full terminal.
-  void StartReading() {
-    reader = std::thread([this] {
-      char buffer[8192];
-      while (!stop) {
-        pollfd p{pty.master, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) continue;
-        const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
-        if (n <= 0) continue;
-        std::lock_guard<std::mutex> lock(mutex);
-        received.append(buffer, static_cast<std::size_t>(n));
-        arrived.notify_all();
-      }
-    });
-  }
-  void TearDown() override {
-    stop = true;
-    if (reader.joinable()) reader.join();
-  }
-  std::string Received() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return received;
-  }
-  bool TerminalShows(const std::string& text) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return arrived.wait_for(lock, std::chrono::milliseconds(DoorProcess::WaitMs),
-                            [&] { return received.find(text) != std::string::npos; });
-  }
+  void StartReading() { terminal.emplace(pty.master); }
+  void TearDown() override { terminal.reset(); }
+  std::string Received() { return terminal->Received(); }
+  bool TerminalShows(const std::string& text) { return terminal->Shows(text, DoorProcess::WaitMs); }
   // The end, and what the terminal still got.
   DoorEnd End(DoorProcess& door) {
     const DoorEnd end = door.WaitForEnd();
-    stop = true;  // all it wrote is in the terminal by now
-    reader.join();
-    Drain();
+    terminal->Stop();  // all it wrote is in the terminal by now
     return end;
   }
-  void Drain() {
-    char buffer[8192];
-    for (;;) {
-      pollfd p{pty.master, POLLIN, 0};
-      if (::poll(&p, 1, 0) <= 0) return;
-      const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
-      if (n <= 0) return;
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
 
-  std::thread reader;
-  std::atomic<bool> stop{false};
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::string received;
   Pty pty;
   Board board;
+  std::optional<TerminalReader> terminal;
 };
 
 TEST_F(SysopTerminal, F1BringsTheStatusLineIntoTheScreen) {
@@ -135,6 +90,7 @@ TEST_F(SysopTerminal, TheExitReasonStaysOnTheTerminalAfterTheEnd) {
   // After the terminal has left the alternate screen, the last screen is
   // written on its normal screen as lines, the exit reason last, and the
   // cursor below it.
+  const std::string received = Received();
   const std::size_t left = received.rfind(LeaveAlternateScreen);
   ASSERT_NE(left, std::string::npos);
   const std::string after = received.substr(left);

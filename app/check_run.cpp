@@ -135,6 +135,14 @@ void WriteIncompleteCheck() {
   file.Close();
 }
 
+// What the caller is shown after a run without findings he was told of
+// (none, when the run is for the sysop only).
+void WelcomeCaller() {
+  if (Check.SysopOnly) return;
+  ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
+  ColourLine(colour::Yellow, Session.BbsName);
+}
+
 // The end of a run without findings. When the user list could not be read
 // the sysop is told that, not that the new user had no matches.
 void WriteNoMatches() {
@@ -147,10 +155,7 @@ void WriteNoMatches() {
   } else {
     WriteRunLine(file, Cat({"No matches for new user ", name, Stamp()}));
   }
-  if (!Check.SysopOnly) {
-    ColourLine(colour::LightMagenta, "Done checking your info.. thanks for waiting and welcome to");
-    ColourLine(colour::Yellow, Session.BbsName);
-  }
+  WelcomeCaller();
   file.Close();
 }
 
@@ -178,9 +183,15 @@ void RunChecks() {
     SetOutcome(CheckOutcome::Checked, "checked");
   }
 
-  if (Check.FindingReported || Check.IllegalNameFound) {
+  // Findings of the extra checks are the sysop's alone: a caller who was
+  // told of none sees the end of a run without findings.
+  if (Check.FindingReported || Check.IllegalNameFound || Check.SysopOnlyFindings > 0) {
     WriteIncompleteCheck();
-    if (!Check.SysopOnly) ColourLine(colour::LightMagenta, "All done");
+    if (!Check.CallerToldFinding) {
+      WelcomeCaller();
+    } else if (!Check.SysopOnly) {
+      ColourLine(colour::LightMagenta, "All done");
+    }
   } else {
     WriteNoMatches();
   }

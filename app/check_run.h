@@ -38,6 +38,10 @@ struct CheckRunState {
   // Why (the sysop message file gives it for a user base named by
   // MIRABEX_USERS, the door log for every base).
   Text255 UserListFault;
+  // The caller was shown a finding (MIRABEX_CALLER_SEES may keep them from
+  // him), and the findings of the extra checks, which only the sysop sees.
+  bool CallerToldFinding = false;
+  int SysopOnlyFindings = 0;
   // For the door log: the findings reported, and when the run began.
   int FindingCount = 0;
   Text255 NodeText;  // the node as the command line gives it

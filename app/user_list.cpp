@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/caller_sees.h"
 #include "app/check_run.h"
+#include "app/checks/extra_checks.h"
 #include "app/door_log.h"
 #include "app/notify/run_lines.h"
 #include "app/record_text.h"
@@ -110,16 +112,31 @@ void AppendSysopLine(std::string_view line) {
   message.Close();
 }
 
-void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user) {
+Text255 SysopFindingLine(std::string_view sysop_text, const BaseUser& user) {
+  return Cat({NameCase(Session.UserName), sysop_text, NumberText(user.UserNumber), " & User#",
+              NumberText(NewUser.NewUserNumber)});
+}
+
+void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees sees) {
   dos::TextFile message(Check.MessageFileName);
   message.Append();
-  WriteRunLine(message, Cat({NameCase(Session.UserName), kind.SysopText, NumberText(user.UserNumber), " & User#",
-                             NumberText(NewUser.NewUserNumber)}));
-  ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), " ", ShownRecordText(user.Name)}));
-  ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
-  WriteNewLine();
+  WriteRunLine(message, SysopFindingLine(kind.SysopText, user));
+  if (sees != CallerSees::Nothing) {
+    const Text255 other = sees == CallerSees::Names ? Cat({" ", ShownRecordText(user.Name)}) : Text255();
+    ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), other}));
+    ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
+    WriteNewLine();
+    Check.CallerToldFinding = true;
+  }
   message.Close();
   Check.FindingReported = true;
+  ++Check.FindingCount;
+}
+
+// A finding of an extra check: the sysop's line alone.
+void ReportExtraFinding(const ExtraCheckInfo& check, const BaseUser& user) {
+  AppendSysopLine(SysopFindingLine(check.SysopText, user));
+  ++Check.SysopOnlyFindings;
   ++Check.FindingCount;
 }
 
@@ -154,7 +171,7 @@ std::string Joined(const std::vector<std::string_view>& texts, std::string_view 
 // "Phone and address checks skipped: the user base (envy) keeps no phone
 // numbers or addresses", and the like for every reason there is; empty when
 // no check is skipped.
-std::string SkippedChecksText(const DuplicateCheck (&checks)[3], UserBaseFormat format) {
+std::string SkippedChecksText(std::span<const DuplicateCheck> checks, UserBaseFormat format) {
   std::string text;
   for (SkipReason reason : {SkipReason::NotKept, SkipReason::NotAsked, SkipReason::NotGiven}) {
     std::vector<std::string_view> labels, nouns;
@@ -208,6 +225,7 @@ void ReportIllegalCharacter() {
   message.Close();
   Check.FindingReported = true;
   Check.IllegalNameFound = true;
+  Check.CallerToldFinding = true;
   ++Check.FindingCount;
 }
 
@@ -242,6 +260,8 @@ void FindNewUser() {
     NewUser.NewRealName = found.RealName;
     NewUser.NewAddress = found.Address;
     NewUser.NewPhone = found.Phone;
+    NewUser.NewEmail = found.Email;
+    NewUser.NewIp = found.Ip;
     NewUser.NewUserNumber = found.UserNumber;
     return;
   }
@@ -262,6 +282,8 @@ void FindNewUser() {
 
 void CheckDuplicates() {
   Check.FindingReported = false;
+  Check.CallerToldFinding = false;
+  Check.SysopOnlyFindings = 0;
   // A base that could not be read in FindNewUser gave no new user whose
   // fields could be compared.
   if (Check.UserListUnreadable) return;
@@ -272,10 +294,11 @@ void CheckDuplicates() {
   const UserBaseFormat format = chosen.Source.Format;
   const UserBaseFields kept = FieldsKept(format);
   const bool board_base = format != UserBaseFormat::UserLst;
+  ExtraCheckSet extra = ExtraChecksFromEnvironment();
   // What a Synchronet board does not ask is not compared.
   const SynchronetQuestions asked =
       format == UserBaseFormat::Synchronet ? SynchronetQuestionsOfTheBoard() : SynchronetQuestions{};
-  DuplicateCheck checks[3] = {
+  std::vector<DuplicateCheck> checks = {
       {"real name", "real name", "real names", "real name",
        SkipFor(true, board_base, NewUser.NewRealName, asked.Asks(synchronet_question::RealName))},
       {"phone", "phone number", "phone numbers", "phone number",
@@ -283,12 +306,35 @@ void CheckDuplicates() {
       {"address", "address", "addresses", "street address",
        SkipFor(kept.Address, board_base, NewUser.NewAddress, asked.Asks(synchronet_question::Address))},
   };
+  // The extra checks of the phone and the address go with the checks of
+  // their fields among the three; those of fields of their own are named
+  // on their own. An empty field of the new user is never compared by them.
+  if (checks[1].Skip != SkipReason::None) extra.Remove(ExtraCheck::Phone);
+  if (checks[2].Skip != SkipReason::None) extra.Remove(ExtraCheck::Address);
+  if (extra.Has(ExtraCheck::Email)) {
+    checks.push_back({"e-mail", "e-mail address", "e-mail addresses", "e-mail address",
+                      SkipFor(kept.Email, true, NewUser.NewEmail)});
+    if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Email);
+  }
+  if (extra.Has(ExtraCheck::Ip)) {
+    checks.push_back({"IP", "IP address", "IP addresses", "IP address", SkipFor(kept.Ip, true, NewUser.NewIp)});
+    if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Ip);
+  }
   // Once per run, before the findings.
   if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())
     AppendSysopLine(Cat({NameCase(Session.UserName), " - ", skipped}));
   const bool test_real_name = checks[0].Skip == SkipReason::None;
   const bool test_phone = checks[1].Skip == SkipReason::None;
   const bool test_address = checks[2].Skip == SkipReason::None;
+  const CallerSees sees = CallerSeesFromEnvironment();
+  BaseUser new_user;
+  new_user.Name = NewUser.NewName.View();
+  new_user.RealName = NewUser.NewRealName.View();
+  new_user.Address = NewUser.NewAddress.View();
+  new_user.Phone = NewUser.NewPhone.View();
+  new_user.Email = NewUser.NewEmail;
+  new_user.Ip = NewUser.NewIp;
+  ExtraMatcher matcher(extra, new_user);
 
   const Text255 real_name = NameCase(NewUser.NewRealName);
   const Text255 phone = NameCase(NewUser.NewPhone);
@@ -300,9 +346,14 @@ void CheckDuplicates() {
       const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
       const bool same_phone = test_phone && SameName(user.Phone, phone);
       const bool same_address = test_address && SameName(user.Address, address);
-      if (same_real_name) ReportDuplicate(RealNameDuplicate, user);
-      if (same_phone) ReportDuplicate(PhoneDuplicate, user);
-      if (same_address) ReportDuplicate(AddressDuplicate, user);
+      if (same_real_name) ReportDuplicate(RealNameDuplicate, user, sees);
+      if (same_phone) ReportDuplicate(PhoneDuplicate, user, sees);
+      if (same_address) ReportDuplicate(AddressDuplicate, user, sees);
+      if (extra.Empty()) continue;
+      const ExtraCheckSet found = StillToReport(matcher.Match(user), same_real_name, same_phone, same_address);
+      if (found.Empty()) continue;
+      for (const ExtraCheckInfo& check : ExtraChecks)
+        if (found.Has(check.Check)) ReportExtraFinding(check, user);
     }
   }
   if (!base->Fault().empty()) NoteUnreadable("stopped early: " + base->Fault());

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/user_record.h"
@@ -18,6 +19,9 @@ struct NewUserData {
   Text255 NewRealName;
   Text255 NewAddress;
   Text255 NewPhone;
+  // Kept by a board's own base only; for the extra checks.
+  std::string NewEmail;
+  std::string NewIp;
   // 32 bits: a board's own base numbers its users beyond 32767; a user.lst
   // gives its 16-bit numbers with their sign.
   std::int32_t NewUserNumber = 0;

@@ -1,7 +1,9 @@
 // The user-list scan of the door against a plain read of the same file.
 //
 // For lists of 10 000, 100 000 and 1 000 000 records, with the new user's
-// record last and no other record matching it, each iteration times:
+// record last and no other record matching it, with the three checks alone
+// and with every extra check (MIRABEX_CHECKS=all, or the list BENCH_CHECKS
+// names), each iteration times:
 //   - the door's FindNewUser (reads the list up to the last record),
 //   - the door's CheckDuplicates (reads the whole list once),
 //   - a plain sequential read() of the file through a 64 KiB buffer.
@@ -12,7 +14,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -24,50 +29,13 @@
 #include "bench_support.h"
 #include "kit/session/session_state.h"
 #include "platform/testing.h"
+#include "user_list_file.h"
 
 namespace {
 
-// Record k (from 0) of the list; the last one is the new user's.
-void FillRecord(unsigned char* record, std::size_t k, std::size_t count) {
-  std::memset(record, 0, UserRecordSize);
-  const bool new_user = k + 1 == count;
-  const std::string id = std::to_string(k + 1);
-  using namespace user_record;
-  PutFieldText(record, Name, new_user ? "New Caller" : "Member " + id);
-  PutFieldText(record, RealName, new_user ? "Newton Caller" : "Real Person " + id);
-  PutFieldText(record, Address, new_user ? "1 Fresh Lane, Newtown" : id + " Long Road, Bigtown");
-  PutFieldText(record, Phone, new_user ? "555-NEW-0000" : "555-" + id);
-  // User numbers are 16 bits; the list's numbers repeat beyond 32767, which
-  // the scan does not mind: only the new user's own number must be unique.
-  PutFieldNumber(record, static_cast<std::int16_t>(new_user ? 32767 : (k % 32000) + 1));
-}
-
-// A user list in a fresh temporary directory, written in blocks so that
-// making it needs no more memory than the scan.
-class ListFile {
- public:
-  explicit ListFile(std::size_t count) : path_(dir_.Dir() + "/user.lst") {
-    std::FILE* out = std::fopen(path_.c_str(), "wb");
-    if (!out) throw std::runtime_error("cannot create " + path_);
-    std::vector<unsigned char> block(UserRecordSize * 100);
-    for (std::size_t k = 0; k < count;) {
-      std::size_t n = 0;
-      for (; n < 100 && k < count; ++n, ++k) FillRecord(block.data() + n * UserRecordSize, k, count);
-      if (std::fwrite(block.data(), UserRecordSize, n, out) != n) throw std::runtime_error("write failed");
-    }
-    if (std::fclose(out) != 0) throw std::runtime_error("close failed");
-  }
-  const std::string& Dir() const { return dir_.Dir(); }
-  const std::string& Path() const { return path_; }
-
- private:
-  bench::TempDir dir_;
-  std::string path_;
-};
-
 // The session of a caller whose record is the list's last, in local mode,
 // with a console that shows nothing.
-void SetUpSession(const ListFile& list) {
+void SetUpSession(const bench::ListFile& list) {
   console::ResetConsoleForTest(-1);
   SetSessionDefaults();
   Session.LocalMode = true;
@@ -78,6 +46,9 @@ void SetUpSession(const ListFile& list) {
   Check = CheckRunState{};
   Check.UserListDir = list.Dir() + "/";
   Check.MessageFileName = list.Dir() + "/user1.msg";
+  // The run has made the message file before the checks.
+  std::FILE* message = std::fopen((list.Dir() + "/user1.msg").c_str(), "wb");
+  if (!message || std::fclose(message) != 0) throw std::runtime_error("cannot create the message file");
 }
 
 double PeakResidentKiB() {
@@ -88,8 +59,14 @@ double PeakResidentKiB() {
 
 void BM_UserListScan(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  ListFile list(count);
+  bench::ListFile list(count);
   SetUpSession(list);
+  if (state.range(1) != 0) {
+    const char* list = std::getenv("BENCH_CHECKS");
+    setenv("MIRABEX_CHECKS", list != nullptr && *list != '\0' ? list : "all", 1);
+  } else {
+    unsetenv("MIRABEX_CHECKS");
+  }
   bench::PlainRead(list.Path());  // the file is in the page cache for every part alike
 
   double find_s = 0, check_s = 0, read_s = 0;
@@ -100,7 +77,7 @@ void BM_UserListScan(benchmark::State& state) {
     read_s += bench::SecondsOf([&] { benchmark::DoNotOptimize(bench::PlainRead(list.Path())); });
     state.SetIterationTime(check);
   }
-  if (NewUser.NewUserNumber != 32767 || Check.FindingReported)
+  if (NewUser.NewUserNumber != 32767 || Check.FindingReported || Check.SysopOnlyFindings != 0)
     state.SkipWithError("the scan did not find the new user alone");
 
   const double passes = static_cast<double>(state.iterations());
@@ -115,6 +92,11 @@ void BM_UserListScan(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_UserListScan)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The second argument: 0 for the three checks, 1 for MIRABEX_CHECKS=all.
+BENCHMARK(BM_UserListScan)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"records", "all"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

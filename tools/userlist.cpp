@@ -13,6 +13,10 @@
 //                                 builds OUTPUT from a board's own user base:
 //                                 FORMAT synchronet (user.tab or user.dat),
 //                                 envy or enigma (their SQLite databases)
+//   userlist duplicates FORMAT:PATH [--checks LIST] [--json]
+//                                 every group of users of a base that the
+//                                 door's checks and the extra checks of LIST
+//                                 link (app/checks/duplicate_groups.h)
 //
 // The source is a text file with one user per line, the fields separated by
 // "|" in this order:
@@ -39,7 +43,8 @@
 //
 // Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
 // written, the source has a bad line, or the list is not a whole number of
-// records.
+// records. `duplicates` exits as grep does: 0 no group, 1 groups found, 2 an
+// error (its command line included).
 
 #include <cerrno>
 #include <cstdint>
@@ -49,10 +54,16 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/checks/duplicate_groups.h"
+#include "app/checks/duplicate_report.h"
+#include "app/checks/extra_checks.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_list_import.h"
 #include "app/user_record.h"
@@ -79,6 +90,11 @@ const char UsageHead[] =
     "                                     build a user.lst from a board's user base;\n"
     "                                     FORMAT synchronet (user.tab, user.dat), envy\n"
     "                                     (users.sqlite3) or enigma (user.sqlite3)\n"
+    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json]\n"
+    "                                     every group of users the door's checks\n"
+    "                                     and the extra checks of LIST (name, phone,\n"
+    "                                     address, email, ip, similar, or all) link;\n"
+    "                                     exit 0 none, 1 some, 2 an error\n"
     "\n"
     "The source has one user per line, fields separated by \"|\":\n"
     "    number|name|real name|address|phone\n"
@@ -387,6 +403,66 @@ int ImportList(const std::string& format, const std::string& source_path, const 
   return ExitOk;
 }
 
+// --- duplicates ------------------------------------------------------------
+
+constexpr int ExitNoGroup = 0;
+constexpr int ExitGroups = 1;
+constexpr int ExitTrouble = 2;
+
+int DuplicatesError(const std::string& what) {
+  std::cerr << "userlist: " << what << "\n";
+  return ExitTrouble;
+}
+
+// Progress on standard error while it is a terminal, one line rewritten.
+void ShowProgress(std::string_view phase, std::size_t users) {
+  std::string line = "\r\x1B[K" + std::string(phase);
+  if (phase == "reading") line += " " + std::to_string(users) + " users";
+  std::cerr << line << std::flush;
+}
+
+int FindDuplicates(const std::vector<std::string>& args) {
+  std::string base_value;
+  std::string checks_list;
+  bool json = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      json = true;
+    } else if (args[i] == "--checks" && i + 1 < args.size()) {
+      checks_list = args[++i];
+    } else if (args[i].starts_with("--checks=")) {
+      checks_list = args[i].substr(9);
+    } else if (base_value.empty() && !args[i].starts_with("--")) {
+      base_value = args[i];
+    } else {
+      return DuplicatesError("duplicates: unexpected \"" + Escape(args[i]) + "\"\n\n" + Usage());
+    }
+  }
+  if (base_value.empty()) return DuplicatesError("duplicates: no FORMAT:PATH\n\n" + Usage());
+  UserBaseSource source;
+  std::string reason;
+  if (!ParseUserBaseSetting(base_value, source, reason)) return DuplicatesError(base_value + ": " + reason);
+  ExtraCheckSet checks;
+  if (!ParseExtraChecks(checks_list, checks, reason)) return DuplicatesError("--checks " + checks_list + ": " + reason);
+  std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
+  if (!base) return DuplicatesError(reason);
+
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  const DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
+                                                     terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress());
+  if (terminal) std::cerr << "\r\x1B[K" << std::flush;
+  if (!report.Skipped.empty()) {
+    std::string fields;
+    for (std::size_t i = 0; i < report.Skipped.size(); ++i)
+      fields += (i == 0 ? "" : i + 1 == report.Skipped.size() ? " and " : ", ") + report.Skipped[i];
+    std::cerr << "userlist: " << fields << (report.Skipped.size() > 1 ? " checks" : " check")
+              << " skipped: the user base (" << FormatName(source.Format) << ") keeps no such field\n";
+  }
+  std::cout << (json ? DuplicateReportJson(report) : DuplicateReportText(report)) << std::flush;
+  if (!base->Fault().empty()) return DuplicatesError(base_value + " stopped early: " + base->Fault());
+  return report.Groups.empty() ? ExitNoGroup : ExitGroups;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,6 +473,7 @@ int main(int argc, char** argv) {
   if (command == "list" && args.size() == 2) return ListRecords(args[1]);
   if (command == "show" && args.size() == 3) return ShowRecord(args[1], args[2]);
   if (command == "import" && args.size() == 4) return ImportList(args[1], args[2], args[3]);
+  if (command == "duplicates") return FindDuplicates(args);
   if (command == "-h" || command == "--help" || command == "help") {
     std::cout << Usage();
     return ExitOk;

@@ -8,8 +8,9 @@
 namespace {
 
 FoundUser Keep(const BaseUser& user) {
-  return FoundUser{std::string(user.Name), std::string(user.RealName), std::string(user.Address),
-                   std::string(user.Phone), user.UserNumber};
+  return FoundUser{std::string(user.Name),  std::string(user.RealName), std::string(user.Address),
+                   std::string(user.Phone), std::string(user.Email),    std::string(user.Ip),
+                   user.UserNumber};
 }
 
 std::string_view FirstWord(std::string_view text) { return text.substr(0, text.find(' ')); }

@@ -37,6 +37,8 @@ struct FoundUser {
   std::string RealName;
   std::string Address;
   std::string Phone;
+  std::string Email;
+  std::string Ip;
   std::int32_t UserNumber = 0;
 };
 

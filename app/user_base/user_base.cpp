@@ -48,8 +48,9 @@ std::string_view FormatName(UserBaseFormat format) {
 UserBaseFields FieldsKept(UserBaseFormat format) {
   switch (format) {
     case UserBaseFormat::Envy:
+      return UserBaseFields{false, false, true, false};
     case UserBaseFormat::Enigma:
-      return UserBaseFields{false, false};
+      return UserBaseFields{false, false, false, false};
     case UserBaseFormat::Synchronet:
       return UserBaseFields{true, true, true, true};
     case UserBaseFormat::UserLst:

@@ -42,6 +42,8 @@ constexpr std::string_view KnownNames[] = {
     "SBBSDATA",
     "MIRABEX_BUSY",
     "QU_CALLER_CHARSET",
+    "MIRABEX_CHECKS",
+    "MIRABEX_CALLER_SEES",
 };
 
 bool IsVariableName(std::string_view name) {

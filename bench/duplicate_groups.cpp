@@ -1,0 +1,139 @@
+// `userlist duplicates` over a large user base: the groups of 1 000 000
+// user.lst records with every check (--checks all), in this process.
+//
+// The users have made-up names, streets and numbers (a fixed sequence, the
+// same every run) with one in a thousand signed up again under a dodge of
+// his name, phone number or address. Counters: users, groups, the peak
+// resident size (maxrss_MiB) against the list's size (list_MiB), which the
+// memory must not outgrow.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/checks/duplicate_groups.h"
+#include "app/user_base/user_base.h"
+#include "app/user_record.h"
+#include "bench_support.h"
+
+namespace {
+
+class Sequence {
+ public:
+  std::uint32_t Next() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state_ >> 33);
+  }
+  std::uint32_t Below(std::uint32_t n) { return Next() % n; }
+
+ private:
+  std::uint64_t state_ = 20;
+};
+
+constexpr const char* Syllables[] = {"ka", "lo",  "mi", "ran", "te",  "vor", "sil", "du", "ne",  "bar", "ith", "os",
+                                     "fe", "gul", "ha", "jo",  "pre", "qua", "sto", "ul", "wen", "xi",  "yor", "zed"};
+constexpr const char* Streets[] = {"Street", "Avenue", "Road", "Lane", "Drive", "Boulevard", "Court", "Way"};
+
+std::string Word(Sequence& seq, int syllables) {
+  std::string word;
+  for (int i = 0; i < syllables; ++i) word += Syllables[seq.Below(24)];
+  word[0] = static_cast<char>(word[0] - 'a' + 'A');
+  return word;
+}
+
+struct Person {
+  std::string Login, RealName, Address, Phone;
+};
+
+Person MadeUp(Sequence& seq) {
+  Person p;
+  p.RealName = Word(seq, 2 + static_cast<int>(seq.Below(2))) + " " + Word(seq, 2 + static_cast<int>(seq.Below(3)));
+  p.Login = Word(seq, 3) + std::to_string(seq.Below(1000));
+  p.Address = std::to_string(1 + seq.Below(9999)) + " " + Word(seq, 2) + " " + Streets[seq.Below(8)];
+  p.Phone = std::to_string(200 + seq.Below(800)) + "-555-" + std::to_string(1000 + seq.Below(9000));
+  return p;
+}
+
+// A dodge of an earlier user: his name reordered, his phone written
+// another way, or his street word shortened.
+Person Dodge(Sequence& seq, const Person& earlier) {
+  Person p = MadeUp(seq);
+  const std::size_t blank = earlier.RealName.find(' ');
+  switch (seq.Below(3)) {
+    case 0:
+      p.RealName = earlier.RealName.substr(blank + 1) + ", " + earlier.RealName.substr(0, blank);
+      break;
+    case 1:
+      p.Phone = "(" + earlier.Phone.substr(0, 3) + ") " + earlier.Phone.substr(4);
+      break;
+    default:
+      p.Address = earlier.Address.substr(0, earlier.Address.rfind(' ')) + " St.";
+      break;
+  }
+  return p;
+}
+
+class MadeUpList {
+ public:
+  explicit MadeUpList(std::size_t count) : path_(dir_.Dir() + "/user.lst") {
+    std::FILE* out = std::fopen(path_.c_str(), "wb");
+    if (!out) throw std::runtime_error("cannot create " + path_);
+    Sequence seq;
+    std::vector<Person> recent;
+    std::vector<unsigned char> record(UserRecordSize);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Person p = (k > 0 && seq.Below(1000) == 0) ? Dodge(seq, recent[seq.Below(recent.size())]) : MadeUp(seq);
+      if (recent.size() < 4096) recent.push_back(p);
+      std::fill(record.begin(), record.end(), 0);
+      using namespace user_record;
+      PutFieldText(record.data(), Name, p.Login);
+      PutFieldText(record.data(), RealName, p.RealName);
+      PutFieldText(record.data(), Address, p.Address);
+      PutFieldText(record.data(), Phone, p.Phone);
+      PutFieldNumber(record.data(), static_cast<std::int16_t>(k % 32000 + 1));
+      if (std::fwrite(record.data(), 1, record.size(), out) != record.size()) throw std::runtime_error("write failed");
+    }
+    if (std::fclose(out) != 0) throw std::runtime_error("close failed");
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  bench::TempDir dir_;
+  std::string path_;
+};
+
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_DuplicateGroups(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const MadeUpList list(count);
+  const UserBaseSource source{UserBaseFormat::UserLst, list.Path()};
+  std::size_t groups = 0, users = 0;
+  for (auto _ : state) {
+    std::string reason;
+    std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
+    if (!base) throw std::runtime_error(reason);
+    const DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), ExtraCheckSet::All());
+    groups = report.Groups.size();
+    users = report.Users;
+  }
+  state.counters["users"] = static_cast<double>(users);
+  state.counters["groups"] = static_cast<double>(groups);
+  state.counters["list_MiB"] = static_cast<double>(count * UserRecordSize) / (1024.0 * 1024.0);
+  state.counters["maxrss_MiB"] = PeakResidentMiB();
+}
+
+}  // namespace
+
+BENCHMARK(BM_DuplicateGroups)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

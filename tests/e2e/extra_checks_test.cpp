@@ -1,0 +1,249 @@
+// The extra checks and what the caller is told, end to end on the user base
+// a Synchronet 3.22 board wrote (tests/e2e/data/synchronet/user.tab: 16
+// users, user 2 deleted, all called from loopback), and `userlist
+// duplicates` over it.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/user_base/board_bases.h"
+#include "tests/e2e/board_test.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string BoardUserTab = std::string(MIRABEX_SOURCE_DIR) + "/tests/e2e/data/synchronet/user.tab";
+
+class ExtraChecksTest : public BoardTest {
+ protected:
+  // The board's user.tab, with `added` lines after its own.
+  void UseBoardUserTab(const std::string& added = "") { board.Write("user.tab", TempDir::Read(BoardUserTab) + added); }
+  DoorOptions Door(std::vector<std::string> settings) {
+    settings.push_back("MIRABEX_USERS=synchronet:" + board.PathOf("user.tab"));
+    return {.directory = board.Dir(), .environment = settings};
+  }
+  void CallerIs(const std::string& first, const std::string& last) {
+    board.WriteDropFile(Caller{.first = first, .last = last});
+  }
+};
+
+const std::string Welcome =
+    "Done checking your info.. thanks for waiting and welcome to\r\n" + Yellow + std::string(BoardName) + "\r\n";
+
+// User 13 of the board, Deckard2, shares the real name of user 6 and the
+// phone and address of user 10: the three checks report them, and their
+// extra counterparts add nothing; his e-mail is empty.
+const std::string Deckard2Findings =
+    "Deckard2 - Duplicate REAL Name New User#6 & User#13\r\n"
+    "Deckard2 - Duplicate Phone Number New User#10 & User#13\r\n"
+    "Deckard2 - Duplicate Address New User#10 & User#13\r\n";
+
+TEST_F(ExtraChecksTest, WithoutTheSettingTheMessageFileIsTheThreeChecksAlone) {
+  UseBoardUserTab();
+  CallerIs("DECKARD2", "");
+  DoorProcess door(Door({}));
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n" + Deckard2Findings));
+}
+
+TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
+  UseBoardUserTab();
+  CallerIs("DECKARD2", "");
+  DoorProcess door(Door({"MIRABEX_CHECKS=all"}));
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n"
+                      "Deckard2 - E-mail check skipped: the new user's record in the user base (synchronet) holds "
+                      "no e-mail address\r\n" +
+                      Deckard2Findings));
+}
+
+// A caller signs up once more as "Deckard, Rick", writing his phone number
+// and his street another way and giving Holden's e-mail in other capitals:
+// the three checks find nothing, the extra checks find him, and the caller
+// sees what a caller without findings sees. He calls from loopback, as
+// every user of this board did: the IP check finds nothing.
+TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersBytes) {
+  UseBoardUserTab(fixture::UserTabLine(17, {"Rick Deckard", "Deckard, Rick", "1982 Tyrell Avenue", "213.555.0147", "0",
+                                            "127.0.0.1", "Holden@Example.COM"}));
+  CallerIs("RICK", "DECKARD");
+  DoorProcess door(Door({"MIRABEX_CHECKS=all"}));
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User Rick Deckard at HH:MM:SS on MM-DD-YY\r\n"
+                                                "Rick Deckard - Same E-mail New User#5 & User#17\r\n"
+                                                "Rick Deckard - Similar REAL Name New User#6 & User#17\r\n"
+                                                "Rick Deckard - Similar Phone Number New User#10 & User#17\r\n"
+                                                "Rick Deckard - Similar Address New User#10 & User#17\r\n"
+                                                "Rick Deckard - Similar REAL Name New User#13 & User#17\r\n"
+                                                "Rick Deckard - Similar Phone Number New User#13 & User#17\r\n"
+                                                "Rick Deckard - Similar Address New User#13 & User#17\r\n"));
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + LightMagenta + NameTestHeading + Welcome + Prompt + Closing));
+  EXPECT_NE(door.Errors().find("findings 7"), std::string::npos) << door.Errors();
+}
+
+TEST_F(ExtraChecksTest, TheCallerIsToldTheNumbersOnlyOrNothing) {
+  UseBoardUserTab();
+  CallerIs("DECKARD2", "");
+  {
+    DoorProcess door(Door({"MIRABEX_CALLER_SEES=numbers"}));
+    EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+    EXPECT_EQ(Printable(MaskRows(door.Caller())),
+              Printable(Opening + Finding(LightRed, "You are already on here as User#6") +
+                        Finding(Yellow, "You used the same phone number as User#10") +
+                        Finding(White, "You used the same address as User#10") + NameTestHeading + "All done\r\n" +
+                        Prompt + Closing));
+  }
+  board.Write(Board::MessageFile, "");
+  DoorProcess door(Door({"MIRABEX_CALLER_SEES=nothing"}));
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MaskRows(door.Caller())),
+            Printable(Opening + LightMagenta + NameTestHeading + Welcome + Prompt + Closing));
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n" + Deckard2Findings));
+}
+
+// --- userlist duplicates -----------------------------------------------------
+
+struct ToolRun {
+  int code = -1;
+  std::string output;
+  std::string errors;
+};
+
+// With `terminal`, standard error is a pseudo-terminal, and `errors` what
+// reached it.
+ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments, bool terminal = false) {
+  const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
+  arguments.insert(arguments.begin(), tool);
+  std::vector<char*> argv;
+  for (std::string& s : arguments) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const std::string out = dir + "/tool.out", err = dir + "/tool.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int master = -1, slave = -1;
+  if (terminal) {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return ToolRun{};
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ToolRun run;
+  if (slave >= 0) close(slave);
+  if (spawned == 0 && terminal) {
+    // Until the tool has ended and closed its side (EIO), within 10 s.
+    char buffer[4096];
+    pollfd readable{master, POLLIN, 0};
+    while (poll(&readable, 1, 10000) > 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  if (master >= 0) close(master);
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = TempDir::Read(out);
+  if (!terminal) run.errors = TempDir::Read(err);
+  return run;
+}
+
+// What a reader of the file finds: Pris Stratton twice (3, 10), Rick Deckard
+// twice (6, 13; user 2 is deleted), 3 and 6 on one phone, 4 and 6 at one
+// address, 10 and 13 on one phone at one address; and the four users whose
+// address is the survey answer "A friend".
+TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
+  UseBoardUserTab();
+  const ToolRun run =
+      RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks", "all"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_EQ(run.output,
+            "2 groups of users the checks link, among 15 users\n"
+            "\n"
+            "Group 1: users 3, 4, 6, 10, 13\n"
+            "  User#3      Replicant                 Pris Stratton\n"
+            "  User#4      Gaff                      Eduardo Gaff\n"
+            "  User#6      Hunter                    Rick Deckard\n"
+            "  User#10     Pris                      Pris Stratton\n"
+            "  User#13     Deckard2                  Rick Deckard\n"
+            "    #3 & #6: same phone number\n"
+            "    #3 & #10: same real name\n"
+            "    #4 & #6: same address\n"
+            "    #6 & #13: same real name\n"
+            "    #10 & #13: same phone number, same address\n"
+            "\n"
+            "Group 2: users 5, 14, 15, 16\n"
+            "  User#5      Holden                    Dave Holden\n"
+            "  User#14     Roy                       Roy Batty\n"
+            "  User#15     Batty                     Leon Batty\n"
+            "  User#16     Tyrell                    Eldon Tyrell\n"
+            "    #5 & #14: same address\n"
+            "    #5 & #15: same address\n"
+            "    #5 & #16: same address\n");
+  EXPECT_EQ(run.errors, "");
+
+  const ToolRun json = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--json"});
+  EXPECT_EQ(json.code, 1) << json.errors;
+  EXPECT_TRUE(
+      json.output.starts_with("{\"users\": 15, \"skipped\": [], \"groups\": [\n  {\"members\": [{\"number\": 3, "
+                              "\"login\": \"Replicant\", \"real_name\": \"Pris Stratton\"}"))
+      << json.output;
+  EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
+            std::string::npos)
+      << json.output;
+}
+
+TEST_F(ExtraChecksTest, DuplicatesShowsHowFarItHasGotOnATerminalOnly) {
+  UseBoardUserTab();
+  const std::vector<std::string> arguments = {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks",
+                                              "all"};
+  const ToolRun quiet = RunUserList(board.Dir(), arguments);
+  const ToolRun shown = RunUserList(board.Dir(), arguments, true);
+  EXPECT_EQ(shown.code, 1);
+  EXPECT_EQ(shown.output, quiet.output);
+  EXPECT_EQ(quiet.errors, "");
+  EXPECT_NE(shown.errors.find("\r\x1B[Kreading 15 users"), std::string::npos) << Printable(shown.errors);
+  EXPECT_NE(shown.errors.find("\r\x1B[Klinking similar names"), std::string::npos) << Printable(shown.errors);
+  EXPECT_TRUE(shown.errors.ends_with("\r\x1B[K")) << "the last progress is rubbed out: " << Printable(shown.errors);
+}
+
+TEST_F(ExtraChecksTest, DuplicatesExitsAsGrepDoes) {
+  board.Write("user.tab", fixture::UserTab({{"Roy", "Roy Batty", "", ""}, {"Pris", "Pris Stratton", "", ""}}));
+  const std::string base = "synchronet:" + board.PathOf("user.tab");
+  ToolRun run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all"});
+  EXPECT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.output, "No group of users the checks link, among 2 users\n");
+  run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("missing.tab")});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.errors.find("cannot open"), std::string::npos) << run.errors;
+  run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "phone,fone"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.errors.find("\"fone\""), std::string::npos) << run.errors;
+  run = RunUserList(board.Dir(), {"duplicates"});
+  EXPECT_EQ(run.code, 2);
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "roy", "Roy", "Batty", ""}});
+  run = RunUserList(board.Dir(), {"duplicates", "envy:" + board.PathOf("users.sqlite3"), "--checks", "ip"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.errors.find("phone, address and IP checks skipped: the user base (envy)"), std::string::npos)
+      << run.errors;
+}
+
+}  // namespace

@@ -13,10 +13,13 @@
 //                                 builds OUTPUT from a board's own user base:
 //                                 FORMAT synchronet (user.tab or user.dat),
 //                                 envy or enigma (their SQLite databases)
-//   userlist duplicates FORMAT:PATH [--checks LIST] [--json]
+//   userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]
 //                                 every group of users of a base that the
 //                                 door's checks and the extra checks of LIST
-//                                 link (app/checks/duplicate_groups.h)
+//                                 link (app/checks/duplicate_groups.h); on a
+//                                 Synchronet base the fields the board does
+//                                 not ask (main.ini of SBBSCTRL, given or
+//                                 from the environment) are not compared
 //
 // The source is a text file with one user per line, the fields separated by
 // "|" in this order:
@@ -64,6 +67,7 @@
 #include "app/checks/duplicate_groups.h"
 #include "app/checks/duplicate_report.h"
 #include "app/checks/extra_checks.h"
+#include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_list_import.h"
 #include "app/user_record.h"
@@ -90,11 +94,14 @@ const char UsageHead[] =
     "                                     build a user.lst from a board's user base;\n"
     "                                     FORMAT synchronet (user.tab, user.dat), envy\n"
     "                                     (users.sqlite3) or enigma (user.sqlite3)\n"
-    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json]\n"
+    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]\n"
     "                                     every group of users the door's checks\n"
     "                                     and the extra checks of LIST (name, phone,\n"
     "                                     address, email, ip, similar, or all) link;\n"
-    "                                     exit 0 none, 1 some, 2 an error\n"
+    "                                     on synchronet the fields the board does not\n"
+    "                                     ask (DIR/main.ini; SBBSCTRL of the\n"
+    "                                     environment without the argument) are not\n"
+    "                                     compared; exit 0 none, 1 some, 2 an error\n"
     "\n"
     "The source has one user per line, fields separated by \"|\":\n"
     "    number|name|real name|address|phone\n"
@@ -421,12 +428,53 @@ void ShowProgress(std::string_view phase, std::size_t users) {
   std::cerr << line << std::flush;
 }
 
+// The fields not compared, as one line: "phone and address checks".
+std::string ChecksNamed(const std::vector<std::string>& fields) {
+  std::string text;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == fields.size() ? " and " : ", ") + fields[i];
+  return text + (fields.size() > 1 ? " checks" : " check");
+}
+
+// What a Synchronet board asks its new users, from main.ini in its control
+// directory; everything, when `control` is empty or the file says nothing
+// (a file that cannot be used is named on standard error).
+FieldsAsked AskedByTheBoard(const std::string& control, std::string& why) {
+  if (control.empty()) return FieldsAsked{};
+  std::string problem;
+  const SynchronetQuestions questions = SynchronetQuestionsIn(control, problem);
+  if (!problem.empty())
+    std::cerr << "userlist: SBBSCTRL=" << control << ": " << problem << "; every field is compared\n";
+  if (!questions.Known) return FieldsAsked{};
+  const FieldsAsked asked{questions.Asks(synchronet_question::RealName), questions.Asks(synchronet_question::Phone),
+                          questions.Asks(synchronet_question::Address)};
+  // The questions as the board's words for them: "real name, phone number
+  // or street address".
+  std::vector<std::string> nouns;
+  if (!asked.RealName) nouns.emplace_back("real name");
+  if (!asked.Phone) nouns.emplace_back("phone number");
+  if (!asked.Address) nouns.emplace_back("street address");
+  char bits[16];
+  std::snprintf(bits, sizeof bits, "0x%x", static_cast<unsigned>(questions.Bits));
+  why = "the board asks no ";
+  for (std::size_t i = 0; i < nouns.size(); ++i)
+    why += (i == 0 ? "" : i + 1 == nouns.size() ? " or " : ", ") + nouns[i];
+  why += " (SBBSCTRL=" + control + ": questions=" + bits + ")";
+  if (!asked.Address) why += ", and its address field may hold a survey answer";
+  return asked;
+}
+
 int FindDuplicates(const std::vector<std::string>& args) {
   std::string base_value;
   std::string checks_list;
   bool json = false;
+  // As the door takes it: the argument over the environment.
+  const char* control_env = std::getenv("SBBSCTRL");
+  std::string control = control_env ? control_env : "";
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--json") {
+    if (args[i].starts_with("SBBSCTRL=")) {
+      control = args[i].substr(9);
+    } else if (args[i] == "--json") {
       json = true;
     } else if (args[i] == "--checks" && i + 1 < args.size()) {
       checks_list = args[++i];
@@ -447,17 +495,20 @@ int FindDuplicates(const std::vector<std::string>& args) {
   std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
   if (!base) return DuplicatesError(reason);
 
+  std::string not_asked_why;
+  const FieldsAsked asked =
+      source.Format == UserBaseFormat::Synchronet ? AskedByTheBoard(control, not_asked_why) : FieldsAsked{};
+
   const bool terminal = isatty(STDERR_FILENO) == 1;
-  const DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
-                                                     terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress());
+  const DuplicateReport report =
+      FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
+                          terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
-  if (!report.Skipped.empty()) {
-    std::string fields;
-    for (std::size_t i = 0; i < report.Skipped.size(); ++i)
-      fields += (i == 0 ? "" : i + 1 == report.Skipped.size() ? " and " : ", ") + report.Skipped[i];
-    std::cerr << "userlist: " << fields << (report.Skipped.size() > 1 ? " checks" : " check")
-              << " skipped: the user base (" << FormatName(source.Format) << ") keeps no such field\n";
-  }
+  if (!report.Skipped.empty())
+    std::cerr << "userlist: " << ChecksNamed(report.Skipped) << " skipped: the user base (" << FormatName(source.Format)
+              << ") keeps no such field\n";
+  if (!report.NotAsked.empty())
+    std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
   std::cout << (json ? DuplicateReportJson(report) : DuplicateReportText(report)) << std::flush;
   if (!base->Fault().empty()) return DuplicatesError(base_value + " stopped early: " + base->Fault());
   return report.Groups.empty() ? ExitNoGroup : ExitGroups;

@@ -508,7 +508,7 @@ std::string_view LinkWords(LinkCheck check) {
 }
 
 DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCheckSet extra,
-                                    const DuplicateProgress& progress) {
+                                    const DuplicateProgress& progress, FieldsAsked asked) {
   DuplicateReport report;
   UserStore store;
   for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
@@ -524,8 +524,13 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
   if (!kept.Address) report.Skipped.emplace_back("address");
   if (extra.Has(ExtraCheck::Email) && !kept.Email) report.Skipped.emplace_back("e-mail");
   if (extra.Has(ExtraCheck::Ip) && !kept.Ip) report.Skipped.emplace_back("IP");
-  if (!kept.Phone) extra.Remove(ExtraCheck::Phone);
-  if (!kept.Address) extra.Remove(ExtraCheck::Address);
+  if (!asked.RealName) report.NotAsked.emplace_back("real name");
+  if (kept.Phone && !asked.Phone) report.NotAsked.emplace_back("phone");
+  if (kept.Address && !asked.Address) report.NotAsked.emplace_back("address");
+  const bool compare_phone = kept.Phone && asked.Phone;
+  const bool compare_address = kept.Address && asked.Address;
+  if (!compare_phone) extra.Remove(ExtraCheck::Phone);
+  if (!compare_address) extra.Remove(ExtraCheck::Address);
   if (!kept.Email) extra.Remove(ExtraCheck::Email);
   if (!kept.Ip) extra.Remove(ExtraCheck::Ip);
 
@@ -540,13 +545,15 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
   auto step = [&](std::string_view phase) {
     if (progress) progress(phase, users);
   };
-  step("linking real names");
-  LinkEqualKeys(users, LinkCheck::RealName, cased(RealName), links);
-  if (kept.Phone) {
+  if (asked.RealName) {
+    step("linking real names");
+    LinkEqualKeys(users, LinkCheck::RealName, cased(RealName), links);
+  }
+  if (compare_phone) {
     step("linking phone numbers");
     LinkEqualKeys(users, LinkCheck::Phone, cased(PhoneField), links);
   }
-  if (kept.Address) {
+  if (compare_address) {
     step("linking addresses");
     LinkEqualKeys(users, LinkCheck::Address, cased(AddressField), links);
   }

@@ -14,9 +14,10 @@
 // chain, each to the first of the key, not each with each.
 //
 // An empty field links nobody (a user.lst's empty fields match each other in
-// a run, but say nothing about a person), and a field the base does not keep
-// is not compared. A link that a check of the same field among the three
-// made is not made again by its extra counterpart, as in a run.
+// a run, but say nothing about a person), and neither a field the base does
+// not keep nor one the board does not ask its new users is compared. A link
+// that a check of the same field among the three made is not made again by
+// its extra counterpart, as in a run.
 #pragma once
 
 #include <cstddef>
@@ -62,11 +63,26 @@ struct DuplicateGroup {
   std::vector<GroupLink> Links;      // by their members
 };
 
+// The fields a board asks its new users (on Synchronet its question set,
+// app/user_base/synchronet_questions.h). A field it does not ask may hold
+// anything: Synchronet's stock new-user script keeps the answer to "Where
+// did you hear about this BBS?" in the address field. The same-real-name,
+// phone and address checks skip such a field, and the extra phone and
+// address checks with them; the name and similar checks still compare the
+// names, as a run does.
+struct FieldsAsked {
+  bool RealName = true;
+  bool Phone = true;
+  bool Address = true;
+};
+
 struct DuplicateReport {
   std::size_t Users = 0;
   std::vector<DuplicateGroup> Groups;  // by their first member
-  // The checks not made: the fields the base does not keep ("phone", ...).
+  // The checks not made: the fields the base does not keep ("phone", ...),
   std::vector<std::string> Skipped;
+  // and the fields the board does not ask ("real name", "phone", "address").
+  std::vector<std::string> NotAsked;
 };
 
 // How far the search has got: a phase ("reading", "linking") and, while
@@ -76,4 +92,4 @@ using DuplicateProgress = std::function<void(std::string_view phase, std::size_t
 // Reads the whole base once. The base's Fault() says whether it was read to
 // its end.
 DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCheckSet extra,
-                                    const DuplicateProgress& progress = {});
+                                    const DuplicateProgress& progress = {}, FieldsAsked asked = {});

@@ -69,8 +69,16 @@ std::string DuplicateReportText(const DuplicateReport& report) {
 
 std::string DuplicateReportJson(const DuplicateReport& report) {
   std::string out = "{\"users\": " + std::to_string(report.Users) + ", \"skipped\": [";
-  for (std::size_t i = 0; i < report.Skipped.size(); ++i) out += (i ? ", " : "") + JsonString(report.Skipped[i]);
-  out += "], \"groups\": [";
+  std::vector<std::string> skipped = report.Skipped;
+  skipped.insert(skipped.end(), report.NotAsked.begin(), report.NotAsked.end());
+  for (std::size_t i = 0; i < skipped.size(); ++i) out += (i ? ", " : "") + JsonString(skipped[i]);
+  out += "]";
+  if (!report.NotAsked.empty()) {
+    out += ", \"not_asked\": [";
+    for (std::size_t i = 0; i < report.NotAsked.size(); ++i) out += (i ? ", " : "") + JsonString(report.NotAsked[i]);
+    out += "]";
+  }
+  out += ", \"groups\": [";
   for (std::size_t g = 0; g < report.Groups.size(); ++g) {
     const DuplicateGroup& group = report.Groups[g];
     out += g ? ",\n  " : "\n  ";

@@ -9,6 +9,11 @@
 //   {"users": 16, "skipped": ["e-mail"],
 //    "groups": [{"members": [{"number": 2, "login": "Blade", "real_name": "Rick Deckard"}, ...],
 //                "links": [{"users": [2, 6], "checks": ["same real name"]}, ...]}, ...]}
+//
+// "skipped" names every field not compared; when the board does not ask
+// some of them, "not_asked" follows it with those:
+//
+//   {"users": 15, "skipped": ["phone", "address"], "not_asked": ["phone", "address"], "groups": [...]}
 #pragma once
 
 #include <string>

@@ -67,27 +67,29 @@ SynchronetQuestions ParseSynchronetQuestions(std::string_view ini, std::string& 
   return questions;
 }
 
-SynchronetQuestions SynchronetQuestionsOfTheBoard() {
-  const std::string_view control = dos::SettingValue(ControlSetting);
-  if (control.empty()) return SynchronetQuestions{};
-  std::string dir, reason;
-  const auto report = [&](const std::string& why) {
-    dos::ReportSettingProblem(ControlSetting, control, why + "; every field of the new user is compared");
-  };
-  if (!HostPathOf(control, dir, reason)) {
-    report(reason);
-    return SynchronetQuestions{};
-  }
-  if (dir.back() != '/') dir += '/';
+SynchronetQuestions SynchronetQuestionsIn(std::string_view control, std::string& problem) {
+  std::string dir;
+  if (!HostPathOf(control, dir, problem)) return SynchronetQuestions{};
+  if (dir.empty() || dir.back() != '/') dir += '/';
   std::ifstream file(dir + "main.ini", std::ios::binary);
   if (!file) {
-    report("cannot read " + dir + "main.ini");
+    problem = "cannot read " + dir + "main.ini";
     return SynchronetQuestions{};
   }
   std::ostringstream text;
   text << file.rdbuf();
   std::string fault;
   const SynchronetQuestions questions = ParseSynchronetQuestions(text.str(), fault);
-  if (!fault.empty()) report(dir + "main.ini: " + fault);
+  if (!fault.empty()) problem = dir + "main.ini: " + fault;
+  return questions;
+}
+
+SynchronetQuestions SynchronetQuestionsOfTheBoard() {
+  const std::string_view control = dos::SettingValue(ControlSetting);
+  if (control.empty()) return SynchronetQuestions{};
+  std::string problem;
+  const SynchronetQuestions questions = SynchronetQuestionsIn(control, problem);
+  if (!problem.empty())
+    dos::ReportSettingProblem(ControlSetting, control, problem + "; every field of the new user is compared");
   return questions;
 }

@@ -31,6 +31,11 @@ struct SynchronetQuestions {
 // [newuser] questions=, and `fault` says why when its value is no number.
 SynchronetQuestions ParseSynchronetQuestions(std::string_view ini, std::string& fault);
 
+// The questions in main.ini of the control directory `control` (a Linux or
+// a DOS name); not Known when the file gives none, and `problem` says why
+// when it cannot be read or its value is no number.
+SynchronetQuestions SynchronetQuestionsIn(std::string_view control, std::string& problem);
+
 // The questions of the board SBBSCTRL names; not Known when SBBSCTRL is
 // unset or its main.ini cannot be read or gives none (a problem with the
 // file is named in the door log, as a setting problem of SBBSCTRL).

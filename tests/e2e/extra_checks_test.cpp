@@ -121,13 +121,20 @@ struct ToolRun {
 };
 
 // With `terminal`, standard error is a pseudo-terminal, and `errors` what
-// reached it.
-ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments, bool terminal = false) {
+// reached it. The tool has this process's environment without SBBSCTRL, and
+// `settings` (NAME=VALUE).
+ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments, bool terminal = false,
+                    std::vector<std::string> settings = {}) {
   const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
   arguments.insert(arguments.begin(), tool);
   std::vector<char*> argv;
   for (std::string& s : arguments) argv.push_back(s.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("SBBSCTRL=")) envp.push_back(*e);
+  for (std::string& s : settings) envp.push_back(s.data());
+  envp.push_back(nullptr);
   const std::string out = dir + "/tool.out", err = dir + "/tool.err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -142,7 +149,7 @@ ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments, 
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ToolRun run;
   if (slave >= 0) close(slave);
@@ -209,6 +216,61 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
   EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
             std::string::npos)
       << json.output;
+}
+
+// The board's stock question set asks no phone and no street address, and
+// the four "A friend" are the survey's answer: the tool compares neither,
+// and says so once. A board that asks both has them compared.
+TEST_F(ExtraChecksTest, DuplicatesPassesOverWhatTheBoardDoesNotAsk) {
+  UseBoardUserTab();
+  std::filesystem::create_directories(board.PathOf("ctrl"));
+  std::filesystem::create_directories(board.PathOf("ctrl-asks"));
+  board.Write("ctrl/main.ini", "[newuser]\nquestions=0x24df3\n");
+  board.Write("ctrl-asks/main.ini", "[newuser]\r\nquestions = 0x24dff\r\n");
+  const std::string base = "synchronet:" + board.PathOf("user.tab");
+  const std::string stock = board.PathOf("ctrl");
+  const std::string reason =
+      "userlist: phone and address checks skipped: the board asks no phone number or street address (SBBSCTRL=" +
+      stock + ": questions=0x24df3), and its address field may hold a survey answer\n";
+  const std::string groups =
+      "2 groups of users the checks link, among 15 users\n"
+      "\n"
+      "Group 1: users 3, 10\n"
+      "  User#3      Replicant                 Pris Stratton\n"
+      "  User#10     Pris                      Pris Stratton\n"
+      "    #3 & #10: same real name\n"
+      "\n"
+      "Group 2: users 6, 13\n"
+      "  User#6      Hunter                    Rick Deckard\n"
+      "  User#13     Deckard2                  Rick Deckard\n"
+      "    #6 & #13: same real name\n";
+  // As an argument, as the door takes its settings.
+  ToolRun run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all", "SBBSCTRL=" + stock});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_EQ(run.output, groups);
+  EXPECT_EQ(run.errors, reason);
+  // From the environment, and the argument over it.
+  run = RunUserList(board.Dir(), {"duplicates", base, "--json"}, false, {"SBBSCTRL=" + stock});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_TRUE(
+      run.output.starts_with("{\"users\": 15, \"skipped\": [\"phone\", \"address\"], \"not_asked\": "
+                             "[\"phone\", \"address\"], \"groups\": [\n"))
+      << run.output;
+  EXPECT_EQ(run.output.find("\"A friend\""), std::string::npos);
+  EXPECT_EQ(run.errors, reason);
+  run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all", "SBBSCTRL=" + board.PathOf("ctrl-asks")},
+                    false, {"SBBSCTRL=" + stock});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_NE(run.output.find("Group 1: users 3, 4, 6, 10, 13\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "");
+
+  // A control directory without main.ini: every field, and one line.
+  run = RunUserList(board.Dir(), {"duplicates", base, "SBBSCTRL=" + board.PathOf("nothing")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "userlist: SBBSCTRL=" + board.PathOf("nothing") + ": cannot read " + board.PathOf("nothing") +
+                            "/main.ini; every field is compared\n");
 }
 
 TEST_F(ExtraChecksTest, DuplicatesShowsHowFarItHasGotOnATerminalOnly) {

@@ -136,6 +136,45 @@ TEST(DuplicateGroups, EmptyFieldsAndFieldsTheBaseDoesNotKeepLinkNobody) {
   EXPECT_EQ(report.Skipped, (std::vector<std::string>{"phone", "address", "e-mail", "IP"}));
 }
 
+// Synchronet's stock question set asks no phone and no street address, and
+// the board's new-user script keeps the survey answer "A friend" in the
+// address field; a board may ask no real name either.
+TEST(DuplicateGroups, FieldsTheBoardDoesNotAskLinkNobody) {
+  const std::vector<User> users = {
+      {5, "Holden", "Dave Holden", "A friend", "555-0101"},
+      {14, "Roy", "Roy Batty", "A Friend", "(555) 0101"},
+      {15, "Batty", "Roy Batty", "a friend", "555-0101"},
+  };
+  struct Case {
+    FieldsAsked Asked;
+    Texts Links;
+    std::vector<std::string> NotAsked;
+  } cases[] = {
+      {{},
+       {"5-14: same address similar phone number", "5-15: same phone number same address", "14-15: same real name"},
+       {}},
+      {{true, false, false}, {"14-15: same real name"}, {"phone", "address"}},
+      {{true, true, false},
+       {"5-14: similar phone number", "5-15: same phone number", "14-15: same real name"},
+       {"address"}},
+      // The name checks still compare the names.
+      {{false, false, false}, {"14-15: similar real name"}, {"real name", "phone", "address"}},
+  };
+  for (const Case& c : cases) {
+    ListedBase base(users);
+    const DuplicateReport report = FindDuplicateGroups(base, Everything, ExtraCheckSet::All(), {}, c.Asked);
+    EXPECT_EQ(Links(report), c.Links) << testing::PrintToString(c.NotAsked);
+    EXPECT_EQ(report.NotAsked, c.NotAsked);
+    EXPECT_TRUE(report.Skipped.empty());
+  }
+  // A field the base does not keep is named as such, not as not asked.
+  ListedBase base(users);
+  const DuplicateReport report =
+      FindDuplicateGroups(base, UserBaseFields{false, false, false, false}, ExtraCheckSet(), {}, FieldsAsked{});
+  EXPECT_EQ(report.Skipped, (std::vector<std::string>{"phone", "address"}));
+  EXPECT_TRUE(report.NotAsked.empty());
+}
+
 // The search by keys finds exactly the groups that comparing every pair by
 // the checks' own rules finds, on a base of near names and numbers.
 TEST(DuplicateGroups, KeysFindWhatComparingEveryPairFinds) {

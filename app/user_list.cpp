@@ -317,7 +317,10 @@ void CheckDuplicates() {
     if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Email);
   }
   if (extra.Has(ExtraCheck::Ip)) {
-    checks.push_back({"IP", "IP address", "IP addresses", "IP address", SkipFor(kept.Ip, true, NewUser.NewIp)});
+    // A loopback address (a local call, or a board behind a proxy) tells nobody apart.
+    const bool loopback = !NewUser.NewIp.empty() && IpKey(NewUser.NewIp).empty();
+    checks.push_back({"IP", loopback ? "IP address other than loopback" : "IP address", "IP addresses", "IP address",
+                      SkipFor(kept.Ip, true, loopback ? std::string_view() : std::string_view(NewUser.NewIp))});
     if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Ip);
   }
   // Once per run, before the findings.

@@ -135,6 +135,27 @@ TEST_F(ExtraChecksRunTest, AnEMailOrIpTheNewUserHasNotIsNamedAsSkipped) {
             "(synchronet) holds no phone number, address, e-mail address or IP address\r\n");
 }
 
+// A new user who called from loopback (locally, or through a proxy) shares
+// that address with every other such caller: the check can say nothing,
+// and the skipped-checks line names it; a loopback address of another user
+// makes no finding either.
+TEST_F(ExtraChecksRunTest, ALoopbackAddressOfTheNewUserIsNamedAsSkipped) {
+  for (const char* ip : {"127.0.0.1", "127.8.9.10", "::1", "::ffff:127.0.0.1", "localhost"}) {
+    TempDir::Write("user.msg", "");
+    TempDir::Write("user.tab", fixture::UserTab({
+                                   {"Holden", "Dave Holden", "", "", "0", ip, ""},
+                                   {"Nexus", "Nexus Six", "1 Main St", "555-0101", "0", ip, "nexus@example.com"},
+                               }));
+    Set("MIRABEX_USERS", "synchronet:user.tab");
+    Set("MIRABEX_CHECKS", "email,ip");
+    EXPECT_EQ(RunChecks("Nexus"), std::nullopt);
+    EXPECT_EQ(TempDir::Read("user.msg"),
+              "Nexus - IP check skipped: the new user's record in the user base (synchronet) holds no IP address "
+              "other than loopback\r\n")
+        << ip;
+  }
+}
+
 // Envy keeps an e-mail address (every user of the fixture has his own).
 TEST_F(ExtraChecksRunTest, OnEnvyTheChecksOfFieldsItDoesNotKeepAreNamed) {
   fixture::MakeEnvyBase("users.sqlite3", {{1, "roy", "Roy", "Batty", ""}, {2, "nexus", "Roy", "Batty", ""}});

@@ -40,7 +40,8 @@ const std::string Welcome =
 
 // User 13 of the board, Deckard2, shares the real name of user 6 and the
 // phone and address of user 10: the three checks report them, and their
-// extra counterparts add nothing; his e-mail is empty.
+// extra counterparts add nothing; his e-mail is empty, and he called from
+// loopback.
 const std::string Deckard2Findings =
     "Deckard2 - Duplicate REAL Name New User#6 & User#13\r\n"
     "Deckard2 - Duplicate Phone Number New User#10 & User#13\r\n"
@@ -62,8 +63,8 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n"
-                      "Deckard2 - E-mail check skipped: the new user's record in the user base (synchronet) holds "
-                      "no e-mail address\r\n" +
+                      "Deckard2 - E-mail and IP checks skipped: the new user's record in the user base (synchronet) "
+                      "holds no e-mail address or IP address other than loopback\r\n" +
                       Deckard2Findings));
 }
 
@@ -71,7 +72,8 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
 // and his street another way and giving Holden's e-mail in other capitals:
 // the three checks find nothing, the extra checks find him, and the caller
 // sees what a caller without findings sees. He calls from loopback, as
-// every user of this board did: the IP check finds nothing.
+// every user of this board did: the IP check can say nothing, and the
+// skipped-checks line says so.
 TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersBytes) {
   UseBoardUserTab(fixture::UserTabLine(17, {"Rick Deckard", "Deckard, Rick", "1982 Tyrell Avenue", "213.555.0147", "0",
                                             "127.0.0.1", "Holden@Example.COM"}));
@@ -79,6 +81,8 @@ TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersByt
   DoorProcess door(Door({"MIRABEX_CHECKS=all"}));
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User Rick Deckard at HH:MM:SS on MM-DD-YY\r\n"
+                                                "Rick Deckard - IP check skipped: the new user's record in the user "
+                                                "base (synchronet) holds no IP address other than loopback\r\n"
                                                 "Rick Deckard - Same E-mail New User#5 & User#17\r\n"
                                                 "Rick Deckard - Similar REAL Name New User#6 & User#17\r\n"
                                                 "Rick Deckard - Similar Phone Number New User#10 & User#17\r\n"

@@ -65,16 +65,6 @@ struct CheckRunState {
 };
 extern CheckRunState Check;
 
-// The run's output, to the caller and the local screen (while SysopOnly, to
-// the local screen alone).
-void ColourLine(std::uint8_t foreground, std::string_view text);
-void ColourText(std::uint8_t foreground, std::string_view text);
-void WriteNewLine();
-void CentredLine(std::uint8_t foreground, std::string_view text);
-void CentredText(std::uint8_t foreground, std::string_view text);
-// The column a centred text starts in (8 bits).
-std::uint8_t CentreColumn(std::size_t length);
-
 // Records the outcome; `words` as the door log gives it. For a new user who
 // was turned away the words say so.
 void SetOutcome(CheckOutcome outcome, std::string_view words);

@@ -10,8 +10,10 @@
 #include "app/check_run.h"
 #include "app/checks/extra_checks.h"
 #include "app/door_log.h"
+#include "app/message_file.h"
 #include "app/notify/run_lines.h"
 #include "app/record_text.h"
+#include "app/run_output.h"
 #include "app/user_base/name_compare.h"
 #include "app/user_base/new_user_lookup.h"
 #include "app/user_base/new_user_number.h"
@@ -105,21 +107,14 @@ constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#", "Y
 constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#",
                                          colour::White};
 
-void AppendSysopLine(std::string_view line) {
-  dos::TextFile message(Check.MessageFileName);
-  message.Append();
-  WriteRunLine(message, line);
-  message.Close();
-}
-
 Text255 SysopFindingLine(std::string_view sysop_text, const BaseUser& user) {
   return Cat({NameCase(Session.UserName), sysop_text, NumberText(user.UserNumber), " & User#",
               NumberText(NewUser.NewUserNumber)});
 }
 
 void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees sees) {
-  dos::TextFile message(Check.MessageFileName);
-  message.Append();
+  dos::TextFile message;
+  ReopenMessageFile(message);
   WriteRunLine(message, SysopFindingLine(kind.SysopText, user));
   if (sees != CallerSees::Nothing) {
     const Text255 other = sees == CallerSees::Names ? Cat({" ", ShownRecordText(user.Name)}) : Text255();
@@ -135,7 +130,7 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees
 
 // A finding of an extra check: the sysop's line alone.
 void ReportExtraFinding(const ExtraCheckInfo& check, const BaseUser& user) {
-  AppendSysopLine(SysopFindingLine(check.SysopText, user));
+  AppendMessageLine(SysopFindingLine(check.SysopText, user));
   ++Check.SysopOnlyFindings;
   ++Check.FindingCount;
 }
@@ -218,8 +213,8 @@ bool AllowedNameCharacter(unsigned char c) {
 void ReportIllegalCharacter() {
   ColourLine(colour::LightMagenta, "You used illegal charactors in your User Name!");
   ColourLine(colour::LightMagenta, "Only the letters A through Z and numbers 0 to 9 are allowed");
-  dos::TextFile message(Check.MessageFileName);
-  message.Append();
+  dos::TextFile message;
+  ReopenMessageFile(message);
   WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
   WriteNewLine();
   message.Close();
@@ -254,7 +249,7 @@ void FindNewUser() {
   const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);
   if (const std::string untrusted = UntrustedNumberText(wanted, number_check, FormatName(chosen.Source.Format));
       !untrusted.empty())
-    AppendSysopLine(Cat({NameCase(Session.UserName), " - ", untrusted}));
+    AppendMessageLine(Cat({NameCase(Session.UserName), " - ", untrusted}));
   if (have) {
     NewUser.NewName = found.Name;
     NewUser.NewRealName = found.RealName;
@@ -322,7 +317,7 @@ void CheckDuplicates() {
   }
   // Once per run, before the findings.
   if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())
-    AppendSysopLine(Cat({NameCase(Session.UserName), " - ", skipped}));
+    AppendMessageLine(Cat({NameCase(Session.UserName), " - ", skipped}));
   const bool test_real_name = checks[0].Skip == SkipReason::None;
   const bool test_phone = checks[1].Skip == SkipReason::None;
   const bool test_address = checks[2].Skip == SkipReason::None;

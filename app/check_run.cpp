@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include "app/duplicate_check.h"
 #include "app/exit_report.h"
 #include "app/message_file.h"
+#include "app/name_check.h"
+#include "app/new_user.h"
 #include "app/notify/notify.h"
 #include "app/notify/run_lines.h"
 #include "app/run_output.h"
 #include "app/setting_log.h"
-#include "app/user_list.h"
+#include "app/sysop_lines.h"
+#include "app/user_base_choice.h"
 #include "kit/common/clock_text.h"
 #include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "app/configuration.h"
+#include "app/user_base_choice.h"
 #include "kit/common/fixed_text.h"
 
 // How the run went for the new user, as every end tells it (the door log's
@@ -38,6 +40,8 @@ struct CheckRunState {
   // Why (the sysop message file gives it for a user base named by
   // MIRABEX_USERS, the door log for every base).
   Text255 UserListFault;
+  // The user base of the run, once the checks have chosen it.
+  std::optional<ChosenBase> UserBase;
   // The caller was shown a finding (MIRABEX_CALLER_SEES may keep them from
   // him), and the findings of the extra checks, which only the sysop sees.
   bool CallerToldFinding = false;

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 
-#include "app/user_list.h"
 #include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
 #include "tests/support/user_list_record.h"

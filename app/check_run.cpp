@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "app/duplicate_check.h"
 #include "app/exit_report.h"
+#include "app/message_file.h"
+#include "app/name_check.h"
+#include "app/new_user.h"
 #include "app/notify/notify.h"
 #include "app/notify/run_lines.h"
+#include "app/run_output.h"
 #include "app/setting_log.h"
-#include "app/user_list.h"
-#include "kit/common/clock_text.h"
+#include "app/sysop_lines.h"
+#include "app/user_base_choice.h"
 #include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
 #include "kit/common/text.h"
@@ -19,7 +24,6 @@
 #include "kit/terminal/output.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/clock.h"
-#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/settings.h"
 #include "platform/process/termination.h"
@@ -43,28 +47,6 @@ bool ChecksWhenBusy() {
   return false;
 }
 
-// The sysop message file, opened for appending in two tries: as an existing
-// file first, then reopened for appending; only a file that does not exist is
-// created. (A file that exists but cannot be read is appended to, never
-// emptied: it holds the sysop's earlier lines.)
-void OpenMessageFile(dos::TextFile& file) {
-  file.Assign(Check.MessageFileName);
-  if (file.TryReset() == dos::FileNotFound) {
-    // Created only when nobody else created it at the same moment; a file
-    // another node created meanwhile is appended to like any other.
-    const int created = file.TryCreateNew();
-    if (created != dos::FileExistsError) {
-      proc::IoCheck(created);
-      return;
-    }
-  }
-  if (file.IsOpen()) file.Close();
-  file.Append();  // a failure here is a run-time error, never an emptied file
-}
-
-// " at " + time + " on " + date, read now.
-Text255 Stamp() { return Cat({" at ", TimeText(), " on ", DateText()}); }
-
 // Why a new user was turned away: "the door was in use on another node by
 // Jane Doe", or, for a file the door did not write (a sysop's own notice),
 // "the door was in use (MIRABEX.ON in place)".
@@ -73,27 +55,16 @@ std::string InUseWords() {
   return "the door was in use on another node by " + Check.InUseHolder.Str();
 }
 
-// A line of the sysop's on the local screen only.
-void SysopScreenLine(std::string_view line) {
-  if (Check.SysopOnly) {
-    WriteLocal(line);
-    WriteLocal("\r\n");
-    if (Session.StatusLineOn) KeepAboveStatusLine();
-  } else {
-    LocalLineColourBoth(colour::Black, colour::LightRed, colour::Steady, line);
-  }
-}
-
 void WriteCheckedLine() {
   dos::TextFile file;
   OpenMessageFile(file);
   WriteRunLine(file, "");
-  WriteRunLine(file, Cat({"Checked New User ", NameCase(Session.UserName), Stamp()}));
+  WriteRunLine(file, Cat({"Checked New User ", NameCase(Session.UserName), TimeStamp()}));
   if (Check.TurnedAway) {
     WriteRunLine(file, Cat({NameCase(Session.UserName), " - Checked for the sysop only: ", InUseWords()}));
   }
   if (Session.StaleInUseRemoved) {
-    WriteRunLine(file, Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", Stamp()}));
+    WriteRunLine(file, Cat({"Removed stale ", Session.InUseFileName, " left by a run that had ended", TimeStamp()}));
   }
   file.Close();
 }
@@ -102,25 +73,14 @@ void WriteCheckedLine() {
 // DOS error that kept the line out of the message file. The caller is shown
 // the in-use file all the same.
 int TryWriteInUseLine() {
-  dos::TextFile file(Check.MessageFileName);
-  // Created when missing; a file that exists is only ever appended to, even
-  // when another node creates it at the same moment.
-  int error = file.TryAppend();
-  if (error == dos::FileNotFound) {
-    error = file.TryCreateNew();
-    if (error == dos::FileExistsError) error = file.TryAppend();
-  }
-  if (error == 0) error = TryWriteRunLine(file, "");
-  if (error == 0)
-    error = TryWriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), Stamp()}));
-  const int closed = file.IsOpen() ? file.TryClose() : 0;
-  return error != 0 ? error : closed;
+  return TryAppendMessageLines(
+      {"", Cat({NameCase(Session.UserName), " - Not checked: ", InUseWords(), TimeStamp()}).View()});
 }
 
 // The sysop's line, in the message file and on the local screen, for a user
 // base that could not be read in full.
 void WriteUnreadableLine(dos::TextFile& file) {
-  const Text255 line = UnreadableListLine(NameCase(Session.UserName), Stamp());
+  const Text255 line = UnreadableListLine(NameCase(Session.UserName), TimeStamp());
   WriteRunLine(file, line);
   SysopScreenLine(line);
 }
@@ -153,7 +113,7 @@ void WriteNoMatches() {
   if (Check.UserListUnreadable) {
     WriteUnreadableLine(file);
   } else {
-    WriteRunLine(file, Cat({"No matches for new user ", name, Stamp()}));
+    WriteRunLine(file, Cat({"No matches for new user ", name, TimeStamp()}));
   }
   WelcomeCaller();
   file.Close();
@@ -222,45 +182,7 @@ void RunChecks() {
   proc::EndProcess(exit_code::Normal);
 }
 
-void MoveToCentre(std::size_t length) { CursorTo(LocalCursorRow(), CentreColumn(length)); }
-
 }  // namespace
-
-void ColourLine(std::uint8_t foreground, std::string_view text) {
-  if (Check.SysopOnly) {
-    SysopScreenLine(text);
-    return;
-  }
-  PutLine(colour::Black, foreground, colour::Steady, text);
-}
-
-void ColourText(std::uint8_t foreground, std::string_view text) {
-  if (Check.SysopOnly) {
-    WriteLocal(text);
-    return;
-  }
-  PutText(colour::Black, foreground, colour::Steady, text);
-}
-
-void WriteNewLine() {
-  if (Check.SysopOnly) {
-    SysopScreenLine("");
-    return;
-  }
-  NewLine();
-}
-
-std::uint8_t CentreColumn(std::size_t length) { return static_cast<std::uint8_t>(40 - static_cast<int>(length / 2)); }
-
-void CentredLine(std::uint8_t foreground, std::string_view text) {
-  MoveToCentre(text.size());
-  ColourLine(foreground, text);
-}
-
-void CentredText(std::uint8_t foreground, std::string_view text) {
-  MoveToCentre(text.size());
-  ColourText(foreground, text);
-}
 
 void SetOutcome(CheckOutcome outcome, std::string_view words) {
   Check.Outcome = outcome;
@@ -272,7 +194,8 @@ void SetOutcome(CheckOutcome outcome, std::string_view words) {
 void NoteNotInBase(std::string_view base_name) {
   dos::TextFile file;
   OpenMessageFile(file);
-  WriteRunLine(file, Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, Stamp()}));
+  WriteRunLine(file,
+               Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, TimeStamp()}));
   file.Close();
   SetOutcome(CheckOutcome::NotInBase, Cat({"not checked: not in the user list ", base_name}));
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "app/configuration.h"
+#include "app/user_base_choice.h"
 #include "kit/common/fixed_text.h"
 
 // How the run went for the new user, as every end tells it (the door log's
@@ -38,6 +40,8 @@ struct CheckRunState {
   // Why (the sysop message file gives it for a user base named by
   // MIRABEX_USERS, the door log for every base).
   Text255 UserListFault;
+  // The user base of the run, once the checks have chosen it.
+  std::optional<ChosenBase> UserBase;
   // The caller was shown a finding (MIRABEX_CALLER_SEES may keep them from
   // him), and the findings of the extra checks, which only the sysop sees.
   bool CallerToldFinding = false;
@@ -64,16 +68,6 @@ struct CheckRunState {
   bool SysopOnly = false;
 };
 extern CheckRunState Check;
-
-// The run's output, to the caller and the local screen (while SysopOnly, to
-// the local screen alone).
-void ColourLine(std::uint8_t foreground, std::string_view text);
-void ColourText(std::uint8_t foreground, std::string_view text);
-void WriteNewLine();
-void CentredLine(std::uint8_t foreground, std::string_view text);
-void CentredText(std::uint8_t foreground, std::string_view text);
-// The column a centred text starts in (8 bits).
-std::uint8_t CentreColumn(std::size_t length);
 
 // Records the outcome; `words` as the door log gives it. For a new user who
 // was turned away the words say so.

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "app/check_run.h"
-#include "app/user_list.h"
+#include "app/duplicate_check.h"
+#include "app/name_check.h"
+#include "app/new_user.h"
 #include "app/user_record.h"
 #include "bench_support.h"
 #include "kit/session/session_state.h"

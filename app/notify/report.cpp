@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "app/check_run.h"
+#include "app/new_user.h"
 #include "app/notify/run_lines.h"
-#include "app/user_list.h"
 #include "kit/common/clock_text.h"
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"

@@ -10,7 +10,11 @@
 #include <string>
 
 #include "app/check_run.h"
-#include "app/user_list.h"
+#include "app/duplicate_check.h"
+#include "app/name_check.h"
+#include "app/new_user.h"
+#include "app/sysop_lines.h"
+#include "app/user_base_choice.h"
 #include "app/user_record.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"

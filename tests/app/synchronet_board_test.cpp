@@ -32,6 +32,13 @@ class SynchronetBoardTest : public UserCheckTest {
     UserCheckTest::TearDown();
   }
 
+  // The board's own base, named by MIRABEX_USERS.
+  static void UseTheBoardsBase() { setenv("MIRABEX_USERS", "synchronet:data/user/user.tab", 1); }
+  // The board's question set: its ctrl/main.ini, found through SBBSCTRL.
+  static void BoardAsks(const std::string& main_ini) {
+    TempDir::Write("ctrl/main.ini", main_ini);
+    setenv("SBBSCTRL", "ctrl", 1);
+  }
   // The caller as the board's DORINFO1.DEF gives him: his alias.
   static void Caller(std::string_view alias) {
     Session.UserFirstName = alias;
@@ -62,7 +69,7 @@ constexpr const char* FriendsAddressFindings =
 TEST_F(SynchronetBoardTest, TheStockQuestionSetAsksNoAddressAndNoPhone) {
   TempDir::Write("ctrl/main.ini", "[newuser]\nquestions=0x24df3\n");
   setenv("SBBSCTRL", (dir_.Path() + "/ctrl/").c_str(), 1);
-  setenv("MIRABEX_USERS", "synchronet:data/user/user.tab", 1);
+  UseTheBoardsBase();
   Caller("BATTY");
   EXPECT_EQ(RunChecks(), std::nullopt);
   EXPECT_EQ(NewUser.NewUserNumber, 15);
@@ -74,7 +81,7 @@ TEST_F(SynchronetBoardTest, TheStockQuestionSetAsksNoAddressAndNoPhone) {
 }
 
 TEST_F(SynchronetBoardTest, WithoutTheBoardsQuestionsEveryFieldIsCompared) {
-  setenv("MIRABEX_USERS", "synchronet:data/user/user.tab", 1);
+  UseTheBoardsBase();
   Caller("BATTY");
   // No SBBSCTRL: as always; the empty phone is not compared.
   EXPECT_EQ(RunChecks(), std::nullopt);
@@ -96,9 +103,8 @@ TEST_F(SynchronetBoardTest, WithoutTheBoardsQuestionsEveryFieldIsCompared) {
 
 TEST_F(SynchronetBoardTest, ABoardThatAsksForPhoneAndAddressHasThemCompared) {
   // 0x24df3 with bits 2 and 3 turned on, as the guide has it.
-  TempDir::Write("ctrl/main.ini", "[newuser]\r\nquestions = 0x24dff\r\n");
-  setenv("SBBSCTRL", "ctrl", 1);
-  setenv("MIRABEX_USERS", "synchronet:data/user/user.tab", 1);
+  BoardAsks("[newuser]\r\nquestions = 0x24dff\r\n");
+  UseTheBoardsBase();
   // User 13 gave the real name of user 6, and the address and phone of
   // user 10 (and of the deleted user 2).
   Caller("DECKARD2");
@@ -110,9 +116,8 @@ TEST_F(SynchronetBoardTest, ABoardThatAsksForPhoneAndAddressHasThemCompared) {
 }
 
 TEST_F(SynchronetBoardTest, ABoardThatAsksNoRealNameHasNoneCompared) {
-  TempDir::Write("ctrl/main.ini", "[newuser]\nquestions=0x0\n");
-  setenv("SBBSCTRL", "ctrl", 1);
-  setenv("MIRABEX_USERS", "synchronet:data/user/user.tab", 1);
+  BoardAsks("[newuser]\nquestions=0x0\n");
+  UseTheBoardsBase();
   Caller("DECKARD2");
   EXPECT_EQ(RunChecks(), std::nullopt);
   EXPECT_EQ(TempDir::Read("user.msg"),

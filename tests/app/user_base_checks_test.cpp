@@ -60,6 +60,13 @@ std::string BoardUserTab() {
   return tab;
 }
 
+// What the checks find for Roy on that board.
+constexpr const char* RoysFindings =
+    "Roy - Duplicate REAL Name New User#2 & User#6\r\n"
+    "Roy - Duplicate Phone Number New User#2 & User#6\r\n"
+    "Roy - Duplicate Address New User#2 & User#6\r\n"
+    "Roy - Duplicate Address New User#4 & User#6\r\n";
+
 TEST_F(UserBaseChecksTest, SynchronetFindingsCarryTheBoardsNumbers) {
   TempDir::Write("user.tab", BoardUserTab());
   UseBase("synchronet:" + dir_.Path() + "/user.tab");
@@ -67,14 +74,29 @@ TEST_F(UserBaseChecksTest, SynchronetFindingsCarryTheBoardsNumbers) {
   Session.UserName = "ROY";
   EXPECT_EQ(RunChecks(), std::nullopt);
   EXPECT_EQ(NewUser.NewUserNumber, 6);
-  EXPECT_EQ(TempDir::Read("user.msg"),
-            "Roy - Duplicate REAL Name New User#2 & User#6\r\n"
-            "Roy - Duplicate Phone Number New User#2 & User#6\r\n"
-            "Roy - Duplicate Address New User#2 & User#6\r\n"
-            "Roy - Duplicate Address New User#4 & User#6\r\n");
+  EXPECT_EQ(TempDir::Read("user.msg"), RoysFindings);
   EXPECT_TRUE(Check.FindingReported);
   EXPECT_FALSE(Check.UserListUnreadable);
   EXPECT_EQ(Screen().find("Zhora"), std::string::npos);
+}
+
+// The base is chosen once per run, by the first check: the others read the
+// base it chose, whatever the settings say by then.
+TEST_F(UserBaseChecksTest, TheChecksReadTheBaseTheFirstCheckChose) {
+  TempDir::Write("user.tab", BoardUserTab());
+  UseBase("synchronet:" + dir_.Path() + "/user.tab");
+  Caller("ROY", "");
+  Session.UserName = "ROY";
+  EXPECT_EQ(EndOf([] {
+              FindNewUser();
+              UseBase("synchronet:nowhere/user.tab");
+              CheckDuplicates();
+              CheckNameCharacters();
+            }),
+            std::nullopt);
+  EXPECT_FALSE(Check.UserListUnreadable);
+  EXPECT_EQ(TempDir::Read("user.msg"), RoysFindings);
+  EXPECT_EQ(UserBaseName().Str(), "synchronet:" + dir_.Path() + "/user.tab");
 }
 
 TEST_F(UserBaseChecksTest, AnEmptyFieldOfTheNewUserOnABoardsBaseIsNotCompared) {

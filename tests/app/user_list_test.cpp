@@ -1,4 +1,6 @@
-#include "app/user_list.h"
+#include "app/duplicate_check.h"
+#include "app/name_check.h"
+#include "app/new_user.h"
 
 #include <sys/stat.h>
 

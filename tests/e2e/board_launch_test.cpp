@@ -77,6 +77,18 @@ class BoardLaunch : public ::testing::Test {
 
   std::string Messages() const { return MaskStamps(door_.Read(Board::MessageFile)); }
 
+  // Alice Tester's run on the first node is on record with its finding, and
+  // Carol Third's on the second as not checked; no setting was wrong, and no
+  // drop file was left in the door directory.
+  void ExpectBothNodesOnRecord() const {
+    EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
+                                     "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
+                                     "Carol Third - Not checked: the door was in use on another node by Alice Tester"
+                                     " at 00:00:00 on 01-01-00\r\n"));
+    ExpectNoSettingProblem();
+    ExpectNoDropFileInTheDoorDirectory();
+  }
+
   // A second node started while `holder` has the door: the caller there is
   // told so and goes back to the board on Enter.
   static void ExpectInUseAndBackOnReturn(PtyDoor& second, const std::string& holder) {
@@ -142,14 +154,7 @@ TEST_F(BoardLaunch, SynchronetStdioTwoNodesShareTheDoorDirectory) {
   // door writes nothing there.
   EXPECT_EQ(Printable(first.Errors()), "");
   EXPECT_EQ(Printable(second.Errors()), "");
-  // The first node's run is on record with its own caller, and the second
-  // node's caller as not checked.
-  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
-                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
-                                   "Carol Third - Not checked: the door was in use on another node by Alice Tester"
-                                   " at 00:00:00 on 01-01-00\r\n"));
-  ExpectNoSettingProblem();
-  ExpectNoDropFileInTheDoorDirectory();
+  ExpectBothNodesOnRecord();
   // The board's umask holds for what the door creates.
   struct stat st {};
   ASSERT_EQ(::stat(door_.PathOf(std::string(Board::MessageFile)).c_str(), &st), 0);
@@ -190,12 +195,7 @@ TEST_F(BoardLaunch, SynchronetSocketDescriptorAndTheHangUpSignals) {
     end = door.WaitForEnd();
   }
   EXPECT_EQ(end, 1) << door.Transcript();  // carrier lost, before the SIGTERM was due
-  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
-                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
-                                   "Carol Third - Not checked: the door was in use on another node by Alice Tester"
-                                   " at 00:00:00 on 01-01-00\r\n"));
-  ExpectNoSettingProblem();
-  ExpectNoDropFileInTheDoorDirectory();
+  ExpectBothNodesOnRecord();
 }
 
 // Envy: the door's script runs from the board directory with the node number
@@ -226,12 +226,7 @@ TEST_F(BoardLaunch, EnvyScriptTwoNodesAndSighup) {
   EXPECT_EQ(first.HangUpAsBoard(), 1) << Printable(first.Received());
   EXPECT_NE(first.Received().find("You used the same phone number as User#2 Bob Other"), std::string::npos)
       << Printable(first.Received());
-  EXPECT_EQ(Messages(), MaskStamps("\r\nChecked New User Alice Tester at 00:00:00 on 01-01-00\r\n"
-                                   "Alice Tester - Duplicate Phone Number New User#2 & User#1\r\n\r\n"
-                                   "Carol Third - Not checked: the door was in use on another node by Alice Tester"
-                                   " at 00:00:00 on 01-01-00\r\n"));
-  ExpectNoSettingProblem();
-  ExpectNoDropFileInTheDoorDirectory();
+  ExpectBothNodesOnRecord();
 }
 
 // ENiGMA½: `args: ["{node}", "QU_DROPFILE={dropFilePath}"]`, `cwd` the door

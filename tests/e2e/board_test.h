@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/e2e/board.h"
 #include "tests/e2e/caller_texts.h"
@@ -24,6 +25,19 @@ class BoardTest : public ::testing::Test {
 
   // The sysop message file, its clock texts masked.
   std::string MessageFile() const { return MaskStamps(board.Read(Board::MessageFile)); }
+
+  // The door log's line: a run writes one ("" when the log holds another
+  // number of lines, and the test fails).
+  std::string TheLogLine() const {
+    const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
+    EXPECT_EQ(log.size(), 1u) << board.Read("MIRABEX.LOG");
+    return log.size() == 1 ? log[0] : std::string();
+  }
+  // The door log holds one line, and `text` is in it.
+  void ExpectTheLogLineHas(std::string_view text) const {
+    const std::string line = TheLogLine();
+    EXPECT_NE(line.find(text), std::string::npos) << line << "\nexpected in it: " << text;
+  }
 
   Board board;
 };

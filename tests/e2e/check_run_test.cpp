@@ -34,11 +34,8 @@ TEST_F(CheckRunTest, RoadOfOneRunWithADuplicatePhoneNumber) {
   EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
   // Standard error, a channel of its own here, carries the door log's one
   // line for the end and nothing else.
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  node 1  caller John Smith  exit 0 Normal Exit  checked  findings 1  "), std::string::npos)
-      << log[0];
-  EXPECT_EQ(door.Errors(), log[0] + "\n");
+  ExpectTheLogLineHas("  node 1  caller John Smith  exit 0 Normal Exit  checked  findings 1  ");
+  EXPECT_EQ(door.Errors(), TheLogLine() + "\n");
 }
 
 TEST_F(CheckRunTest, OneRecordWithTheSameRealNamePhoneAndAddressGivesThreeFindings) {
@@ -110,11 +107,7 @@ TEST_F(CheckRunTest, ACallerNotInTheListIsToldSoAndSentBack) {
             Printable("\r\nChecked New User Guest Caller at HH:MM:SS on MM-DD-YY\r\n"
                       "Guest Caller - Not checked: not in the user list .\\user.lst at HH:MM:SS on MM-DD-YY\r\n"));
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: not in the user list .\\user.lst  findings 0  "),
-            std::string::npos)
-      << log[0];
+  ExpectTheLogLineHas("  exit 0 Normal Exit  not checked: not in the user list .\\user.lst  findings 0  ");
 }
 
 TEST_F(CheckRunTest, AMissingUserListSkipsTheChecksAndTheSysopIsTold) {

@@ -110,10 +110,7 @@ TEST_F(DoorLogTest, NothingOnStandardErrorWhileTheCallerIsOnStandardIo) {
   DoorProcess door({.directory = board.Dir(), .environment = {"QU_COM1=stdio"}});
   EXPECT_EQ(door.WaitForEnd(), 4) << door.Transcript();
   EXPECT_EQ(door.Errors(), "");
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 4 Dorinfo1.Def not found  ended before the check  findings 0  "), std::string::npos)
-      << log[0];
+  ExpectTheLogLineHas("  exit 4 Dorinfo1.Def not found  ended before the check  findings 0  ");
 }
 
 }  // namespace

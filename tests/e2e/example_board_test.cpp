@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/user_list.h"
 #include "tests/e2e/board.h"
 #include "tests/e2e/caller_texts.h"
 #include "tests/e2e/door_process.h"

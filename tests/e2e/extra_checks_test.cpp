@@ -2,21 +2,14 @@
 // a Synchronet 3.22 board wrote (tests/e2e/data/synchronet/user.tab: 16
 // users, user 2 deleted, all called from loopback), and `userlist
 // duplicates` over it.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
-
-extern char** environ;
+#include "tests/e2e/user_list_tool.h"
 
 namespace {
 
@@ -40,8 +33,7 @@ const std::string Welcome =
 
 // User 13 of the board, Deckard2, shares the real name of user 6 and the
 // phone and address of user 10: the three checks report them, and their
-// extra counterparts add nothing; his e-mail is empty, and he called from
-// loopback.
+// extra counterparts add nothing; his e-mail is empty.
 const std::string Deckard2Findings =
     "Deckard2 - Duplicate REAL Name New User#6 & User#13\r\n"
     "Deckard2 - Duplicate Phone Number New User#10 & User#13\r\n"
@@ -63,8 +55,8 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n"
-                      "Deckard2 - E-mail and IP checks skipped: the new user's record in the user base (synchronet) "
-                      "holds no e-mail address or IP address other than loopback\r\n" +
+                      "Deckard2 - E-mail check skipped: the new user's record in the user base (synchronet) holds "
+                      "no e-mail address\r\n" +
                       Deckard2Findings));
 }
 
@@ -72,8 +64,7 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
 // and his street another way and giving Holden's e-mail in other capitals:
 // the three checks find nothing, the extra checks find him, and the caller
 // sees what a caller without findings sees. He calls from loopback, as
-// every user of this board did: the IP check can say nothing, and the
-// skipped-checks line says so.
+// every user of this board did: the IP check finds nothing.
 TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersBytes) {
   UseBoardUserTab(fixture::UserTabLine(17, {"Rick Deckard", "Deckard, Rick", "1982 Tyrell Avenue", "213.555.0147", "0",
                                             "127.0.0.1", "Holden@Example.COM"}));
@@ -81,8 +72,6 @@ TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersByt
   DoorProcess door(Door({"MIRABEX_CHECKS=all"}));
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User Rick Deckard at HH:MM:SS on MM-DD-YY\r\n"
-                                                "Rick Deckard - IP check skipped: the new user's record in the user "
-                                                "base (synchronet) holds no IP address other than loopback\r\n"
                                                 "Rick Deckard - Same E-mail New User#5 & User#17\r\n"
                                                 "Rick Deckard - Similar REAL Name New User#6 & User#17\r\n"
                                                 "Rick Deckard - Similar Phone Number New User#10 & User#17\r\n"
@@ -117,65 +106,6 @@ TEST_F(ExtraChecksTest, TheCallerIsToldTheNumbersOnlyOrNothing) {
 }
 
 // --- userlist duplicates -----------------------------------------------------
-
-struct ToolRun {
-  int code = -1;
-  std::string output;
-  std::string errors;
-};
-
-// With `terminal`, standard error is a pseudo-terminal, and `errors` what
-// reached it. The tool has this process's environment without SBBSCTRL, and
-// `settings` (NAME=VALUE).
-ToolRun RunUserList(const std::string& dir, std::vector<std::string> arguments, bool terminal = false,
-                    std::vector<std::string> settings = {}) {
-  const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
-  arguments.insert(arguments.begin(), tool);
-  std::vector<char*> argv;
-  for (std::string& s : arguments) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (char** e = environ; *e; ++e)
-    if (!std::string_view(*e).starts_with("SBBSCTRL=")) envp.push_back(*e);
-  for (std::string& s : settings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const std::string out = dir + "/tool.out", err = dir + "/tool.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int master = -1, slave = -1;
-  if (terminal) {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return ToolRun{};
-    posix_spawn_file_actions_adddup2(&actions, slave, 2);
-    posix_spawn_file_actions_addclose(&actions, master);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  }
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ToolRun run;
-  if (slave >= 0) close(slave);
-  if (spawned == 0 && terminal) {
-    // Until the tool has ended and closed its side (EIO), within 10 s.
-    char buffer[4096];
-    pollfd readable{master, POLLIN, 0};
-    while (poll(&readable, 1, 10000) > 0) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      run.errors.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  if (master >= 0) close(master);
-  if (spawned != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.output = TempDir::Read(out);
-  if (!terminal) run.errors = TempDir::Read(err);
-  return run;
-}
 
 // What a reader of the file finds: Pris Stratton twice (3, 10), Rick Deckard
 // twice (6, 13; user 2 is deleted), 3 and 6 on one phone, 4 and 6 at one
@@ -220,61 +150,6 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
   EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
             std::string::npos)
       << json.output;
-}
-
-// The board's stock question set asks no phone and no street address, and
-// the four "A friend" are the survey's answer: the tool compares neither,
-// and says so once. A board that asks both has them compared.
-TEST_F(ExtraChecksTest, DuplicatesPassesOverWhatTheBoardDoesNotAsk) {
-  UseBoardUserTab();
-  std::filesystem::create_directories(board.PathOf("ctrl"));
-  std::filesystem::create_directories(board.PathOf("ctrl-asks"));
-  board.Write("ctrl/main.ini", "[newuser]\nquestions=0x24df3\n");
-  board.Write("ctrl-asks/main.ini", "[newuser]\r\nquestions = 0x24dff\r\n");
-  const std::string base = "synchronet:" + board.PathOf("user.tab");
-  const std::string stock = board.PathOf("ctrl");
-  const std::string reason =
-      "userlist: phone and address checks skipped: the board asks no phone number or street address (SBBSCTRL=" +
-      stock + ": questions=0x24df3), and its address field may hold a survey answer\n";
-  const std::string groups =
-      "2 groups of users the checks link, among 15 users\n"
-      "\n"
-      "Group 1: users 3, 10\n"
-      "  User#3      Replicant                 Pris Stratton\n"
-      "  User#10     Pris                      Pris Stratton\n"
-      "    #3 & #10: same real name\n"
-      "\n"
-      "Group 2: users 6, 13\n"
-      "  User#6      Hunter                    Rick Deckard\n"
-      "  User#13     Deckard2                  Rick Deckard\n"
-      "    #6 & #13: same real name\n";
-  // As an argument, as the door takes its settings.
-  ToolRun run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all", "SBBSCTRL=" + stock});
-  EXPECT_EQ(run.code, 1) << run.errors;
-  EXPECT_EQ(run.output, groups);
-  EXPECT_EQ(run.errors, reason);
-  // From the environment, and the argument over it.
-  run = RunUserList(board.Dir(), {"duplicates", base, "--json"}, false, {"SBBSCTRL=" + stock});
-  EXPECT_EQ(run.code, 1) << run.errors;
-  EXPECT_TRUE(
-      run.output.starts_with("{\"users\": 15, \"skipped\": [\"phone\", \"address\"], \"not_asked\": "
-                             "[\"phone\", \"address\"], \"groups\": [\n"))
-      << run.output;
-  EXPECT_EQ(run.output.find("\"A friend\""), std::string::npos);
-  EXPECT_EQ(run.errors, reason);
-  run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all", "SBBSCTRL=" + board.PathOf("ctrl-asks")},
-                    false, {"SBBSCTRL=" + stock});
-  EXPECT_EQ(run.code, 1) << run.errors;
-  EXPECT_NE(run.output.find("Group 1: users 3, 4, 6, 10, 13\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.errors, "");
-
-  // A control directory without main.ini: every field, and one line.
-  run = RunUserList(board.Dir(), {"duplicates", base, "SBBSCTRL=" + board.PathOf("nothing")});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.errors, "userlist: SBBSCTRL=" + board.PathOf("nothing") + ": cannot read " + board.PathOf("nothing") +
-                            "/main.ini; every field is compared\n");
 }
 
 TEST_F(ExtraChecksTest, DuplicatesShowsHowFarItHasGotOnATerminalOnly) {

@@ -16,7 +16,50 @@ std::string InUseScreen(const std::string& user_name) {
          " on another node.\r\n \r\nPlease Try Again Later...\r\n \r\nHit RETURN to continue :";
 }
 
-class InUseTest : public BoardTest {};
+// John Smith's line in the message file when he is sent back unchecked
+// while Jane Doe has the door.
+constexpr const char* NotCheckedWhileJaneHasIt =
+    "\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe at HH:MM:SS on MM-DD-YY\r\n";
+
+// Two doors started at once on nodes 1 and 2, each with `environment`.
+struct TwoDoors {
+  TwoDoors(const Board& board, const std::vector<std::string>& environment = {})
+      : first({.directory = board.Dir(), .arguments = {"1"}, .environment = environment}),
+        second({.directory = board.Dir(), .arguments = {"2"}, .environment = environment}) {}
+
+  // Waits until one holds the door and waits at its prompt and the other
+  // shows the notice; false when they do not come to one of each.
+  bool OneHoldsTheDoor() {
+    const std::vector<std::string> outcomes = {PromptText, "Hit RETURN to continue :"};
+    const int first_outcome = first.CallerWaitsForOneOf(outcomes);
+    const int second_outcome = second.CallerWaitsForOneOf(outcomes);
+    EXPECT_GE(first_outcome, 0) << first.Transcript();
+    EXPECT_GE(second_outcome, 0) << second.Transcript();
+    EXPECT_NE(first_outcome, second_outcome) << "first:\n"
+                                             << first.Transcript() << "\nsecond:\n"
+                                             << second.Transcript();
+    if (first_outcome < 0 || second_outcome < 0 || first_outcome == second_outcome) return false;
+    holder = first_outcome == 0 ? &first : &second;
+    refused = first_outcome == 0 ? &second : &first;
+    return true;
+  }
+
+  DoorProcess first, second;
+  DoorProcess* holder = nullptr;
+  DoorProcess* refused = nullptr;
+};
+
+class InUseTest : public BoardTest {
+ protected:
+  // The message file holds `expected`, in any order: the two runs write at
+  // the same time.
+  void ExpectMessageLinesInAnyOrder(std::vector<std::string> expected) const {
+    std::vector<std::string> lines = Lines(MessageFile());
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected) << Printable(board.Read(Board::MessageFile));
+  }
+};
 
 TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
   const OtherNode other_node(board, "Jane Doe");  // still runs
@@ -32,15 +75,10 @@ TEST_F(InUseTest, ARemoteCallerIsShownTheSemaphoreAndSentBackAfterReturn) {
   EXPECT_TRUE(door.Local().ends_with(ExitReason("\xFE Normal Exit"))) << door.Transcript();
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
   // The sysop learns that the new user was not checked, and why.
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
-                      " at HH:MM:SS on MM-DD-YY\r\n"));
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe"
-                        "  findings 0  "),
-            std::string::npos)
-      << log[0];
+  EXPECT_EQ(Printable(MessageFile()), Printable(NotCheckedWhileJaneHasIt));
+  ExpectTheLogLineHas(
+      "  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe"
+      "  findings 0  ");
 }
 
 TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
@@ -67,17 +105,10 @@ TEST_F(InUseTest, ALocalRunGoesOnAndLeavesTheOtherNodesSemaphore) {
 }
 
 TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
-  DoorProcess first({.directory = board.Dir(), .arguments = {"1"}});
-  DoorProcess second({.directory = board.Dir(), .arguments = {"2"}});
-  const std::vector<std::string> outcomes = {PromptText, "Hit RETURN to continue :"};
-  int first_outcome = first.CallerWaitsForOneOf(outcomes);
-  int second_outcome = second.CallerWaitsForOneOf(outcomes);
-  ASSERT_GE(first_outcome, 0) << first.Transcript();
-  ASSERT_GE(second_outcome, 0) << second.Transcript();
-  ASSERT_NE(first_outcome, second_outcome) << "first:\n" << first.Transcript() << "\nsecond:\n" << second.Transcript();
-
-  DoorProcess& holder = first_outcome == 0 ? first : second;
-  DoorProcess& refused = first_outcome == 0 ? second : first;
+  TwoDoors doors(board);
+  ASSERT_TRUE(doors.OneHoldsTheDoor());
+  DoorProcess& holder = *doors.holder;
+  DoorProcess& refused = *doors.refused;
   EXPECT_EQ(Printable(refused.Caller()), Printable(InUseScreen("John Smith")));
   refused.CallerSends("\r");
   EXPECT_EQ(refused.WaitForEnd(), 0) << refused.Transcript();
@@ -92,17 +123,13 @@ TEST_F(InUseTest, OfTwoDoorsStartedAtOnceOnTwoNodesExactlyOneHoldsTheDoor) {
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
   // The holder's run is on record, and the other one's as not checked; the
   // two runs wrote at the same time, so their lines may come in any order.
-  std::vector<std::string> lines = Lines(MessageFile());
-  std::sort(lines.begin(), lines.end());
-  std::vector<std::string> expected = {
+  ExpectMessageLinesInAnyOrder({
       "",
       "",
       "Checked New User John Smith at HH:MM:SS on MM-DD-YY",
       "John Smith - Duplicate Phone Number New User#2 & User#5",
       "John Smith - Not checked: the door was in use on another node by John Smith at HH:MM:SS on MM-DD-YY",
-  };
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(lines, expected) << Printable(board.Read(Board::MessageFile));
+  });
 }
 
 // MIRABEX_BUSY=check: the new user who finds the door in use is shown the
@@ -128,12 +155,9 @@ TEST_F(InUseTest, WithBusyCheckTheTurnedAwayNewUserIsCheckedForTheSysopOnly) {
   // The sysop's screen shows what was found.
   EXPECT_NE(door.Local().find("You used the same phone number as User#2 Jane Doe"), std::string::npos)
       << door.Transcript();
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 0 Normal Exit  checked; turned away: the door was in use on another node by Jane Doe"
-                        "  findings 1  "),
-            std::string::npos)
-      << log[0];
+  ExpectTheLogLineHas(
+      "  exit 0 Normal Exit  checked; turned away: the door was in use on another node by Jane Doe"
+      "  findings 1  ");
 }
 
 TEST_F(InUseTest, WithBusyCheckANewUserMissingFromTheListIsNotCheckedAndStillShownTheNotice) {
@@ -150,12 +174,9 @@ TEST_F(InUseTest, WithBusyCheckANewUserMissingFromTheListIsNotCheckedAndStillSho
             Printable("\r\nChecked New User Guest Caller at HH:MM:SS on MM-DD-YY\r\n"
                       "Guest Caller - Checked for the sysop only: the door was in use on another node by Jane Doe\r\n"
                       "Guest Caller - Not checked: not in the user list .\\user.lst at HH:MM:SS on MM-DD-YY\r\n"));
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: not in the user list .\\user.lst; turned away: the door "
-                        "was in use on another node by Jane Doe  findings 0  "),
-            std::string::npos)
-      << log[0];
+  ExpectTheLogLineHas(
+      "  exit 0 Normal Exit  not checked: not in the user list .\\user.lst; turned away: the door "
+      "was in use on another node by Jane Doe  findings 0  ");
 }
 
 TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) {
@@ -171,15 +192,10 @@ TEST_F(InUseTest, ACallerHangingUpOnTheInUseScreenLeavesTheOtherNodesSemaphore) 
   // The other node still runs the door: its semaphore stays as it wrote it.
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
   // The new user's line was written before the notice waited for him.
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nJohn Smith - Not checked: the door was in use on another node by Jane Doe"
-                      " at HH:MM:SS on MM-DD-YY\r\n"));
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 1 Carrier Lost!  not checked: the door was in use on another node by Jane Doe"
-                        "  findings 0  "),
-            std::string::npos)
-      << log[0];
+  EXPECT_EQ(Printable(MessageFile()), Printable(NotCheckedWhileJaneHasIt));
+  ExpectTheLogLineHas(
+      "  exit 1 Carrier Lost!  not checked: the door was in use on another node by Jane Doe"
+      "  findings 0  ");
 }
 
 // A message file that cannot be written never keeps the notice from the
@@ -193,36 +209,25 @@ TEST_F(InUseTest, AMessageFileThatCannotBeWrittenStillShowsTheNotice) {
   door.CallerSends("\r");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
   EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
-  const std::vector<std::string> log = Lines(board.Read("MIRABEX.LOG"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe; "
-                        "NOWHERE\\user1.msg not written (error 3)  findings 0  "),
-            std::string::npos)
-      << log[0];
+  ExpectTheLogLineHas(
+      "  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe; "
+      "NOWHERE\\user1.msg not written (error 3)  findings 0  ");
   EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
 }
 
 // With MIRABEX_BUSY=check two new users at once are both checked, each run
 // appending its own lines.
 TEST_F(InUseTest, WithBusyCheckTwoDoorsStartedAtOnceBothCheck) {
-  DoorProcess first({.directory = board.Dir(), .arguments = {"1"}, .environment = {"MIRABEX_BUSY=check"}});
-  DoorProcess second({.directory = board.Dir(), .arguments = {"2"}, .environment = {"MIRABEX_BUSY=check"}});
-  const std::vector<std::string> outcomes = {PromptText, "Hit RETURN to continue :"};
-  const int first_outcome = first.CallerWaitsForOneOf(outcomes);
-  const int second_outcome = second.CallerWaitsForOneOf(outcomes);
-  ASSERT_GE(first_outcome, 0) << first.Transcript();
-  ASSERT_GE(second_outcome, 0) << second.Transcript();
-  ASSERT_NE(first_outcome, second_outcome) << "first:\n" << first.Transcript() << "\nsecond:\n" << second.Transcript();
-  DoorProcess& holder = first_outcome == 0 ? first : second;
-  DoorProcess& refused = first_outcome == 0 ? second : first;
+  TwoDoors doors(board, {"MIRABEX_BUSY=check"});
+  ASSERT_TRUE(doors.OneHoldsTheDoor());
+  DoorProcess& holder = *doors.holder;
+  DoorProcess& refused = *doors.refused;
   refused.CallerSends("\r");
   EXPECT_EQ(refused.WaitForEnd(), 0) << refused.Transcript();
   holder.CallerSends(" ");
   EXPECT_EQ(holder.WaitForEnd(), 0) << holder.Transcript();
 
-  std::vector<std::string> lines = Lines(MessageFile());
-  std::sort(lines.begin(), lines.end());
-  std::vector<std::string> expected = {
+  ExpectMessageLinesInAnyOrder({
       "",
       "",
       "Checked New User John Smith at HH:MM:SS on MM-DD-YY",
@@ -230,9 +235,7 @@ TEST_F(InUseTest, WithBusyCheckTwoDoorsStartedAtOnceBothCheck) {
       "John Smith - Checked for the sysop only: the door was in use on another node by John Smith",
       "John Smith - Duplicate Phone Number New User#2 & User#5",
       "John Smith - Duplicate Phone Number New User#2 & User#5",
-  };
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(lines, expected) << Printable(board.Read(Board::MessageFile));
+  });
 }
 
 }  // namespace

@@ -2,21 +2,14 @@
 // user.tab read live while the board writes it, Envy's and ENiGMA's SQLite
 // bases; the user-list tool's import; other users' names on the caller's
 // terminal without their control bytes.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/user_list.h"
 #include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
+#include "tests/e2e/user_list_tool.h"
 #include "tests/support/user_list_record.h"
-
-extern char** environ;
 
 namespace {
 
@@ -146,38 +139,6 @@ TEST_F(UserBaseTest, ControlBytesOfAStoredNameNeverReachTheCaller) {
 }
 
 // --- The import ------------------------------------------------------------
-
-struct ToolRun {
-  int code = -1;
-  std::string output;
-  std::string errors;
-};
-
-ToolRun RunUserList(const std::string& dir, const std::vector<std::string>& arguments) {
-  const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
-  std::vector<std::string> strings = {tool};
-  strings.insert(strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const std::string out = dir + "/tool.out", err = dir + "/tool.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ToolRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.output = TempDir::Read(out);
-  run.errors = TempDir::Read(err);
-  return run;
-}
 
 TEST_F(UserBaseTest, TheImportOfEnvyOrEnigmaWarnsOfTheEmptyFields) {
   fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), BoardUsers);

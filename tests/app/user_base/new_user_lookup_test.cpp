@@ -37,6 +37,16 @@ std::int32_t Lookup(UserBaseFormat format, const std::string& path, const std::s
   return ok ? found.UserNumber : 0;
 }
 
+// The lookup by name and number, with what was made of the number; false
+// when the base cannot be opened or gives no user.
+bool LookupByNumber(UserBaseFormat format, const std::string& path, const std::string& key, std::int32_t number,
+                    FoundUser& found, NumberCheck& check) {
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({format, path}, reason);
+  EXPECT_NE(base, nullptr) << reason;
+  return base && FindNewUserInBase(*base, format, key, number, found, check);
+}
+
 TEST(FindNewUserInBase, ByNameThenRealNameThenTheLoginsFirstWord) {
   TempDir dir;
   fixture::MakeEnigmaBase("user.sqlite3", EnigmaUsers);
@@ -114,13 +124,10 @@ TEST(FindNewUserInBase, ByNumberWhenItsUserIsTheCallerElseTheNewestOfTheName) {
   };
   for (UserBaseFormat format : {UserBaseFormat::Enigma, UserBaseFormat::Envy}) {
     for (const NumberCase& c : cases) {
-      std::string reason;
-      std::unique_ptr<UserBase> base =
-          OpenUserBase({format, format == UserBaseFormat::Enigma ? "user.sqlite3" : "users.sqlite3"}, reason);
-      ASSERT_NE(base, nullptr) << reason;
       FoundUser found;
       NumberCheck check;
-      const bool ok = FindNewUserInBase(*base, format, c.Key, c.Number, found, check);
+      const bool ok = LookupByNumber(format, format == UserBaseFormat::Enigma ? "user.sqlite3" : "users.sqlite3", c.Key,
+                                     c.Number, found, check);
       const std::string what = std::string(FormatName(format)) + " " + c.Key + " #" + std::to_string(c.Number);
       EXPECT_EQ(ok, c.Found != 0) << what;
       EXPECT_EQ(ok ? found.UserNumber : 0, c.Found) << what;
@@ -133,14 +140,11 @@ TEST(FindNewUserInBase, ByNumberWhenItsUserIsTheCallerElseTheNewestOfTheName) {
 TEST(FindNewUserInBase, EnigmasDorinfoNameFitsItsNumberedUser) {
   TempDir dir;
   fixture::MakeEnigmaBase("user.sqlite3", RepeatSignUps);
-  std::string reason;
-  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Enigma, "user.sqlite3"}, reason);
-  ASSERT_NE(base, nullptr) << reason;
   FoundUser found;
   NumberCheck check;
   // Login "Nexus Six" arrives as "NEXUS NEXUS"; without the number, the
   // newest login starting "Nexus" (10) would be taken.
-  ASSERT_TRUE(FindNewUserInBase(*base, UserBaseFormat::Enigma, "NEXUS NEXUS", 6, found, check));
+  ASSERT_TRUE(LookupByNumber(UserBaseFormat::Enigma, "user.sqlite3", "NEXUS NEXUS", 6, found, check));
   EXPECT_EQ(found.UserNumber, 6);
   EXPECT_EQ(check.Verdict, NumberVerdict::Trusted);
 }
@@ -164,12 +168,9 @@ TEST(FindNewUserInBase, AUserListIsSearchedByNameOnly) {
   Lookup(UserBaseFormat::UserLst, "user.lst", "Roy Batty", ok);
   EXPECT_FALSE(ok);
   // A number changes nothing: the first record of the name.
-  std::string reason;
-  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::UserLst, "user.lst"}, reason);
-  ASSERT_NE(base, nullptr) << reason;
   FoundUser found;
   NumberCheck check;
-  ASSERT_TRUE(FindNewUserInBase(*base, UserBaseFormat::UserLst, "Jane Doe", 3, found, check));
+  ASSERT_TRUE(LookupByNumber(UserBaseFormat::UserLst, "user.lst", "Jane Doe", 3, found, check));
   EXPECT_EQ(found.UserNumber, 2);
   EXPECT_EQ(check.Verdict, NumberVerdict::NoNumber);
 }

@@ -33,7 +33,8 @@ const std::string Welcome =
 
 // User 13 of the board, Deckard2, shares the real name of user 6 and the
 // phone and address of user 10: the three checks report them, and their
-// extra counterparts add nothing; his e-mail is empty.
+// extra counterparts add nothing; his e-mail is empty, and he called from
+// loopback.
 const std::string Deckard2Findings =
     "Deckard2 - Duplicate REAL Name New User#6 & User#13\r\n"
     "Deckard2 - Duplicate Phone Number New User#10 & User#13\r\n"
@@ -55,8 +56,8 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(Printable(MessageFile()),
             Printable("\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n"
-                      "Deckard2 - E-mail check skipped: the new user's record in the user base (synchronet) holds "
-                      "no e-mail address\r\n" +
+                      "Deckard2 - E-mail and IP checks skipped: the new user's record in the user base (synchronet) "
+                      "holds no e-mail address or IP address other than loopback\r\n" +
                       Deckard2Findings));
 }
 
@@ -64,7 +65,8 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
 // and his street another way and giving Holden's e-mail in other capitals:
 // the three checks find nothing, the extra checks find him, and the caller
 // sees what a caller without findings sees. He calls from loopback, as
-// every user of this board did: the IP check finds nothing.
+// every user of this board did: the IP check can say nothing, and the
+// skipped-checks line says so.
 TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersBytes) {
   UseBoardUserTab(fixture::UserTabLine(17, {"Rick Deckard", "Deckard, Rick", "1982 Tyrell Avenue", "213.555.0147", "0",
                                             "127.0.0.1", "Holden@Example.COM"}));
@@ -72,6 +74,8 @@ TEST_F(ExtraChecksTest, TheExtraFindingsAreInTheMessageFileAndNotInTheCallersByt
   DoorProcess door(Door({"MIRABEX_CHECKS=all"}));
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User Rick Deckard at HH:MM:SS on MM-DD-YY\r\n"
+                                                "Rick Deckard - IP check skipped: the new user's record in the user "
+                                                "base (synchronet) holds no IP address other than loopback\r\n"
                                                 "Rick Deckard - Same E-mail New User#5 & User#17\r\n"
                                                 "Rick Deckard - Similar REAL Name New User#6 & User#17\r\n"
                                                 "Rick Deckard - Similar Phone Number New User#10 & User#17\r\n"
@@ -150,6 +154,61 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
   EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
             std::string::npos)
       << json.output;
+}
+
+// The board's stock question set asks no phone and no street address, and
+// the four "A friend" are the survey's answer: the tool compares neither,
+// and says so once. A board that asks both has them compared.
+TEST_F(ExtraChecksTest, DuplicatesPassesOverWhatTheBoardDoesNotAsk) {
+  UseBoardUserTab();
+  std::filesystem::create_directories(board.PathOf("ctrl"));
+  std::filesystem::create_directories(board.PathOf("ctrl-asks"));
+  board.Write("ctrl/main.ini", "[newuser]\nquestions=0x24df3\n");
+  board.Write("ctrl-asks/main.ini", "[newuser]\r\nquestions = 0x24dff\r\n");
+  const std::string base = "synchronet:" + board.PathOf("user.tab");
+  const std::string stock = board.PathOf("ctrl");
+  const std::string reason =
+      "userlist: phone and address checks skipped: the board asks no phone number or street address (SBBSCTRL=" +
+      stock + ": questions=0x24df3), and its address field may hold a survey answer\n";
+  const std::string groups =
+      "2 groups of users the checks link, among 15 users\n"
+      "\n"
+      "Group 1: users 3, 10\n"
+      "  User#3      Replicant                 Pris Stratton\n"
+      "  User#10     Pris                      Pris Stratton\n"
+      "    #3 & #10: same real name\n"
+      "\n"
+      "Group 2: users 6, 13\n"
+      "  User#6      Hunter                    Rick Deckard\n"
+      "  User#13     Deckard2                  Rick Deckard\n"
+      "    #6 & #13: same real name\n";
+  // As an argument, as the door takes its settings.
+  ToolRun run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all", "SBBSCTRL=" + stock});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_EQ(run.output, groups);
+  EXPECT_EQ(run.errors, reason);
+  // From the environment, and the argument over it.
+  run = RunUserList(board.Dir(), {"duplicates", base, "--json"}, false, {"SBBSCTRL=" + stock});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_TRUE(
+      run.output.starts_with("{\"users\": 15, \"skipped\": [\"phone\", \"address\"], \"not_asked\": "
+                             "[\"phone\", \"address\"], \"groups\": [\n"))
+      << run.output;
+  EXPECT_EQ(run.output.find("\"A friend\""), std::string::npos);
+  EXPECT_EQ(run.errors, reason);
+  run = RunUserList(board.Dir(), {"duplicates", base, "--checks", "all", "SBBSCTRL=" + board.PathOf("ctrl-asks")},
+                    false, {"SBBSCTRL=" + stock});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_NE(run.output.find("Group 1: users 3, 4, 6, 10, 13\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "");
+
+  // A control directory without main.ini: every field, and one line.
+  run = RunUserList(board.Dir(), {"duplicates", base, "SBBSCTRL=" + board.PathOf("nothing")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "userlist: SBBSCTRL=" + board.PathOf("nothing") + ": cannot read " + board.PathOf("nothing") +
+                            "/main.ini; every field is compared\n");
 }
 
 TEST_F(ExtraChecksTest, DuplicatesShowsHowFarItHasGotOnATerminalOnly) {

@@ -28,6 +28,9 @@
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
+// The name test's heading, as the caller and the local screen see it.
+constexpr const char* NameTestHeading = "Checking for Illegal ASCII charactors in your name.\r\n";
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {

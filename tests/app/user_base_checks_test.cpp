@@ -43,8 +43,6 @@ class UserBaseChecksTest : public UserCheckTest {
   }
 };
 
-constexpr const char* Heading = "Checking for Illegal ASCII charactors in your name.\r\n";
-
 // A board where Roy Batty has just registered (user 6); user 3 is deleted,
 // user 5's line is being rewritten.
 std::string BoardUserTab() {
@@ -137,8 +135,8 @@ TEST_F(UserBaseChecksTest, EnvyAndEnigmaGiveTheRealNameFindingAndSayWhatIsSkippe
     EXPECT_EQ(TempDir::Read("user.msg"), std::string(cased) + " - Phone and address checks skipped: the user base (" +
                                              format + ") keeps no phone numbers or addresses\r\n" + cased +
                                              " - Duplicate REAL Name New User#2 & User#9\r\n");
-    EXPECT_EQ(Screen(),
-              "You are already on here as User#2 replicant\r\nInforming John Sysop\r\n\r\n" + std::string(Heading));
+    EXPECT_EQ(Screen(), "You are already on here as User#2 replicant\r\nInforming John Sysop\r\n\r\n" +
+                            std::string(NameTestHeading));
   }
 }
 
@@ -207,7 +205,7 @@ TEST_F(UserBaseChecksTest, ANamedBaseThatCannotBeReadIsNamedWithItsReason) {
     EXPECT_TRUE(Check.UserListUnreadable);
     EXPECT_FALSE(Check.FindingReported);
     EXPECT_EQ(TempDir::Read("user.msg"), "");
-    EXPECT_EQ(Screen(), Heading);
+    EXPECT_EQ(Screen(), NameTestHeading);
     const std::string line = UnreadableListLine("Roy Batty", " at 14:02:11 on 03-14-92").Str();
     EXPECT_TRUE(line.starts_with("User list " + c.Value + " could not be read (")) << line;
     EXPECT_NE(line.find(c.Reason), std::string::npos) << line;

@@ -218,7 +218,6 @@ TEST_F(UserListTest, APartialRecordInTheScanIsReadError100) {
 
 // --- CheckNameCharacters ---------------------------------------------------
 
-constexpr const char* Heading = "Checking for Illegal ASCII charactors in your name.\r\n";
 constexpr const char* Illegal =
     "You used illegal charactors in your User Name!\r\n"
     "Only the letters A through Z and numbers 0 to 9 are allowed\r\n"
@@ -243,7 +242,7 @@ TEST_F(UserListTest, EachIllegalCharacterIsReportedOnItsOwn) {
     Check.FindingReported = false;
     Check.IllegalNameFound = true;  // cleared by the check
     CheckNameCharacters();
-    std::string screen = Heading, log;
+    std::string screen = NameTestHeading, log;
     for (int i = 0; i < c.illegal; ++i) {
       screen += Illegal;
       log += "Jo-Ann - Illegal Charactors in Username.\r\n";
@@ -262,14 +261,14 @@ TEST_F(UserListTest, ANumberDesignatingNoRecordIsReadError100) {
     NewUser.NewUserNumber = number;
     EXPECT_EQ(EndOf([] { CheckNameCharacters(); }), 100);
     EXPECT_TRUE(proc::ErrorAddr());
-    EXPECT_EQ(Screen(), Heading);
+    EXPECT_EQ(Screen(), NameTestHeading);
   }
 }
 
 TEST_F(UserListTest, WithoutAListOnlyTheHeadingIsShown) {
   NewUser.NewUserNumber = 1;
   CheckNameCharacters();
-  EXPECT_EQ(Screen(), Heading);
+  EXPECT_EQ(Screen(), NameTestHeading);
   EXPECT_FALSE(Check.IllegalNameFound);
   EXPECT_TRUE(Check.UserListUnreadable);
 }

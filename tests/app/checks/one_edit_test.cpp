@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Pair {
+struct EditPair {
   std::string A, B;
   bool Within;
 };
 
-const std::vector<Pair> Pairs = {
+const std::vector<EditPair> Pairs = {
     {"pattysmith", "pattysmith", true},
     {"pattysmith", "patysmith", true},
     {"pattysmith", "pattysmiths", true},
@@ -32,7 +32,7 @@ const std::vector<Pair> Pairs = {
 };
 
 TEST(WithinOneEdit, AddedRemovedChangedOrSwapped) {
-  for (const Pair& pair : Pairs) {
+  for (const EditPair& pair : Pairs) {
     EXPECT_EQ(WithinOneEdit(pair.A, pair.B), pair.Within) << pair.A << " " << pair.B;
     EXPECT_EQ(WithinOneEdit(pair.B, pair.A), pair.Within) << pair.B << " " << pair.A;
   }
@@ -50,7 +50,7 @@ bool Share(const std::string& a, const std::string& b) {
 // Every pair within one edit shares a member of its neighbourhoods, so a
 // search by the neighbourhoods misses none.
 TEST(DeletionNeighbourhood, PairsWithinOneEditShareAMember) {
-  for (const Pair& pair : Pairs)
+  for (const EditPair& pair : Pairs)
     if (pair.Within) {
       EXPECT_TRUE(Share(pair.A, pair.B)) << pair.A << " " << pair.B;
     }

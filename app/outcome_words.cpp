@@ -10,11 +10,11 @@ enum class FindingsShown { Always, WhenAny, Never };
 
 struct OutcomeRow {
   CheckOutcome Outcome;
-  std::string_view Log;     // the door log's words, before the detail
-  FindingsShown Findings;   // in the report
-  std::string_view Lead;    // in the report, before the door log's words
-  bool RepeatsLog;          // the report gives the door log's words after the findings
-  bool NamesExit;           // the report names the exit code
+  std::string_view Log;    // the door log's words, before the detail
+  FindingsShown Findings;  // in the report
+  std::string_view Lead;   // in the report, before the door log's words
+  bool RepeatsLog;         // the report gives the door log's words after the findings
+  bool NamesExit;          // the report names the exit code
 };
 
 using enum CheckOutcome;
@@ -54,8 +54,7 @@ std::string OutcomeLogWords(const OutcomeFacts& facts) {
 
 std::string OutcomeReportWords(const OutcomeFacts& facts, int findings, int exit_code) {
   const OutcomeRow& row = RowOf(facts.Outcome);
-  const bool shown =
-      row.Findings == FindingsShown::Always || (row.Findings == FindingsShown::WhenAny && findings > 0);
+  const bool shown = row.Findings == FindingsShown::Always || (row.Findings == FindingsShown::WhenAny && findings > 0);
   const std::string head = shown ? FindingsText(findings) : std::string();
   std::string body(row.Lead);
   body += row.RepeatsLog ? OutcomeLogWords(facts) : TurnedAwayWords(facts);

@@ -12,7 +12,8 @@
 //   userlist import FORMAT SOURCE OUTPUT
 //                                 builds OUTPUT from a board's own user base:
 //                                 FORMAT synchronet (user.tab or user.dat),
-//                                 envy or enigma (their SQLite databases)
+//                                 envy or enigma (their SQLite databases) or
+//                                 wwiv (its data/user.lst)
 //   userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]
 //                                 every group of users of a base that the
 //                                 door's checks and the extra checks of LIST
@@ -93,7 +94,8 @@ const char UsageHead[] =
     "       userlist import FORMAT SOURCE OUTPUT\n"
     "                                     build a user.lst from a board's user base;\n"
     "                                     FORMAT synchronet (user.tab, user.dat), envy\n"
-    "                                     (users.sqlite3) or enigma (user.sqlite3)\n"
+    "                                     (users.sqlite3), enigma (user.sqlite3) or\n"
+    "                                     wwiv (data/user.lst)\n"
     "       userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]\n"
     "                                     every group of users the door's checks\n"
     "                                     and the extra checks of LIST (name, phone,\n"
@@ -389,7 +391,7 @@ int ImportList(const std::string& format, const std::string& source_path, const 
   UserBaseSource source;
   std::string reason;
   if (!ParseUserBaseSetting(format + ":" + source_path, source, reason) || source.Format == UserBaseFormat::UserLst)
-    return UsageError("FORMAT must be synchronet, envy or enigma");
+    return UsageError("FORMAT must be synchronet, envy, enigma or wwiv");
   ImportSummary summary;
   if (!ImportUserList(source, output_path, summary, reason)) {
     std::cerr << "userlist: " << reason << "\n";

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "app/duplicate_check.h"
+#include "app/checks/duplicate_check.h"
+#include "app/checks/illegal_characters.h"
+#include "app/checks/new_user.h"
+#include "app/checks/sysop_lines.h"
 #include "app/exit_report.h"
 #include "app/message_file.h"
-#include "app/name_check.h"
-#include "app/new_user.h"
 #include "app/notify/notify.h"
 #include "app/notify/run_lines.h"
 #include "app/run_output.h"
 #include "app/setting_log.h"
-#include "app/sysop_lines.h"
 #include "app/user_base_choice.h"
 #include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"

@@ -121,13 +121,8 @@ std::array<Text255, 7> ReportLines(std::int16_t code, proc::ErrorAddress address
 // free and the exit code stays the error's. 0, or the log's first error.
 int ReportRunError(std::int16_t code, proc::ErrorAddress address) {
   dos::TextFile log(ErrorLogName);
-  // Appended to, or created new: never emptied, even when another node
-  // creates it at the same moment.
-  int error = log.TryAppend();
-  if (error == dos::FileNotFound) {
-    error = log.TryCreateNew();
-    if (error == dos::FileExistsError) error = log.TryAppend();
-  }
+  // Appended to, or created new: never emptied.
+  int error = log.TryAppendOrCreate();
   for (const Text255& line : ReportLines(code, address)) {
     WriteLocal(line);
     WriteLocal("\r\n");

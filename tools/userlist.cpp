@@ -71,7 +71,7 @@
 #include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_list_import.h"
-#include "app/user_record.h"
+#include "app/user_base/user_record.h"
 #include "platform/dos/ascii.h"
 
 namespace {

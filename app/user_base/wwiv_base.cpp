@@ -36,8 +36,8 @@ class WwivBase final : public UserBase {
         const std::size_t length = got - at < WwivRecordSize ? got - at : WwivRecordSize;
         WwivFields fields;
         WwivIpText& ip = ip_texts_[users_.size()];
-        if (position_ == 0 || ParseWwivRecord(std::string_view(buffer_.data() + at, length), fields, ip) !=
-                                  WwivRecordState::User)
+        if (position_ == 0 ||
+            ParseWwivRecord(std::string_view(buffer_.data() + at, length), fields, ip) != WwivRecordState::User)
           continue;
         BaseUser& user = users_.emplace_back();
         user.Name = fields.Name;
@@ -98,7 +98,7 @@ std::unique_ptr<UserBase> OpenWwivBase(std::string_view path, std::string& reaso
 bool IsWwivUserListFile(const std::string& path) {
   const int fd = dos::OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   char head[WwivRecordSize];
   std::size_t got = 0;
   if (fstat(fd, &st) == 0) {

@@ -32,9 +32,9 @@ struct ChildStart {
 // A started child. Its standard output goes to /dev/null.
 struct Child {
   int Pid = -1;
-  int Input = -1;   // the write end of its standard input; -1 once closed
-  int Errors = -1;  // the read end of its standard error; -1 once at its end
-  int Ended = -1;   // readable once it has ended (a pidfd); -1 without one
+  int Input = -1;         // the write end of its standard input; -1 once closed
+  int Errors = -1;        // the read end of its standard error; -1 once at its end
+  int Ended = -1;         // readable once it has ended (a pidfd); -1 without one
   bool Exited = false;    // it has ended, not yet reaped
   std::string ErrorText;  // the start of what it wrote on standard error
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 struct WantedNumber {
   std::int32_t Number = 0;  // 0: none

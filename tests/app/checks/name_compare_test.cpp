@@ -1,10 +1,10 @@
-#include "app/user_base/name_compare.h"
+#include "app/checks/name_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/user_base/board_names.h"
+#include "app/checks/board_names.h"
 #include "kit/common/text.h"
 
 namespace {

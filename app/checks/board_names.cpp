@@ -1,4 +1,4 @@
-#include "app/user_base/board_names.h"
+#include "app/checks/board_names.h"
 
 namespace {
 
@@ -15,6 +15,7 @@ dos::TextCharset DefaultCharsetOf(UserBaseFormat format) {
       return dos::TextCharset::Utf8;
     case UserBaseFormat::UserLst:
     case UserBaseFormat::Synchronet:
+    case UserBaseFormat::Wwiv:
       break;
   }
   return dos::TextCharset::Cp437;

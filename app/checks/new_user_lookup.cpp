@@ -1,9 +1,9 @@
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 #include <span>
 
-#include "app/user_base/board_names.h"
-#include "app/user_base/name_compare.h"
+#include "app/checks/board_names.h"
+#include "app/checks/name_compare.h"
 #include "kit/common/text.h"
 
 namespace {
@@ -59,9 +59,9 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames&
   // reader gives them.
   const dos::TextCharset drop_charset = caller.Charset;
   const dos::TextCharset base_charset = caller.BaseCharset;
-  // Synchronet writes its names as it keeps them, and its bases are the
-  // large ones: folded alone, each field without a copy.
-  const bool board_changes = format != UserBaseFormat::Synchronet;
+  // Synchronet and WWIV write their names as they keep them, and theirs
+  // are the large bases: folded alone, each field without a copy.
+  const bool board_changes = format == UserBaseFormat::Envy || format == UserBaseFormat::Enigma;
   auto key_of = [&](std::string_view name, dos::TextCharset charset) {
     return board_changes ? DropNameKey(name, format, charset) : dos::FoldedName(name, charset);
   };

@@ -1,14 +1,14 @@
-#include "app/new_user.h"
+#include "app/checks/new_user.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/check_run.h"
+#include "app/checks/new_user_lookup.h"
 #include "app/door_log.h"
 #include "app/message_file.h"
 #include "app/run_output.h"
-#include "app/user_base/new_user_lookup.h"
 #include "app/user_base/new_user_number.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base_choice.h"

@@ -67,8 +67,7 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames&
   };
   auto same = [&](std::string_view field, const std::string& key) {
     if (key.empty() || field.empty()) return false;
-    return board_changes ? DropNameKey(field, format, base_charset) == key
-                         : SameFoldedName(field, base_charset, key);
+    return board_changes ? DropNameKey(field, format, base_charset) == key : SameFoldedName(field, base_charset, key);
   };
   const std::string key = key_of(caller.Key, drop_charset);
   const std::string login = key_of(caller.Login, drop_charset);

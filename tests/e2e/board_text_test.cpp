@@ -20,11 +20,58 @@ namespace {
 // the real name on line 10, the user number on line 26, the sysop's name on
 // line 35 and the login on line 36.
 std::string EnvyDoorSys(const std::string& real_name, int user_number, const std::string& login) {
-  std::vector<std::string> lines = {
-      "COM1:", "38400", "8", "1", "38400", "Y", "N", "Y", "Y", real_name, "Loopback City", "00-0000-0000",
-      "00-0000-0000", "SECRET", "10", "1", "01-01-1971", "7200", "120", "GR", "25", "N", "", "", "",
-      std::to_string(user_number), "", "0", "0", "0", "99999", "01-01-1971", "", "", "sysop", login, "none", "Y", "N",
-      "Y", "7", "0", "01-01-1971", "00:00", "00:00", "32768", "0", "0", "0", "None.", "0", "0"};
+  std::vector<std::string> lines = {"COM1:",
+                                    "38400",
+                                    "8",
+                                    "1",
+                                    "38400",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "Y",
+                                    real_name,
+                                    "Loopback City",
+                                    "00-0000-0000",
+                                    "00-0000-0000",
+                                    "SECRET",
+                                    "10",
+                                    "1",
+                                    "01-01-1971",
+                                    "7200",
+                                    "120",
+                                    "GR",
+                                    "25",
+                                    "N",
+                                    "",
+                                    "",
+                                    "",
+                                    std::to_string(user_number),
+                                    "",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "99999",
+                                    "01-01-1971",
+                                    "",
+                                    "",
+                                    "sysop",
+                                    login,
+                                    "none",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "7",
+                                    "0",
+                                    "01-01-1971",
+                                    "00:00",
+                                    "00:00",
+                                    "32768",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "None.",
+                                    "0",
+                                    "0"};
   return JoinLines(lines, "\r\n") + "\r\n";
 }
 
@@ -57,9 +104,9 @@ TEST_F(BoardTextTest, AnEnvyUserWithAccentsIsCheckedAndHisDuplicateFound) {
   EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
   door.CallerSends(" ");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User " + Zoe + " at HH:MM:SS on MM-DD-YY\r\n" +
-                                                Skipped(Zoe, "envy") + Zoe +
-                                                " - Duplicate REAL Name New User#3 & User#7\r\n"));
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User " + Zoe + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(Zoe, "envy") + Zoe +
+                      " - Duplicate REAL Name New User#3 & User#7\r\n"));
   EXPECT_NE(door.Caller().find("You are already on here as User#3 zoe1"), std::string::npos) << door.Transcript();
 }
 
@@ -76,9 +123,9 @@ TEST_F(BoardTextTest, AnEnigmaNameThroughTheBoardsSanitiserKeepsItsNumber) {
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
   const std::string name = "J.f. Sebastian Jr";
   EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User " + name + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(name, "enigma") +
-                      name + " - Illegal Charactors in Username.\r\n" + name +
-                      " - Illegal Charactors in Username.\r\n" + name + " - Illegal Charactors in Username.\r\n"));
+            Printable("\r\nChecked New User " + name + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(name, "enigma") + name +
+                      " - Illegal Charactors in Username.\r\n" + name + " - Illegal Charactors in Username.\r\n" +
+                      name + " - Illegal Charactors in Username.\r\n"));
 }
 
 // ENiGMA½ refuses an e-mail address already in use only when it is the same
@@ -98,8 +145,8 @@ TEST_F(BoardTextTest, EnigmaEmailsEqualButForCaseAreLinked) {
             Printable("\r\nChecked New User Nexus Six at HH:MM:SS on MM-DD-YY\r\n" + Skipped("Nexus Six", "enigma") +
                       "Nexus Six - Same E-mail New User#2 & User#6\r\n"));
 
-  const ToolRun run = RunUserList(board.Dir(), {"duplicates", "enigma:" + board.PathOf("user.sqlite3"), "--checks",
-                                                "email"});
+  const ToolRun run =
+      RunUserList(board.Dir(), {"duplicates", "enigma:" + board.PathOf("user.sqlite3"), "--checks", "email"});
   EXPECT_EQ(run.code, 1) << run.errors;
   EXPECT_NE(run.output.find("    #2 & #6: same e-mail"), std::string::npos) << run.output;
 }

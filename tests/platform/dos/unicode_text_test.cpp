@@ -20,7 +20,7 @@ TEST(FoldedName, EveryLetterCaseBlindAndNoOtherDifference) {
       {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", "ZO\xC3\x8B \xC3\xA5NGSTR\xC3\x96M", TextCharset::Utf8, true},
       {"Zo\xC3\xAB", "Zoe", TextCharset::Utf8, false},
       {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\xB8\xD0\x92\xD0\x90\xD0\x9D", TextCharset::Utf8, true},  // Иван
-      {"\xCE\xA3\xCE\xAC\xCF\x82", "\xCF\x83\xCE\x86\xCE\xA3", TextCharset::Utf8, true},                // Σάς
+      {"\xCE\xA3\xCE\xAC\xCF\x82", "\xCF\x83\xCE\x86\xCE\xA3", TextCharset::Utf8, true},                  // Σάς
       {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xC5\x82\xC3\x93\x44\xC5\xB9", TextCharset::Utf8, true},          // Łódź
       // Two names of letters no code page holds are two names.
       {"\xE6\x9D\x8E\xE9\x9B\xB7", "\xE9\x9F\xA9\xE6\xA2\x85", TextCharset::Utf8, false},
@@ -35,8 +35,7 @@ TEST(FoldedName, EveryLetterCaseBlindAndNoOtherDifference) {
        TextCharset::Cp437, true},
       {"J\x84"
        "rg",
-       "Jorg",
-       TextCharset::Cp437, false},
+       "Jorg", TextCharset::Cp437, false},
       {"Jane  Doe", "Jane Doe", TextCharset::Cp437, false},
   };
   for (const FoldCase& c : cases)

@@ -36,6 +36,7 @@ void FindNewUser() {
     WriteDoorLogLine("User base " + chosen.Value + " (SBBSDATA; there is no " +
                      (list.error == 0 ? list.path : UserListName().Str()) + ")");
   }
+  if (chosen.WwivLayout) WriteDoorLogLine("User base wwiv:" + chosen.Source.Path + " (a user.lst in WWIV's layout)");
   std::unique_ptr<UserBase> base = OpenRunBase();
   if (!base) return;
 
@@ -49,6 +50,9 @@ void FindNewUser() {
       !untrusted.empty())
     AppendMessageLine(Cat({NameCase(Session.UserName), " - ", untrusted}));
   if (have) {
+    if (const std::string numberless = NumberlessLookupText(wanted, chosen.Source.Format, found.UserNumber);
+        !numberless.empty())
+      AppendMessageLine(Cat({NameCase(Session.UserName), " - ", numberless}));
     NewUser.NewName = found.Name;
     NewUser.NewRealName = found.RealName;
     NewUser.NewAddress = found.Address;

@@ -42,7 +42,7 @@ constexpr std::string_view Head =
     "                      is checked for the sysop before he is sent back\n"
     "                      (default skip: he is not checked)\n"
     "  MIRABEX_NOTIFY=T;.. the report also to synchronet:DATA_DIR[:USER],\n"
-    "                      envy:DATA_DIR[:LOGIN] or command:PATH\n"
+    "                      envy:DATA_DIR[:LOGIN], wwiv:GFILES_DIR or command:PATH\n"
     "  MIRABEX_NOTIFY_ALL=ON\n"
     "                      the report for a run without findings too\n"
     "  MIRABEX_CHECKS=LIST extra checks for the sysop only: name, phone, address,\n"

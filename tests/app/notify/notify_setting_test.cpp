@@ -30,6 +30,8 @@ TEST(NotifySetting, EachKindWithAndWithoutItsRecipient) {
       {"envy:/srv/envy/data:Roy Batty", NotifyKind::Envy, "/srv/envy/data", 0, "Roy Batty"},
       {"envy:data", NotifyKind::Envy, "data", 0, ""},
       {"envy:C:", NotifyKind::Envy, "C:", 0, ""},
+      {"wwiv:/srv/wwiv/gfiles", NotifyKind::Wwiv, "/srv/wwiv/gfiles", 0, ""},
+      {"WWIV:C:\\WWIV\\GFILES", NotifyKind::Wwiv, "C:\\WWIV\\GFILES", 0, ""},
       {"command:/srv/doors/mirabex/tell.sh", NotifyKind::Command, "/srv/doors/mirabex/tell.sh", 0, ""},
       {"command:C:\\DOORS\\TELL:X", NotifyKind::Command, "C:\\DOORS\\TELL:X", 0, ""},
   };
@@ -49,7 +51,8 @@ TEST(NotifySetting, EachKindWithAndWithoutItsRecipient) {
 TEST(NotifySetting, AValueThatNamesNoTargetSaysWhy) {
   const std::pair<const char*, const char*> cases[] = {
       {"synchronet", "is not KIND:PLACE"},
-      {"wwiv:/bbs", "unknown kind \"wwiv\""},
+      {"pcboard:/bbs", "unknown kind \"pcboard\""},
+      {"wwiv:", "no gfiles directory"},
       {"synchronet:", "no data directory"},
       {"synchronet:/sbbs/data:0", "a number from 1"},
       {"synchronet:/sbbs/data:x1", "a number from 1"},
@@ -96,7 +99,7 @@ TEST_F(NotifySettings, ABadTargetIsOneLineNamingTheSettingAndTheOthersStay) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(dos::ProblemLine(problems[0]),
             "Setting MIRABEX_NOTIFY=synchronet:/sbbs/data/;;bogus:x;command:/bin/tell: \"bogus:x\": unknown kind "
-            "\"bogus\" (kinds: synchronet, envy, command); that target is left out");
+            "\"bogus\" (kinds: synchronet, envy, wwiv, command); that target is left out");
 }
 
 TEST_F(NotifySettings, EveryRunIsOnOrOffAndAnythingElseIsSaid) {

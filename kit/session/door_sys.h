@@ -1,6 +1,7 @@
 // DOOR.SYS in its two styles, told apart by the first line:
 //
-//   GAP/PCBoard   line 1 a port with a colon ("COM1:"), then 51 lines of
+//   GAP/PCBoard   line 1 a port with a colon ("COM1:"), or the port alone
+//                 ("COM1", as WWIV writes it), then 51 lines of
 //                 which these are read: 5 the line speed, 10 the caller's
 //                 name, 11 the location, 15 security level, 19 minutes left,
 //                 20 graphics ("G" or "GR" ANSI), 26 the caller's user

@@ -345,9 +345,13 @@ TEST_F(DropFiles, DoorSysStyleTest) {
     const char* first_line;
     const char* user_name;
   } cases[] = {
-      {"COM1:", "John Smith"},                       // GAP/PCBoard: the name is on line 10
-      {"ABCD:xyz", "John Smith"}, {"COM1", "Com1"},  // fewer than five characters: RemoteAccess
-      {"COM1;", "Com1;"},         {"", ""},
+      {"COM1:", "John Smith"},  // GAP/PCBoard: the name is on line 10
+      {"ABCD:xyz", "John Smith"},
+      {"COM1", "John Smith"},  // the port alone, as WWIV writes it: GAP/PCBoard
+      {"COM", "Com"},          // otherwise fewer than five characters: RemoteAccess
+      {"COMX", "Comx"},
+      {"COM1;", "Com1;"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -582,6 +586,22 @@ TEST_F(DropFiles, EnvyDoorSys) {
   EXPECT_EQ(Session.BaudText, "38400 BAUD,N,8,1");
   // Line 26: the caller's user number.
   EXPECT_EQ(Session.UserNumber, 1);
+}
+
+// The DOOR.SYS WWIV 5.9 writes for its new-user program: LF line ends, the
+// port without its colon, 0 minutes left (the caller is not logged on yet).
+TEST_F(DropFiles, WwivDoorSys) {
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/wwiv/door.sys", "door.sys");
+  Session.UseDoorSys = true;
+  ASSERT_EQ(Read("1"), std::nullopt);
+  EXPECT_EQ(Session.UserName, "Rick Deckard");
+  EXPECT_FALSE(Session.LocalMode);
+  EXPECT_EQ(Session.ComPort, 0);
+  EXPECT_EQ(Session.UserLocation, "Los Angeles, CA");
+  EXPECT_EQ(Session.SecurityLevel, 10);
+  EXPECT_EQ(Session.MinutesLeft, 0);
+  EXPECT_TRUE(Session.AnsiMode);
+  EXPECT_EQ(Session.UserNumber, 2);
 }
 
 TEST(FlagPicture, ShowsBitZeroFirst) {

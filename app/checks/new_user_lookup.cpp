@@ -1,8 +1,8 @@
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 #include <span>
 
-#include "app/user_base/name_compare.h"
+#include "app/checks/name_compare.h"
 #include "kit/common/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/user_base/name_compare.h"
+#include "app/checks/name_compare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/caller_sees.h"
+#include "app/checks/caller_sees.h"
 #include "app/checks/extra_checks.h"
 #include "app/notify/notify_setting.h"
 #include "app/user_base/user_base.h"
@@ -36,9 +36,8 @@ std::string CheckBusy(std::string_view, std::string_view value) {
 std::string CheckNotify(std::string_view, std::string_view value) {
   std::string reasons;
   int count = 0;
-  ParseNotifyTargets(value, [&](std::string_view, const std::string& reason) {
-    reasons += (count++ == 0 ? "" : ", ") + reason;
-  });
+  ParseNotifyTargets(
+      value, [&](std::string_view, const std::string& reason) { reasons += (count++ == 0 ? "" : ", ") + reason; });
   if (count == 0) return std::string();
   return reasons + (count == 1 ? "; that target is left out" : "; those targets are left out");
 }

@@ -31,10 +31,7 @@ constexpr dos::SettingRow KitSettings[] = {
      .check = dos::CheckSwitch,
      .form = "ON",
      .words = "output buffering, as the boards define it"},
-    {.name = "RASEM",
-     .layer = SettingLayer::Kit,
-     .form = "DIR",
-     .words = "RemoteAccess's semaphore directory"},
+    {.name = "RASEM", .layer = SettingLayer::Kit, .form = "DIR", .words = "RemoteAccess's semaphore directory"},
     {.name = "RA", .layer = SettingLayer::Kit, .form = "DIR", .words = "RemoteAccess's system directory"},
     {.name = "QUICK", .layer = SettingLayer::Kit, .form = "DIR", .words = "QuickBBS's system directory"},
 };

@@ -43,7 +43,9 @@ void FindNewUser() {
   const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
   FoundUser found;
   NumberCheck number_check;
-  const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);
+  CallerNames caller = CallerNames::OfKey(key, chosen.Source.Format);
+  caller.Login = Session.UserLogin.View();
+  const bool have = FindNewUserInBase(*base, chosen.Source.Format, caller, wanted.Number, found, number_check);
   if (const std::string untrusted = UntrustedNumberText(wanted, number_check, FormatName(chosen.Source.Format));
       !untrusted.empty())
     AppendMessageLine(Cat({NameCase(Session.UserName), " - ", untrusted}));

@@ -51,7 +51,7 @@ UserBaseFields FieldsKept(UserBaseFormat format) {
     case UserBaseFormat::Envy:
       return UserBaseFields{false, false, true, false};
     case UserBaseFormat::Enigma:
-      return UserBaseFields{false, false, false, false};
+      return UserBaseFields{false, false, true, false};
     case UserBaseFormat::Synchronet:
     case UserBaseFormat::Wwiv:
       return UserBaseFields{true, true, true, true};

@@ -75,6 +75,7 @@ DropValues ParseGapDoorSys(const DoorSysLines& line) {
   values.UserLocation = line[11];
   values.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[15]));
   values.UserNumber = UserNumberValue(line[26]);
+  values.UserLogin = line[DoorSysLoginLine];
   return values;
 }
 
@@ -110,7 +111,7 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
   lines[1] = file.ReadLine(255);
   if (IsGapDoorSys(lines[1])) {
     DebugLog("Door.Sys is a GAP/PCBoard Style");
-    ReadDropLines(file, lines, 2, 26);
+    ReadDropLines(file, lines, 2, DoorSysLoginLine);
     ApplyDropValues(ParseGapDoorSys(lines));
   } else {
     DebugLog("Door.Sys is RemoteAccess Style");

@@ -38,6 +38,7 @@ const Sample Samples[] = {
     {"QU_DROPFILE", "node1/DOOR32.SYS", nullptr},
     {"QU_DEBUG", "on", "yes"},
     {"OUTBUFF", "OFF", "ON "},
+    {"QU_MINUTES", "30", "30m"},
     {"RASEM", "SEM", nullptr},
     {"RA", "C:\\RA", nullptr},
     {"QUICK", "C:\\QBBS", nullptr},

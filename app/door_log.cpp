@@ -32,14 +32,7 @@ std::string DoorLogPath() {
 
 void AppendToLog(const std::string& name, const std::string& line) {
   dos::TextFile log(name);
-  // Created when missing; a log that exists is only ever appended to, even
-  // when another node creates it at the same moment.
-  int result = log.TryAppend();
-  if (result == dos::FileNotFound) {
-    result = log.TryCreateNew();
-    if (result == dos::FileExistsError) result = log.TryAppend();
-  }
-  if (result != 0) return;
+  if (log.TryAppendOrCreate() != 0) return;
   if (log.TryWriteLine(line) != 0) return;
   log.TryClose();
 }

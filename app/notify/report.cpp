@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "app/check_run.h"
-#include "app/new_user.h"
+#include "app/checks/new_user.h"
 #include "app/notify/run_lines.h"
 #include "kit/common/clock_text.h"
 #include "kit/common/text.h"

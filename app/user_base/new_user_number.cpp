@@ -34,3 +34,9 @@ std::string UntrustedNumberText(const WantedNumber& wanted, const NumberCheck& c
   }
   return text + "; the new user is found by name";
 }
+
+std::string NumberlessLookupText(const WantedNumber& wanted, UserBaseFormat format, std::int32_t found_number) {
+  if (wanted.Number != 0 || format != UserBaseFormat::Wwiv) return std::string();
+  return "No user number given: WWIV gives new users the numbers of deleted users, so User#" +
+         std::to_string(found_number) + ", the newest user of the name, may not be the new user";
+}

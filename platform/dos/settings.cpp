@@ -32,6 +32,7 @@ constexpr std::string_view KnownNames[] = {
     "QU_DROPDIR",
     "QU_DROPFILE",
     "QU_LOG",
+    "QU_MINUTES",
     "OUTBUFF",
     "RASEM",
     "RA",

@@ -1,4 +1,4 @@
-#include "app/caller_sees.h"
+#include "app/checks/caller_sees.h"
 
 #include "platform/dos/ascii.h"
 #include "platform/dos/settings.h"

@@ -71,7 +71,8 @@ DoorOptions DoorAtTheBoard() {
 }
 
 void EndAtTheKey(DoorProcess& door) {
-  if (!door.CallerWaitsFor("Press any key")) throw std::runtime_error("the door showed no prompt: " + door.Transcript());
+  if (!door.CallerWaitsFor("Press any key"))
+    throw std::runtime_error("the door showed no prompt: " + door.Transcript());
   door.CallerSends("\r");
   if (!(door.WaitForEnd() == 0)) throw std::runtime_error("the door did not end normally");
 }

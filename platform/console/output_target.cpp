@@ -22,6 +22,7 @@
 #include "platform/console/terminal_view.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/settings.h"
+#include "platform/process/signal_wake.h"
 #include "platform/process/termination.h"
 
 namespace console {
@@ -89,6 +90,7 @@ void Attach(int out_fd, int keyboard_fd, bool owns) {
   c.pending.clear();
   if (::isatty(out_fd)) {
     c.kind = Kind::Drawn;
+    proc::WakeOnResize();       // the view follows the terminal's size at once
     terminal::MakeRaw(out_fd);  // what is typed there must not echo into the view
     terminal::MakeRaw(keyboard_fd);
     terminal::EnterScreen(out_fd);

@@ -321,6 +321,13 @@ std::vector<int> InputDescriptors() {
   return fds;
 }
 
+bool CarrierNeedsAsking() {
+  for (Port& port : TheDriver().ports) {
+    if (port.Open() && !port.output->Dead() && port.line->CarrierAskedOnly()) return true;
+  }
+  return false;
+}
+
 void ShutdownDriver() {
   for (Port& port : TheDriver().ports) ClosePort(port, true);
 }

@@ -86,14 +86,9 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
 
 NotifySettings NotifySettingsFromEnvironment() {
   NotifySettings settings;
-  const std::string value(dos::SettingValue(NotifySetting));
-  settings.Targets = ParseNotifyTargets(value, [&](std::string_view, const std::string& reason) {
-    dos::ReportSettingProblem(NotifySetting, value, reason + "; that target is left out");
-  });
-  const std::string_view all = dos::SettingValue(NotifyAllSetting);
-  settings.EveryRun = dos::SameIgnoringCase(all, "ON");
-  if (!all.empty() && !settings.EveryRun && !dos::SameIgnoringCase(all, "OFF")) {
-    dos::ReportSettingProblem(NotifyAllSetting, all, "neither ON nor OFF; read as OFF");
-  }
+  // A target it cannot use is left out, and a switch that is neither ON
+  // nor OFF is off (both named at start-up).
+  settings.Targets = ParseNotifyTargets(dos::SettingValue(NotifySetting), [](std::string_view, const std::string&) {});
+  settings.EveryRun = dos::SameIgnoringCase(dos::SettingValue(NotifyAllSetting), "ON");
   return settings;
 }

@@ -33,7 +33,7 @@ std::string AppendWwivSysopLog(const std::string& file, std::string_view text) {
   const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return file + ": " + std::strerror(errno);
   std::string failure;
-  struct stat before{};
+  struct stat before {};
   if (::fstat(fd, &before) != 0) {
     failure = file + ": " + std::strerror(errno);
   } else if (!S_ISREG(before.st_mode)) {
@@ -51,7 +51,7 @@ std::string AppendWwivSysopLog(const std::string& file, std::string_view text) {
       failure = file + ": " + std::strerror(errno);
     } else if (static_cast<std::size_t>(written) != lines.size()) {
       failure = file + ": the disk took " + std::to_string(written) + " of " + std::to_string(lines.size()) + " bytes";
-      struct stat after{};
+      struct stat after {};
       if (::fstat(fd, &after) == 0 && after.st_size == before.st_size + written) {
         if (::ftruncate(fd, before.st_size) != 0) failure += " and the part written stayed";
       }

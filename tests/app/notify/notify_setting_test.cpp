@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/door_settings.h"
 #include "app/notify/notify_setting.h"
 #include "platform/dos/settings.h"
 #include "platform/dos/settings_testing.h"
@@ -95,11 +96,14 @@ TEST_F(NotifySettings, ABadTargetIsOneLineNamingTheSettingAndTheOthersStay) {
   EXPECT_EQ(settings.Targets[0].Kind, NotifyKind::Synchronet);
   EXPECT_EQ(settings.Targets[1].Kind, NotifyKind::Command);
   EXPECT_TRUE(settings.EveryRun);
-  const auto problems = dos::TakeSettingProblems();
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(dos::ProblemLine(problems[0]),
-            "Setting MIRABEX_NOTIFY=synchronet:/sbbs/data/;;bogus:x;command:/bin/tell: \"bogus:x\": unknown kind "
-            "\"bogus\" (kinds: synchronet, envy, wwiv, command); that target is left out");
+  // The start-up named it.
+  RegisterDoorSettings();
+  EXPECT_EQ(dos::SettingValueProblem(NotifySetting, "synchronet:/sbbs/data/;;bogus:x;command:/bin/tell"),
+            "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, wwiv, command); that target is left out");
+  EXPECT_EQ(
+      dos::SettingValueProblem(NotifySetting, "bogus:x;envy:"),
+      "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, wwiv, command), \"envy:\": no data directory "
+      "after \"envy:\"; those targets are left out");
 }
 
 TEST_F(NotifySettings, EveryRunIsOnOrOffAndAnythingElseIsSaid) {
@@ -110,9 +114,8 @@ TEST_F(NotifySettings, EveryRunIsOnOrOffAndAnythingElseIsSaid) {
   EXPECT_TRUE(dos::TakeSettingProblems().empty());
   setenv(NotifyAllSetting, "yes", 1);
   EXPECT_FALSE(NotifySettingsFromEnvironment().EveryRun);
-  const auto problems = dos::TakeSettingProblems();
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(dos::ProblemLine(problems[0]), "Setting MIRABEX_NOTIFY_ALL=yes: neither ON nor OFF; read as OFF");
+  RegisterDoorSettings();
+  EXPECT_EQ(dos::SettingValueProblem(NotifyAllSetting, "yes"), "neither ON nor OFF; read as OFF");
 }
 
 }  // namespace

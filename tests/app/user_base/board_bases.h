@@ -158,6 +158,8 @@ struct BoardUser {
   std::string First;
   std::string Last;
   std::string Location;
+  // Envy: login@example.org when empty; ENiGMA: no email_address when empty.
+  std::string Email;
 };
 
 // Envy's base as the board makes it, with its own CREATE TABLE statements:
@@ -184,7 +186,7 @@ inline void MakeEnvyBase(const std::string& path, const std::vector<BoardUser>& 
     const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
     if (!real.empty()) detail("fullname", real);
     detail("location", u.Location);
-    detail("email", u.Login + "@example.org");
+    detail("email", u.Email.empty() ? u.Login + "@example.org" : u.Email);
     detail("seclevel", "10");
     detail("total-calls", "1");
   }
@@ -208,6 +210,8 @@ inline void MakeEnigmaBase(const std::string& path, const std::vector<BoardUser>
     db.Exec("INSERT INTO user_property VALUES (" + id + ", 'affiliation', 'none')");
     const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
     if (!real.empty()) db.Exec("INSERT INTO user_property VALUES (" + id + ", 'real_name', " + Quoted(real) + ")");
+    if (!u.Email.empty())
+      db.Exec("INSERT INTO user_property VALUES (" + id + ", 'email_address', " + Quoted(u.Email) + ")");
   }
   db.Exec("COMMIT");
 }

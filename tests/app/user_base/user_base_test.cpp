@@ -98,10 +98,12 @@ TEST(UserBaseSetting, UnsetIsTheConfiguredUserList) {
   unsetenv("MIRABEX_USERS");
 }
 
-TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddress) {
+TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddressButTheEmail) {
   for (UserBaseFormat format : {UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
     EXPECT_FALSE(FieldsKept(format).Phone) << FormatName(format);
     EXPECT_FALSE(FieldsKept(format).Address) << FormatName(format);
+    EXPECT_TRUE(FieldsKept(format).Email) << FormatName(format);
+    EXPECT_FALSE(FieldsKept(format).Ip) << FormatName(format);
   }
   for (UserBaseFormat format : {UserBaseFormat::UserLst, UserBaseFormat::Synchronet, UserBaseFormat::Wwiv}) {
     EXPECT_TRUE(FieldsKept(format).Phone) << FormatName(format);

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireDirectory(Check.MessageDir.View());
   RequireLineFree(Check.MessageTag.View());
   const std::string name(Check.MessageFileName.View());
-  const std::string expected = std::string(Check.MessageDir.View()) + "user" + std::string(Check.MessageTag.View()) + ".msg";
+  const std::string expected =
+      std::string(Check.MessageDir.View()) + "user" + std::string(Check.MessageTag.View()) + ".msg";
   fuzz::Require(name == expected.substr(0, 255));
   fuzz::Require(UserListName().View() == (std::string(Check.UserListDir.View()) + "user.lst").substr(0, 255));
   return 0;

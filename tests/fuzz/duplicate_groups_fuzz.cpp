@@ -37,8 +37,8 @@ class ListedBase final : public UserBase {
   }
   BaseUser Of(std::size_t i) const {
     const User& u = users_[i];
-    return BaseUser{u.Field[0], u.Field[1], u.Field[2], u.Field[3], u.Field[4], u.Field[5], {},
-                    static_cast<std::int32_t>(i + 1)};
+    return BaseUser{u.Field[0], u.Field[1], u.Field[2], u.Field[3],
+                    u.Field[4], u.Field[5], {},         static_cast<std::int32_t>(i + 1)};
   }
 
  private:

@@ -155,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sqlite3_close(db);
 
   std::string reason;
-  std::unique_ptr<UserBase> base =
-      OpenUserBase({enigma ? UserBaseFormat::Enigma : UserBaseFormat::Envy, name}, reason);
+  std::unique_ptr<UserBase> base = OpenUserBase({enigma ? UserBaseFormat::Enigma : UserBaseFormat::Envy, name}, reason);
   if (base == nullptr) {
     fuzz::Require(!reason.empty());
     return 0;

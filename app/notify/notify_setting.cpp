@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::string_view Kinds = "synchronet, envy, command";
+constexpr std::string_view Kinds = "synchronet, envy, wwiv, command";
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -49,6 +49,9 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
   if (dos::SameIgnoringCase(kind, "command")) {
     target.Kind = NotifyKind::Command;
     target.Place = std::string(rest);
+  } else if (dos::SameIgnoringCase(kind, "wwiv")) {
+    target.Kind = NotifyKind::Wwiv;
+    target.Place = std::string(rest);
   } else if (dos::SameIgnoringCase(kind, "synchronet") || dos::SameIgnoringCase(kind, "envy")) {
     const bool synchronet = dos::SameIgnoringCase(kind, "synchronet");
     target.Kind = synchronet ? NotifyKind::Synchronet : NotifyKind::Envy;
@@ -72,8 +75,10 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
   }
   if (target.Place.empty()) {
     reason = "\"" + std::string(text) + "\": no " +
-             std::string(target.Kind == NotifyKind::Command ? "program" : "data directory") + " after \"" +
-             std::string(kind) + ":\"";
+             std::string(target.Kind == NotifyKind::Command ? "program"
+                         : target.Kind == NotifyKind::Wwiv  ? "gfiles directory"
+                                                            : "data directory") +
+             " after \"" + std::string(kind) + ":\"";
     return false;
   }
   return true;

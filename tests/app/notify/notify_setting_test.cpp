@@ -31,6 +31,8 @@ TEST(NotifySetting, EachKindWithAndWithoutItsRecipient) {
       {"envy:/srv/envy/data:Roy Batty", NotifyKind::Envy, "/srv/envy/data", 0, "Roy Batty"},
       {"envy:data", NotifyKind::Envy, "data", 0, ""},
       {"envy:C:", NotifyKind::Envy, "C:", 0, ""},
+      {"wwiv:/srv/wwiv/gfiles", NotifyKind::Wwiv, "/srv/wwiv/gfiles", 0, ""},
+      {"WWIV:C:\\WWIV\\GFILES", NotifyKind::Wwiv, "C:\\WWIV\\GFILES", 0, ""},
       {"command:/srv/doors/mirabex/tell.sh", NotifyKind::Command, "/srv/doors/mirabex/tell.sh", 0, ""},
       {"command:C:\\DOORS\\TELL:X", NotifyKind::Command, "C:\\DOORS\\TELL:X", 0, ""},
   };
@@ -50,7 +52,8 @@ TEST(NotifySetting, EachKindWithAndWithoutItsRecipient) {
 TEST(NotifySetting, AValueThatNamesNoTargetSaysWhy) {
   const std::pair<const char*, const char*> cases[] = {
       {"synchronet", "is not KIND:PLACE"},
-      {"wwiv:/bbs", "unknown kind \"wwiv\""},
+      {"pcboard:/bbs", "unknown kind \"pcboard\""},
+      {"wwiv:", "no gfiles directory"},
       {"synchronet:", "no data directory"},
       {"synchronet:/sbbs/data:0", "a number from 1"},
       {"synchronet:/sbbs/data:x1", "a number from 1"},
@@ -96,10 +99,11 @@ TEST_F(NotifySettings, ABadTargetIsOneLineNamingTheSettingAndTheOthersStay) {
   // The start-up named it.
   RegisterDoorSettings();
   EXPECT_EQ(dos::SettingValueProblem(NotifySetting, "synchronet:/sbbs/data/;;bogus:x;command:/bin/tell"),
-            "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, command); that target is left out");
-  EXPECT_EQ(dos::SettingValueProblem(NotifySetting, "bogus:x;envy:"),
-            "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, command), \"envy:\": no data directory "
-            "after \"envy:\"; those targets are left out");
+            "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, wwiv, command); that target is left out");
+  EXPECT_EQ(
+      dos::SettingValueProblem(NotifySetting, "bogus:x;envy:"),
+      "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, wwiv, command), \"envy:\": no data directory "
+      "after \"envy:\"; those targets are left out");
 }
 
 TEST_F(NotifySettings, EveryRunIsOnOrOffAndAnythingElseIsSaid) {

@@ -4,7 +4,8 @@
 //   synchronet:DATA_DIR[:USER]  a short message ("telegram") for user USER
 //                               (default 1, the sysop) in DATA_DIR/msgs/
 //   envy:DATA_DIR[:LOGIN]       a mail in DATA_DIR/email.sqlite3 for LOGIN
-//                               (default the sysop's name from the drop file)
+//                               (default the sysop DOOR.SYS line 35 names,
+//                               else "sysop")
 //   command:PATH                a program run with the report on its input
 //
 // and MIRABEX_NOTIFY_ALL=ON, which sends the report for every run, a clean

@@ -22,6 +22,12 @@ WantedNumber NewUserNumberWanted() {
   return WantedNumber{Session.UserNumber, false};
 }
 
+WantedNumber NewUserNumberKnown() {
+  const std::int32_t number = UserNumberValue(dos::SettingValue(UserNumberSetting));
+  if (number > 0) return WantedNumber{number, true};
+  return WantedNumber{Session.UserNumber, false};
+}
+
 std::string UntrustedNumberText(const WantedNumber& wanted, const NumberCheck& check, std::string_view base_name) {
   if (check.Verdict != NumberVerdict::Missing && check.Verdict != NumberVerdict::NotTheCaller) return std::string();
   std::string text = "User#" + std::to_string(wanted.Number) + " of " +

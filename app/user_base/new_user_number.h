@@ -18,6 +18,9 @@ struct WantedNumber {
 // A value of MIRABEX_USER_NUMBER that is no user number (digits giving 1 to
 // 2147483647) is named in the door log and the drop file's number is used.
 WantedNumber NewUserNumberWanted();
+// The same, without a word in the door log: the number the board gave, for
+// the sysop's report of a run that did not look the new user up.
+WantedNumber NewUserNumberKnown();
 
 // The sysop's words for a number that was not trusted ("User#6 of
 // MIRABEX_USER_NUMBER is not the new user: ..."); empty for a number that

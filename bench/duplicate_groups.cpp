@@ -18,7 +18,7 @@
 
 #include "app/checks/duplicate_groups.h"
 #include "app/user_base/user_base.h"
-#include "app/user_record.h"
+#include "app/user_base/user_record.h"
 #include "bench_support.h"
 
 namespace {

@@ -12,8 +12,10 @@
 #include "app/notify/run_lines.h"
 #include "app/notify/run_outcome.h"
 #include "app/notify/synchronet_telegram.h"
+#include "app/notify/wwiv_sysop_log.h"
 #include "app/user_base/host_path.h"
 #include "platform/dos/plain_text.h"
+#include "platform/dos/settings.h"
 
 extern char** environ;
 
@@ -33,14 +35,18 @@ Notifying& State() {
   return state;
 }
 
-// The door's environment with the facts of the report in it, for the
-// sysop's program.
+// The door's environment with the facts of the report and the program's
+// settings in it, for the sysop's program.
 std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
-  const std::pair<std::string_view, std::string> facts[] = {
+  std::vector<std::pair<std::string_view, std::string>> facts = {
       {"MIRABEX_NEW_USER", report.UserName}, {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
       {"MIRABEX_NODE", report.Node},         {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
       {"MIRABEX_OUTCOME", report.Outcome},
   };
+  for (const char* name : ProgramSettings) {
+    const std::string_view value = dos::SettingValue(name);
+    if (!value.empty()) facts.emplace_back(name, std::string(value));
+  }
   std::vector<std::string> environment;
   for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
     const std::string_view text = *variable;
@@ -77,6 +83,11 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, c
       prepared.Mail.Date = report.UnixTime;
       break;
     }
+    case NotifyKind::Wwiv:
+      prepared.File = WwivSysopLogFile(place, report.Node);
+      prepared.Text = report.Text;
+      if (prepared.File.empty()) prepared.Failure = "node " + report.Node + " is no node number for inst-NNN.log";
+      break;
     case NotifyKind::Command:
       prepared.Command.Path = place;
       prepared.Command.Environment = CommandEnvironment(report);

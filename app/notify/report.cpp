@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "app/check_run.h"
-#include "app/new_user.h"
+#include "app/checks/new_user.h"
 #include "app/notify/run_lines.h"
 #include "app/user_base/new_user_number.h"
 #include "kit/common/clock_text.h"
@@ -67,7 +67,7 @@ ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome, std::string_view dro
   }
   // A new user the run did not find (turned away, or not in the base) is
   // still the user the board numbered.
-  facts.UserNumber = found ? NewUser.NewUserNumber : NewUserNumberKnown().Number;
+  facts.UserNumber = found ? NewUser.NewUserNumber : NewUserNumberWanted().Number;
   facts.Node = Check.NodeText.empty() ? std::string("1") : Check.NodeText.Str();
   facts.Stamp = Cat({" at ", TimeText(), " on ", DateText()}).Str();
   facts.UnixTime = UnixSecondsOf(dos::GetDateTime());

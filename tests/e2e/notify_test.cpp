@@ -195,7 +195,7 @@ TEST_F(NotifyTest, AFailedDeliveryIsOneDoorLogLineAndABadTargetOneMore) {
   EXPECT_EQ(lines[1], "notify synchronet:" + board.PathOf("nodata") + " failed: " + board.PathOf("nodata") +
                           "/msgs/0001.msg: No such file or directory");
   EXPECT_EQ(lines[0], "Setting MIRABEX_NOTIFY=fidonet:1/2;synchronet:" + board.PathOf("nodata") +
-                          ": \"fidonet:1/2\": unknown kind \"fidonet\" (kinds: synchronet, envy, command); that "
+                          ": \"fidonet:1/2\": unknown kind \"fidonet\" (kinds: synchronet, envy, wwiv, command); that "
                           "target is left out");
   EXPECT_FALSE(board.Exists("nodata"));
 }
@@ -349,6 +349,16 @@ TEST_F(EnigmaScriptTest, TheReportIsPostedAsJsonIntoTheArea) {
             "HH:MM:SS on MM-DD-YY: 2 findings\\n\\nChecked New User J\xC3\xB6rg Smith at HH:MM:SS on MM-DD-YY\\n"
             "J\xC3\xB6rg Smith - Duplicate Phone Number New User#2 & User#5\\n"
             "J\xC3\xB6rg Smith - Illegal Charactors in Username.\\n\",\"areaTag\":\"private_mail\"}");
+}
+
+// The script's settings are the door's: kept in mirabex.ini, they reach
+// the program all the same.
+TEST_F(EnigmaScriptTest, ItsSettingsFromMirabexIniReachTheProgram) {
+  board.Write("mirabex.ini", "MIRABEX_ENIGMA_TO=sam\nMIRABEX_ENIGMA_DIR=" + board.PathOf("enigma") + "\n");
+  DoorProcess door(Notifying("command:" + Script));
+  RunStandard(door);
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
+  EXPECT_NE(board.Read("enigma/posted.json").find("{\"to\":\"sam\","), std::string::npos);
 }
 
 // oputil.js exits 0 when it posts nothing; what it says on standard error

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/user_base/database_text.h"
+#include "app/user_base/wwiv_base.h"
+#include "app/user_base/wwiv_record.h"
 #include "tests/app/user_base/board_bases.h"
 #include "tests/app/user_base/compared_user.h"
 #include "tests/support/temp_dir.h"
@@ -59,7 +61,9 @@ TEST(UserBaseSetting, FormatAndPath) {
       {"enigma:db/user.sqlite3", true, UserBaseFormat::Enigma, "db/user.sqlite3"},
       {"userlst:C:\\RA\\USER.LST", true, UserBaseFormat::UserLst, "C:\\RA\\USER.LST"},
       {"envy:", false, {}, ""},
-      {"wwiv:/bbs/user.dat", false, {}, ""},
+      {"WWIV:/bbs/data/user.lst", true, UserBaseFormat::Wwiv, "/bbs/data/user.lst"},
+      {"wwiv:", false, {}, ""},
+      {"pcboard:/bbs/users", false, {}, ""},
       {"/sbbs/data/user/user.tab", false, {}, ""},
       {"", false, {}, ""},
   };
@@ -93,12 +97,14 @@ TEST(UserBaseSetting, UnsetIsTheConfiguredUserList) {
   unsetenv("MIRABEX_USERS");
 }
 
-TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddress) {
+TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddressButTheEmail) {
   for (UserBaseFormat format : {UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
     EXPECT_FALSE(FieldsKept(format).Phone) << FormatName(format);
     EXPECT_FALSE(FieldsKept(format).Address) << FormatName(format);
+    EXPECT_TRUE(FieldsKept(format).Email) << FormatName(format);
+    EXPECT_FALSE(FieldsKept(format).Ip) << FormatName(format);
   }
-  for (UserBaseFormat format : {UserBaseFormat::UserLst, UserBaseFormat::Synchronet}) {
+  for (UserBaseFormat format : {UserBaseFormat::UserLst, UserBaseFormat::Synchronet, UserBaseFormat::Wwiv}) {
     EXPECT_TRUE(FieldsKept(format).Phone) << FormatName(format);
     EXPECT_TRUE(FieldsKept(format).Address) << FormatName(format);
   }
@@ -211,6 +217,86 @@ TEST(SynchronetBase, AnEmptyOrMissingFile) {
   std::string reason;
   EXPECT_EQ(OpenUserBase({UserBaseFormat::Synchronet, dir.Path() + "/missing.tab"}, reason), nullptr);
   EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
+}
+
+// --- WWIV, live ---------------------------------------------------------------
+
+// The base a WWIV 5.9 board wrote: the sysop and two callers, who share a
+// real name, each last on from loopback.
+TEST(WwivBase, TheBoardsOwnBase) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/wwiv/user.lst", "user.lst");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Wwiv, "user.lst"),
+            (std::vector<ReadUser>{{1, "SYSOP SAM", "Sam Sysop", "1 Main Street", "555-000-1111"},
+                                   {2, "DECKARD", "Rick Deckard", "12 Spinner Way", "555-123-4567"},
+                                   {3, "BLADE RUNNER", "Rick Deckard", "7 Tyrell Plaza", "555-222-3333"}}));
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Wwiv, "user.lst"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  BaseUser user;
+  ASSERT_TRUE(base->Next(user));
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Email, "rick@example.com");
+  EXPECT_EQ(user.Ip, "127.0.0.1");
+  EXPECT_EQ(user.Location, "Los Angeles");
+}
+
+// Deleted users keep their data and are passed over; so are empty slots
+// and a record the board has not yet written whole. The numbers are the
+// records' places, across blocks.
+TEST(WwivBase, DeletedUsersEmptySlotsAndACutRecord) {
+  TempDir dir;
+  std::vector<fixture::WwivUser> users = {
+      {"ROY", "Roy Batty", "555-0101", "1 Tyrell Plaza", "roy@example.com", fixture::WwivIpv4(10, 0, 0, 7)},
+      {"ZHORA", "Zhora Salome", "555-0103", "3 Snake Pit", "", "", true},
+      {},
+      {"LEON", "Leon Kowalski", "555-0101", "", "",
+       std::string("\x20\x01\x0d\xb8", 4) + std::string(11, '\0') + "\x01"},
+  };
+  for (int i = 5; i <= 140; ++i) users.push_back({"USER " + std::to_string(i), "", "", ""});
+  TempDir::Write("user.lst", fixture::WwivUserLst(users) + fixture::WwivRecord({"GAFF", "Gaff"}).substr(0, 600));
+  const std::vector<ReadUser> read = ReadAll(UserBaseFormat::Wwiv, "user.lst");
+  ASSERT_EQ(read.size(), 138u);
+  EXPECT_EQ(read[0], (ReadUser{1, "ROY", "Roy Batty", "1 Tyrell Plaza", "555-0101"}));
+  EXPECT_EQ(read[1], (ReadUser{4, "LEON", "Leon Kowalski", "", "555-0101"}));
+  for (std::size_t i = 2; i < read.size(); ++i) EXPECT_EQ(read[i].Number, static_cast<std::int32_t>(i + 3));
+
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Wwiv, "user.lst"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  BaseUser user;
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Ip, "10.0.0.7");
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Ip, "2001:db8::1");
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Ip, "");  // none yet, as while the board's new-user program runs
+}
+
+TEST(WwivBase, WwivsUserListIsToldByItsShape) {
+  const std::string zeros(1024, '\0');
+  const std::string user = fixture::WwivRecord({"ROY", "Roy Batty"});
+  struct Case {
+    std::string File;
+    bool Wwiv;
+  };
+  const Case cases[] = {
+      {zeros + user + user, true},
+      {zeros, true},                         // a board without users yet
+      {zeros + user.substr(0, 585), false},  // not a whole number of records
+      {user + zeros, false},                 // record 0 is not empty
+      {UserLstRecord("Pat N", "Pat Newcomer", "1 Main St", "555-1234", 1) + std::string(1024 - 585, '\0'), false},
+      {std::string(2048 - 1, '\0') + "\x01", true},
+      {"", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsWwivUserList(c.File, c.File.size()), c.Wwiv) << c.File.size();
+    TempDir::Write("user.lst", c.File);
+    EXPECT_EQ(IsWwivUserListFile(dir.Path() + "/user.lst"), c.Wwiv) << c.File.size();
+  }
+  EXPECT_FALSE(IsWwivUserListFile(dir.Path() + "/missing.lst"));
+  EXPECT_FALSE(IsWwivUserListFile("/dev/zero"));
 }
 
 // --- Envy and ENiGMA, live -----------------------------------------------------
@@ -375,7 +461,8 @@ TEST(SqliteBases, UserNumbersThatAreNoWholeNumbersEndTheRead) {
 TEST(UserBases, AFifoOrADeviceIsNoBase) {
   TempDir dir;
   ASSERT_EQ(mkfifo("fifo", 0666), 0);
-  for (UserBaseFormat format : {UserBaseFormat::Synchronet, UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
+  for (UserBaseFormat format :
+       {UserBaseFormat::Synchronet, UserBaseFormat::Envy, UserBaseFormat::Enigma, UserBaseFormat::Wwiv}) {
     for (const std::string& path : {dir.Path() + "/fifo", std::string("/dev/zero")}) {
       SCOPED_TRACE(std::string(FormatName(format)) + " " + path);
       std::string reason;

@@ -1,4 +1,4 @@
-#include "app/skipped_checks.h"
+#include "app/checks/skipped_checks.h"
 
 #include <cstddef>
 #include <vector>

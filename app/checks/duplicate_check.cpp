@@ -1,4 +1,4 @@
-#include "app/duplicate_check.h"
+#include "app/checks/duplicate_check.h"
 
 #include <cstdint>
 #include <memory>
@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "app/caller_sees.h"
 #include "app/check_run.h"
+#include "app/checks/caller_sees.h"
 #include "app/checks/extra_checks.h"
 #include "app/checks/match_keys.h"
+#include "app/checks/name_compare.h"
+#include "app/checks/new_user.h"
+#include "app/checks/skipped_checks.h"
+#include "app/checks/sysop_lines.h"
 #include "app/message_file.h"
-#include "app/new_user.h"
 #include "app/notify/run_lines.h"
 #include "app/record_text.h"
 #include "app/run_output.h"
-#include "app/skipped_checks.h"
-#include "app/sysop_lines.h"
-#include "app/user_base/name_compare.h"
 #include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base_choice.h"

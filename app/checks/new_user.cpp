@@ -1,14 +1,14 @@
-#include "app/new_user.h"
+#include "app/checks/new_user.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/check_run.h"
+#include "app/checks/new_user_lookup.h"
 #include "app/door_log.h"
 #include "app/message_file.h"
 #include "app/run_output.h"
-#include "app/user_base/new_user_lookup.h"
 #include "app/user_base/new_user_number.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base_choice.h"
@@ -36,17 +36,23 @@ void FindNewUser() {
     WriteDoorLogLine("User base " + chosen.Value + " (SBBSDATA; there is no " +
                      (list.error == 0 ? list.path : UserListName().Str()) + ")");
   }
+  if (chosen.WwivLayout) WriteDoorLogLine("User base wwiv:" + chosen.Source.Path + " (a user.lst in WWIV's layout)");
   std::unique_ptr<UserBase> base = OpenRunBase();
   if (!base) return;
 
   const std::string_view key = Session.UserLastName == "." ? Session.UserFirstName.View() : Session.UserName.View();
   FoundUser found;
   NumberCheck number_check;
-  const bool have = FindNewUserInBase(*base, chosen.Source.Format, key, wanted.Number, found, number_check);
+  CallerNames caller = CallerNames::OfKey(key, chosen.Source.Format);
+  caller.Login = Session.UserLogin.View();
+  const bool have = FindNewUserInBase(*base, chosen.Source.Format, caller, wanted.Number, found, number_check);
   if (const std::string untrusted = UntrustedNumberText(wanted, number_check, FormatName(chosen.Source.Format));
       !untrusted.empty())
     AppendMessageLine(Cat({NameCase(Session.UserName), " - ", untrusted}));
   if (have) {
+    if (const std::string numberless = NumberlessLookupText(wanted, chosen.Source.Format, found.UserNumber);
+        !numberless.empty())
+      AppendMessageLine(Cat({NameCase(Session.UserName), " - ", numberless}));
     NewUser.NewName = found.Name;
     NewUser.NewRealName = found.RealName;
     NewUser.NewAddress = found.Address;

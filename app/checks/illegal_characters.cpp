@@ -1,4 +1,4 @@
-#include "app/name_check.h"
+#include "app/checks/illegal_characters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/check_run.h"
+#include "app/checks/new_user.h"
 #include "app/message_file.h"
-#include "app/new_user.h"
 #include "app/notify/run_lines.h"
 #include "app/run_output.h"
 #include "app/user_base/user_base.h"

@@ -1,4 +1,4 @@
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,37 @@ TEST(FindNewUserInBase, EnigmasDorinfoNameFitsItsNumberedUser) {
   ASSERT_TRUE(LookupByNumber(UserBaseFormat::Enigma, "user.sqlite3", "NEXUS NEXUS", 6, found, check));
   EXPECT_EQ(found.UserNumber, 6);
   EXPECT_EQ(check.Verdict, NumberVerdict::Trusted);
+}
+
+// The drop file's login (DOOR.SYS line 36, DOOR32.SYS line 7) names the
+// numbered user whatever real name the drop file carries; another user's
+// login does not.
+TEST(FindNewUserInBase, TheDropFilesLoginNamesTheNumberedUser) {
+  TempDir dir;
+  fixture::MakeEnvyBase("users.sqlite3", RepeatSignUps);
+  const struct {
+    const char* Login;
+    std::int32_t Number;
+    std::int32_t Found;
+    NumberVerdict Verdict;
+  } cases[] = {
+      {"NEXUS SIX", 6, 6, NumberVerdict::Trusted},
+      {"deckard", 7, 7, NumberVerdict::Trusted},
+      {"Deckard", 6, 7, NumberVerdict::NotTheCaller},
+      {"", 6, 0, NumberVerdict::NotTheCaller},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason);
+    ASSERT_NE(base, nullptr) << reason;
+    CallerNames caller = CallerNames::OfKey("Somebody Else", UserBaseFormat::Envy);
+    caller.Login = c.Login;
+    FoundUser found;
+    NumberCheck check;
+    const bool ok = FindNewUserInBase(*base, UserBaseFormat::Envy, caller, c.Number, found, check);
+    EXPECT_EQ(ok ? found.UserNumber : 0, c.Found) << c.Login;
+    EXPECT_EQ(check.Verdict, c.Verdict) << c.Login;
+  }
 }
 
 TEST(FindNewUserInBase, AUserListIsSearchedByNameOnly) {

@@ -1,11 +1,11 @@
-#include "app/sysop_lines.h"
+#include "app/checks/sysop_lines.h"
 
 #include <cstddef>
 #include <string>
 
 #include "app/check_run.h"
+#include "app/checks/new_user.h"
 #include "app/configuration.h"
-#include "app/new_user.h"
 #include "app/user_base_choice.h"
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"

@@ -1,8 +1,9 @@
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 #include <span>
 
-#include "app/user_base/name_compare.h"
+#include "app/checks/board_names.h"
+#include "app/checks/name_compare.h"
 #include "kit/common/text.h"
 
 namespace {
@@ -48,12 +49,31 @@ bool FindInUserList(UserBase& base, std::string_view wanted, FoundUser& found) {
 
 }  // namespace
 
-bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, std::int32_t number,
+bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames& caller, std::int32_t number,
                        FoundUser& found, NumberCheck& check) {
   check = NumberCheck{};
-  const Text255 wanted = NameCase(key);
+  const Text255 wanted = NameCase(caller.Key);
   if (!FoundByRealName(format)) return FindInUserList(base, wanted, found);
 
+  // The drop file's names in the board's own text; the base's as its
+  // reader gives them.
+  const dos::TextCharset drop_charset = caller.Charset;
+  const dos::TextCharset base_charset = caller.BaseCharset;
+  // Synchronet and WWIV write their names as they keep them, and theirs
+  // are the large bases: folded alone, each field without a copy.
+  const bool board_changes = format == UserBaseFormat::Envy || format == UserBaseFormat::Enigma;
+  auto key_of = [&](std::string_view name, dos::TextCharset charset) {
+    return board_changes ? DropNameKey(name, format, charset) : dos::FoldedName(name, charset);
+  };
+  auto same = [&](std::string_view field, const std::string& key) {
+    if (key.empty() || field.empty()) return false;
+    return board_changes ? DropNameKey(field, format, base_charset) == key : SameFoldedName(field, base_charset, key);
+  };
+  const std::string key = key_of(caller.Key, drop_charset);
+  const std::string login = key_of(caller.Login, drop_charset);
+  auto is_caller = [&](const BaseUser& user) {
+    return same(user.Name, key) || same(user.Name, login) || same(user.RealName, key);
+  };
   const std::string_view login_word = format == UserBaseFormat::Enigma ? RepeatedWord(wanted) : std::string_view();
   auto holds_login_word = [&](const BaseUser& user) {
     return !login_word.empty() && SameName(FirstWord(user.Name), login_word);
@@ -63,7 +83,7 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
   Newest by_name, by_login_word;
   for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
     for (const BaseUser& user : block) {
-      const bool same_name = SameName(user.Name, wanted) || SameName(user.RealName, wanted);
+      const bool same_name = is_caller(user);
       if (number > 0 && user.UserNumber == number && !numbered_seen) {
         numbered_seen = true;
         numbered_is_caller = same_name || holds_login_word(user);
@@ -103,7 +123,19 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view k
   return false;
 }
 
+bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, std::int32_t number,
+                       FoundUser& found, NumberCheck& check) {
+  return FindNewUserInBase(base, format, CallerNames::OfKey(key, format), number, found, check);
+}
+
 bool FindNewUserInBase(UserBase& base, UserBaseFormat format, std::string_view key, FoundUser& found) {
   NumberCheck check;
   return FindNewUserInBase(base, format, key, 0, found, check);
+}
+
+CallerNames CallerNames::OfKey(std::string_view key, UserBaseFormat format) {
+  CallerNames names;
+  names.Key = key;
+  names.Charset = DefaultCharsetOf(format);
+  return names;
 }

@@ -2,16 +2,17 @@
 
 #include <string>
 
-#include "app/duplicate_check.h"
+#include "app/checks/duplicate_check.h"
+#include "app/checks/illegal_characters.h"
+#include "app/checks/new_user.h"
+#include "app/checks/sysop_lines.h"
+#include "app/door_log.h"
 #include "app/exit_report.h"
 #include "app/message_file.h"
-#include "app/name_check.h"
-#include "app/new_user.h"
 #include "app/notify/notify.h"
 #include "app/notify/run_lines.h"
 #include "app/run_output.h"
 #include "app/setting_log.h"
-#include "app/sysop_lines.h"
 #include "app/user_base_choice.h"
 #include "kit/common/colours.h"
 #include "kit/common/exit_codes.h"
@@ -35,16 +36,32 @@ namespace {
 constexpr std::string_view InUseName = "MIRABEX.ON";
 constexpr std::string_view DoorTitle = "Mirabex";
 constexpr const char* BusySetting = "MIRABEX_BUSY";
+constexpr const char* BoardNodeSetting = "SBBSNNUM";
 
 // MIRABEX_BUSY: "check" checks a new user who finds the door in use, for
-// the sysop only; "skip" (the default) sends him back unchecked.
-bool ChecksWhenBusy() {
-  const std::string_view value = dos::SettingValue(BusySetting);
-  if (value.empty() || dos::SameIgnoringCase(value, "skip")) return false;
-  if (dos::SameIgnoringCase(value, "check")) return true;
-  dos::ReportSettingProblem(BusySetting, value,
-                            "neither check nor skip; a new user who finds the door in use is not checked");
-  return false;
+// the sysop only; "skip" (the default) and anything else (named at
+// start-up) sends him back unchecked.
+bool ChecksWhenBusy() { return dos::SameIgnoringCase(dos::SettingValue(BusySetting), "check"); }
+
+// The node: the first argument; without one, or with an empty one (a
+// board's command line cut short), the node number Synchronet gives every
+// program (SBBSNNUM), else 1. A node that is not the argument's is named in
+// the door log with where it came from.
+std::string RunNode(int argc, char** argv) {
+  const bool given = argc > 1 && argv[1] != nullptr;
+  const std::string_view argument = given ? std::string_view(argv[1]) : std::string_view();
+  if (!argument.empty()) return std::string(argument);
+  Session.ForceDorinfo1 = true;
+  const std::string_view board_node = dos::SettingValue(BoardNodeSetting);
+  const bool from_board = !board_node.empty() && dos::SettingValueProblem(BoardNodeSetting, board_node).empty();
+  const std::string node = from_board ? std::string(board_node) : std::string("1");
+  const std::string why = given ? "The node argument is empty" : "There is no node argument";
+  if (from_board) {
+    WriteDoorLogLine(why + ": node " + node + " taken from " + BoardNodeSetting);
+  } else if (given) {
+    WriteDoorLogLine(why + ": node 1 taken, as " + std::string(BoardNodeSetting) + " names no node either");
+  }
+  return node;
 }
 
 // Why a new user was turned away: "the door was in use on another node by
@@ -128,7 +145,7 @@ std::string UnreadableWords(std::string_view how) {
 
 // The checks and their closing lines; the outcome tells how far they came.
 void RunChecks() {
-  SetOutcome(CheckOutcome::Checking, "ended during the check");
+  SetOutcome(CheckOutcome::Checking);
   FindNewUser();
   // Only a check for the sysop comes back from a new user who is not there.
   if (Check.Outcome == CheckOutcome::NotInBase) return;
@@ -136,11 +153,11 @@ void RunChecks() {
   CheckDuplicates();
   CheckNameCharacters();
   if (!new_user_found) {
-    SetOutcome(CheckOutcome::BaseUnreadable, "not checked: " + UnreadableWords(""));
+    SetOutcome(CheckOutcome::BaseUnreadable, UnreadableWords(""));
   } else if (Check.UserListUnreadable) {
-    SetOutcome(CheckOutcome::CheckedInPart, "checked in part: " + UnreadableWords(" in full"));
+    SetOutcome(CheckOutcome::CheckedInPart, UnreadableWords(" in full"));
   } else {
-    SetOutcome(CheckOutcome::Checked, "checked");
+    SetOutcome(CheckOutcome::Checked);
   }
 
   // Findings of the extra checks are the sysop's alone: a caller who was
@@ -164,16 +181,16 @@ void RunChecks() {
   Check.TurnedAway = true;
   Check.InUseHolder = InUseHolderName();
   if (!TryReadConfiguration()) {
-    SetOutcome(CheckOutcome::InUse, "not checked: " + InUseWords() + "; " + Check.ConfigurationFault.Str());
+    SetOutcome(CheckOutcome::InUse, InUseWords() + "; " + Check.ConfigurationFault.Str());
   } else if (Check.CheckWhenBusy) {
     Check.SysopOnly = true;
     WriteCheckedLine();
     RunChecks();
     Check.SysopOnly = false;
   } else {
-    std::string words = "not checked: " + InUseWords();
+    std::string words = InUseWords();
     if (const int error = TryWriteInUseLine(); error != 0)
-      words += "; " + Check.MessageFileName.Str() + " not written (error " + std::to_string(error) + ")";
+      words += "; " + Check.MessageFileName.Str() + " not written " + NotDoneWords(error);
     SetOutcome(CheckOutcome::InUse, words);
   }
   // The sysop's report goes out while the caller reads the in-use notice.
@@ -184,12 +201,21 @@ void RunChecks() {
 
 }  // namespace
 
-void SetOutcome(CheckOutcome outcome, std::string_view words) {
+void SetOutcome(CheckOutcome outcome, std::string_view detail) {
   Check.Outcome = outcome;
-  std::string text(words);
-  if (Check.TurnedAway && outcome != CheckOutcome::InUse) text += "; turned away: " + InUseWords();
-  Check.OutcomeText = text;
+  Check.OutcomeDetail = detail;
 }
+
+OutcomeFacts OutcomeOfThisRun() {
+  OutcomeFacts facts;
+  facts.Outcome = Check.Outcome;
+  facts.Detail = Check.OutcomeDetail.Str();
+  // The in-use words are the outcome's own detail for a user sent back unchecked.
+  if (Check.TurnedAway && Check.Outcome != CheckOutcome::InUse) facts.TurnedAway = InUseWords();
+  return facts;
+}
+
+std::string OutcomeText() { return OutcomeLogWords(OutcomeOfThisRun()); }
 
 void NoteNotInBase(std::string_view base_name) {
   dos::TextFile file;
@@ -197,7 +223,7 @@ void NoteNotInBase(std::string_view base_name) {
   WriteRunLine(file,
                Cat({NameCase(Session.UserName), " - Not checked: not in the user list ", base_name, TimeStamp()}));
   file.Close();
-  SetOutcome(CheckOutcome::NotInBase, Cat({"not checked: not in the user list ", base_name}));
+  SetOutcome(CheckOutcome::NotInBase, Cat({"not in the user list ", base_name}));
 }
 
 void ReturnPrompt() {
@@ -233,14 +259,8 @@ void CheckRun(int argc, char** argv) {
   Session.DoorTitle = DoorTitle;
   Check.CheckWhenBusy = ChecksWhenBusy();
 
-  std::string_view node = "1";
-  if (argc > 1 && argv[1] != nullptr) {
-    node = argv[1];
-  } else {
-    Session.ForceDorinfo1 = true;
-  }
-  Check.NodeText = node;
-  GetDorinfo(node, "");
+  Check.NodeText = RunNode(argc, argv);
+  GetDorinfo(Check.NodeText.View(), "");
 
   if (InitFossil()) {
     WriteLocal("\xFE Fossil Driver Active!\r\n");
@@ -269,7 +289,7 @@ void CheckRun(int argc, char** argv) {
   NewLine();
 
   if (!TryReadConfiguration()) {
-    SetOutcome(CheckOutcome::EndedBeforeCheck, "ended before the check: " + Check.ConfigurationFault.Str());
+    SetOutcome(CheckOutcome::EndedBeforeCheck, Check.ConfigurationFault.View());
     proc::EndProcess(exit_code::ConfigurationMissing);
   }
   WriteCheckedLine();

@@ -6,20 +6,9 @@
 #include <string_view>
 
 #include "app/configuration.h"
+#include "app/outcome_words.h"
 #include "app/user_base_choice.h"
 #include "kit/common/fixed_text.h"
-
-// How the run went for the new user, as every end tells it (the door log's
-// end line): whether he was checked, and if not, why.
-enum class CheckOutcome {
-  EndedBeforeCheck,  // the run ended before the check began
-  Checking,          // the check began and did not come to its end
-  Checked,           // every check was made (FindingCount findings)
-  CheckedInPart,     // the user base stopped partway: checked against the users read
-  InUse,             // not checked: the door was in use on another node
-  NotInBase,         // not checked: the new user is not in the user base
-  BaseUnreadable,    // not checked: the user base could not be read
-};
 
 // The configuration, the finding flags and the outcome, for the run and the
 // checks.
@@ -51,10 +40,10 @@ struct CheckRunState {
   Text255 NodeText;  // the node as the command line gives it
   std::int64_t StartMs = 0;
 
-  // The outcome, and the words the door log gives it ("checked", "not
-  // checked: ...").
+  // The outcome, and what follows the door log's words for it (the user
+  // list that was not read, the node that had the door).
   CheckOutcome Outcome = CheckOutcome::EndedBeforeCheck;
-  Text255 OutcomeText = "ended before the check";
+  Text255 OutcomeDetail;
   // The door was in use on another node when the new user came: he was
   // shown the in-use file and sent back. InUseHolder is that node's caller,
   // when the file names him.
@@ -69,9 +58,11 @@ struct CheckRunState {
 };
 extern CheckRunState Check;
 
-// Records the outcome; `words` as the door log gives it. For a new user who
-// was turned away the words say so.
-void SetOutcome(CheckOutcome outcome, std::string_view words);
+// Records the outcome, with the detail that follows its words.
+void SetOutcome(CheckOutcome outcome, std::string_view detail = {});
+// The outcome with what the run knows of it; the door log's words for it.
+OutcomeFacts OutcomeOfThisRun();
+std::string OutcomeText();
 // The new user is not in the user base named `base_name`: the sysop message
 // file's line, and the outcome.
 void NoteNotInBase(std::string_view base_name);

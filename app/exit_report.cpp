@@ -121,13 +121,8 @@ std::array<Text255, 7> ReportLines(std::int16_t code, proc::ErrorAddress address
 // free and the exit code stays the error's. 0, or the log's first error.
 int ReportRunError(std::int16_t code, proc::ErrorAddress address) {
   dos::TextFile log(ErrorLogName);
-  // Appended to, or created new: never emptied, even when another node
-  // creates it at the same moment.
-  int error = log.TryAppend();
-  if (error == dos::FileNotFound) {
-    error = log.TryCreateNew();
-    if (error == dos::FileExistsError) error = log.TryAppend();
-  }
+  // Appended to, or created new: never emptied.
+  int error = log.TryAppendOrCreate();
   for (const Text255& line : ReportLines(code, address)) {
     WriteLocal(line);
     WriteLocal("\r\n");
@@ -167,6 +162,20 @@ std::string ErrorWords(std::int16_t number) {
   return words + " " + std::to_string(number);
 }
 
+}  // namespace
+
+std::string NotDoneWords(int error) {
+  for (const ErrorText& row : ErrorTexts) {
+    if (row.Number != error) continue;
+    std::string words(Words(row.Text));
+    words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    return "(" + words + ")";
+  }
+  return "(error " + std::to_string(error) + ")";
+}
+
+namespace {
+
 struct EndNotes {
   int error_log = 0;  // the error log could not be written
   int release = 0;    // the in-use file could not be deleted
@@ -189,7 +198,7 @@ std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& addr
     line += reason;
   }
   line += "  ";
-  line += Check.OutcomeText.View();
+  line += OutcomeText();
   line += "  findings " + std::to_string(Check.FindingCount);
   const std::int64_t ms = dos::CurrentClock().SteadyMs() - Check.StartMs;
   char took[32];
@@ -197,11 +206,11 @@ std::string EndOfRunLine(int code, const std::optional<proc::ErrorAddress>& addr
                 static_cast<long long>(ms % 1000 / 10));
   line += took;
   if (Session.StaleInUseRemoved) line += "  stale " + std::string(Session.InUseFileName.View()) + " removed";
-  if (int lost = LocalScreenLost()) line += "  local console lost (error " + std::to_string(lost) + ")";
+  if (int lost = LocalScreenLost()) line += "  local console lost " + NotDoneWords(lost);
   if (notes.error_log != 0) {
-    line += "  " + std::string(ErrorLogName) + " not written (error " + std::to_string(notes.error_log) + ")";
+    line += "  " + std::string(ErrorLogName) + " not written " + NotDoneWords(notes.error_log);
   }
-  if (notes.release != 0) line += "  in-use file not deleted (error " + std::to_string(notes.release) + ")";
+  if (notes.release != 0) line += "  in-use file not deleted " + NotDoneWords(notes.release);
   return line;
 }
 

@@ -8,14 +8,7 @@
 
 int TryOpenMessageFile(dos::TextFile& file) {
   file.Assign(Check.MessageFileName);
-  int error = file.TryAppend();
-  if (error == dos::FileNotFound) {
-    // Created only when nobody else created it at the same moment; a file
-    // another node created meanwhile is appended to like any other.
-    error = file.TryCreateNew();
-    if (error == dos::FileExistsError) error = file.TryAppend();
-  }
-  return error;
+  return file.TryAppendOrCreate();
 }
 
 void OpenMessageFile(dos::TextFile& file) { proc::IoCheck(TryOpenMessageFile(file)); }

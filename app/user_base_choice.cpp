@@ -5,7 +5,9 @@
 
 #include "app/check_run.h"
 #include "app/configuration.h"
+#include "app/user_base/wwiv_base.h"
 #include "kit/common/file_checks.h"
+#include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
 namespace {
@@ -14,9 +16,9 @@ constexpr const char* UserBaseSetting = "MIRABEX_USERS";
 
 ChosenBase ChooseBase() {
   ChosenBase chosen;
-  const char* value = std::getenv(UserBaseSetting);
-  chosen.Named = value != nullptr && *value != '\0';
-  if (chosen.Named) chosen.Value = value;
+  const std::string_view value = dos::SettingValue(UserBaseSetting);
+  chosen.Named = !value.empty();
+  if (chosen.Named) chosen.Value = std::string(value);
   if (!UserBaseFromEnvironment(UserListName().View(), chosen.Source, chosen.Fault))
     chosen.Fault = std::string(UserBaseSetting) + ": " + chosen.Fault;
   // On Synchronet, which sets SBBSDATA for every door and keeps no
@@ -28,6 +30,15 @@ ChosenBase ChooseBase() {
                                    std::string(data) + (data.back() == '/' ? "" : "/") + "user/user.tab"};
     chosen.Named = chosen.FromSbbsData = true;
     chosen.Value = "synchronet:" + chosen.Source.Path;
+  }
+  // WWIV keeps a user.lst of its own layout in its data directory: that file
+  // is never read as 585-byte records, but as WWIV's, by its Linux path.
+  if (!chosen.Named && chosen.Fault.empty()) {
+    const dos::HostPath list = dos::Resolve(chosen.Source.Path);
+    if (list.error == 0 && IsWwivUserListFile(list.path)) {
+      chosen.Source = UserBaseSource{UserBaseFormat::Wwiv, list.path};
+      chosen.WwivLayout = true;
+    }
   }
   return chosen;
 }

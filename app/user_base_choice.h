@@ -1,7 +1,9 @@
 // The user base the run reads, chosen once per run and kept in the run's
 // state (Check.UserBase): the setting MIRABEX_USERS (FORMAT:PATH); unset,
-// user.lst in the user-list directory of mirabex.cfg, or, on Synchronet when
-// that list is not there, the board's own base under SBBSDATA.
+// user.lst in the user-list directory of mirabex.cfg, read as WWIV's when it
+// has WWIV's layout (a file of that name in the board's data directory), or,
+// on Synchronet when that list is not there, the board's own base under
+// SBBSDATA.
 #pragma once
 
 #include <memory>
@@ -15,8 +17,9 @@ struct ChosenBase {
   UserBaseSource Source;
   bool Named = false;  // by MIRABEX_USERS or SBBSDATA, not the configuration's user.lst
   bool FromSbbsData = false;
-  std::string Value;  // the setting's value, when named
-  std::string Fault;  // why the value names no base
+  bool WwivLayout = false;  // the configuration's user.lst, in WWIV's layout
+  std::string Value;        // the setting's value, when named
+  std::string Fault;        // why the value names no base
 };
 
 // Chooses the run's base afresh, as the settings and the configuration name

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/user_record.h"
+#include "app/user_base/user_record.h"
 #include "bench_support.h"
 
 namespace bench {

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "app/check_run.h"
-#include "app/duplicate_check.h"
-#include "app/name_check.h"
-#include "app/new_user.h"
-#include "app/user_record.h"
+#include "app/checks/duplicate_check.h"
+#include "app/checks/illegal_characters.h"
+#include "app/checks/new_user.h"
+#include "app/user_base/user_record.h"
 #include "bench_support.h"
 #include "kit/session/session_state.h"
 #include "platform/testing.h"

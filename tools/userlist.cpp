@@ -12,14 +12,20 @@
 //   userlist import FORMAT SOURCE OUTPUT
 //                                 builds OUTPUT from a board's own user base:
 //                                 FORMAT synchronet (user.tab or user.dat),
-//                                 envy or enigma (their SQLite databases)
-//   userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]
+//                                 envy or enigma (their SQLite databases) or
+//                                 wwiv (its data/user.lst)
+//   userlist duplicates FORMAT:PATH [--checks LIST] [--json] [--user N]
+//                       [SBBSCTRL=DIR]
 //                                 every group of users of a base that the
 //                                 door's checks and the extra checks of LIST
-//                                 link (app/checks/duplicate_groups.h); on a
+//                                 link by equal values, and every pair a near
+//                                 check links (app/checks/duplicate_groups.h);
+//                                 with --user N user N's links alone. On a
 //                                 Synchronet base the fields the board does
-//                                 not ask (main.ini of SBBSCTRL, given or
-//                                 from the environment) are not compared
+//                                 not ask (main.ini of SBBSCTRL, given, from
+//                                 the environment, or else the ctrl/ beside
+//                                 the data/ that holds user/user.tab) are not
+//                                 compared
 //
 // The source is a text file with one user per line, the fields separated by
 // "|" in this order:
@@ -46,14 +52,18 @@
 //
 // Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
 // written, the source has a bad line, or the list is not a whole number of
-// records. `duplicates` exits as grep does: 0 no group, 1 groups found, 2 an
-// error (its command line included).
+// records. `duplicates` exits as grep does: 0 no group and no pair, 1 some
+// found, 2 an error (its command line included). Any command exits 2 when its standard
+// output cannot be written (a pipe closed early, a full disk), when a base
+// cannot be read to its end, and when Ctrl-C (SIGINT), SIGTERM or SIGHUP
+// stops it, each with one line on standard error that says so.
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -62,6 +72,10 @@
 #include <string_view>
 #include <vector>
 
+#include <concepts>
+#include <csignal>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/checks/duplicate_groups.h"
@@ -70,8 +84,10 @@
 #include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_list_import.h"
-#include "app/user_record.h"
+#include "app/user_base/user_list_text.h"
+#include "app/user_base/user_record.h"
 #include "platform/dos/ascii.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -86,6 +102,82 @@ constexpr int ExitIo = 2;
 
 using Record = std::vector<unsigned char>;
 
+// --- Standard output -------------------------------------------------------
+
+// Standard output through a buffer of the tool's own, so that a write that
+// fails (a pipe whose reader has gone, `> /dev/full`) is seen: the tool then
+// writes no more and ends with exit 2.
+class StandardOutput {
+ public:
+  StandardOutput& operator<<(std::string_view text) {
+    if (error_ != 0) return *this;
+    buffer_ += text;
+    if (buffer_.size() >= FlushAt) Flush();
+    return *this;
+  }
+  StandardOutput& operator<<(const std::string& text) { return *this << std::string_view(text); }
+  StandardOutput& operator<<(const char* text) { return *this << std::string_view(text); }
+  StandardOutput& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  template <std::integral Number>
+  StandardOutput& operator<<(Number number) {
+    return *this << std::string_view(std::to_string(number));
+  }
+  // Everything written so far handed to the system; false after a failed
+  // write.
+  bool Flush() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+      const ssize_t n = write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EINTR) {
+        error_ = errno;
+      }
+    }
+    buffer_.clear();
+    return error_ == 0;
+  }
+  int Error() const { return error_; }
+
+ private:
+  static constexpr std::size_t FlushAt = 64 * 1024;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+StandardOutput out;
+
+// The command's exit code, once its output is written: exit 2 when it
+// could not be.
+int Written(int code) {
+  if (out.Flush()) return code;
+  std::cerr << "userlist: cannot write the standard output: " << std::strerror(out.Error()) << "\n";
+  return ExitIo;
+}
+
+// --- Signals -----------------------------------------------------------------
+
+// A tool, not a door: Ctrl-C, SIGTERM and SIGHUP stop it at once, with a
+// line that says so and exit 2 (a run cut short found nothing for sure).
+bool progress_shown = false;  // a progress line stands on standard error
+
+extern "C" void OnStopSignal(int signal_number) {
+  const char* what = signal_number == SIGINT    ? "userlist: stopped by Ctrl-C (SIGINT)\n"
+                     : signal_number == SIGTERM ? "userlist: stopped by SIGTERM\n"
+                                                : "userlist: stopped by SIGHUP\n";
+  if (progress_shown) (void)!write(STDERR_FILENO, "\r\x1B[K", 4);
+  (void)!write(STDERR_FILENO, what, std::strlen(what));
+  _exit(ExitIo);
+}
+
+void StopOnSignals() {
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStopSignal;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &stop, nullptr);
+  // SIGPIPE and SIGXFSZ stay ignored: the write fails, and the tool says so.
+}
+
 const char UsageHead[] =
     "usage: userlist make SOURCE OUTPUT   build a user.lst from a text source\n"
     "       userlist list FILE            print every record of a user.lst\n"
@@ -93,15 +185,21 @@ const char UsageHead[] =
     "       userlist import FORMAT SOURCE OUTPUT\n"
     "                                     build a user.lst from a board's user base;\n"
     "                                     FORMAT synchronet (user.tab, user.dat), envy\n"
-    "                                     (users.sqlite3) or enigma (user.sqlite3)\n"
-    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]\n"
+    "                                     (users.sqlite3), enigma (user.sqlite3) or\n"
+    "                                     wwiv (data/user.lst)\n"
+    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json] [--user N]\n"
+    "                           [SBBSCTRL=DIR]\n"
     "                                     every group of users the door's checks\n"
     "                                     and the extra checks of LIST (name, phone,\n"
-    "                                     address, email, ip, similar, or all) link;\n"
+    "                                     address, email, ip, similar, or all) link\n"
+    "                                     by equal values, and every near pair (names\n"
+    "                                     one letter apart, a phone number the end of\n"
+    "                                     another); --user N: user N's links alone;\n"
     "                                     on synchronet the fields the board does not\n"
     "                                     ask (DIR/main.ini; SBBSCTRL of the\n"
-    "                                     environment without the argument) are not\n"
-    "                                     compared; exit 0 none, 1 some, 2 an error\n"
+    "                                     environment without the argument; else the\n"
+    "                                     ctrl/ beside data/) are not compared;\n"
+    "                                     exit 0 none, 1 some, 2 an error\n"
     "\n"
     "The source has one user per line, fields separated by \"|\":\n"
     "    number|name|real name|address|phone\n"
@@ -132,93 +230,12 @@ int UsageError(const char* what) {
   return ExitUsage;
 }
 
-// --- Escaping --------------------------------------------------------------
+// --- The text form ----------------------------------------------------------
 
-// Printable ASCII stays; everything else, and a blank at either end (which
-// the source would drop), becomes \xNN.
-std::string Escape(std::string_view bytes) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    bool edge_blank = c == ' ' && (i == 0 || i + 1 == bytes.size());
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '|') {
-      out += "\\|";
-    } else if (c < 0x20 || c >= 0x7F || edge_blank) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0x0F];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-// Splits a source line at the bars that are not escaped and undoes the
-// escapes of each field. Blanks around a field are dropped before the
-// escapes are undone, so "\x20" keeps a blank. False with `error` set on a
-// bad escape.
-bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::string& error) {
-  std::vector<std::string_view> raw;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\\' && i + 1 < line.size()) {
-      ++i;
-    } else if (line[i] == '|') {
-      raw.push_back(line.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  raw.push_back(line.substr(start));
-
-  fields.clear();
-  for (std::string_view r : raw) {
-    r = TrimBlanks(r);
-    std::string value;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      if (r[i] != '\\') {
-        value += r[i];
-        continue;
-      }
-      if (i + 1 >= r.size()) {
-        error = "a backslash ends the field";
-        return false;
-      }
-      char next = r[++i];
-      if (next == '\\' || next == '|') {
-        value += next;
-      } else if (next == 'x' && i + 2 < r.size() && dos::HexDigitValue(r[i + 1]) >= 0 &&
-                 dos::HexDigitValue(r[i + 2]) >= 0) {
-        value += static_cast<char>(dos::HexDigitValue(r[i + 1]) * 16 + dos::HexDigitValue(r[i + 2]));
-        i += 2;
-      } else {
-        error = "unknown escape \\" + std::string(1, next) + " (use \\\\, \\| or \\xNN)";
-        return false;
-      }
-    }
-    fields.push_back(std::move(value));
-  }
-  return true;
-}
-
-bool ParseUserNumber(const std::string& text, std::int16_t& number) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < -32768 || value > 32767) return false;
-  number = static_cast<std::int16_t>(value);
-  return true;
-}
+using user_list_text::Escape;
+using user_list_text::ParseUserNumber;
+using user_list_text::SplitFields;
+using user_list_text::TrimBlanks;
 
 // --- Records ---------------------------------------------------------------
 
@@ -315,19 +332,19 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
     return ExitIo;
   }
 
-  std::FILE* out = std::fopen(output_path.c_str(), "wb");
-  if (!out) {
+  std::FILE* list = std::fopen(output_path.c_str(), "wb");
+  if (!list) {
     std::cerr << "userlist: cannot create " << output_path << ": " << std::strerror(errno) << "\n";
     return ExitIo;
   }
   bool ok = true;
-  for (const Record& record : records) ok = ok && std::fwrite(record.data(), 1, record.size(), out) == record.size();
-  ok = (std::fclose(out) == 0) && ok;
+  for (const Record& record : records) ok = ok && std::fwrite(record.data(), 1, record.size(), list) == record.size();
+  ok = (std::fclose(list) == 0) && ok;
   if (!ok) {
     std::cerr << "userlist: cannot write " << output_path << ": " << std::strerror(errno) << "\n";
     return ExitIo;
   }
-  std::cout << output_path << ": " << records.size() << " records of " << RecordSize << " bytes\n";
+  out << output_path << ": " << records.size() << " records of " << RecordSize << " bytes\n";
   return ExitOk;
 }
 
@@ -335,16 +352,15 @@ int ListRecords(const std::string& path) {
   std::vector<Record> records;
   ListState state = ReadList(path, records);
   if (state == ListState::Unreadable) return ExitIo;
-  std::cout << "record  user#  name | real name | address | phone\n";
+  out << "record  user#  name | real name | address | phone\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
     char head[32];
     std::snprintf(head, sizeof head, "%6zu %6d  ", i + 1, GetUserNumber(r));
-    std::cout << head << Escape(GetText(r, user_record::Name)) << " | " << Escape(GetText(r, user_record::RealName))
-              << " | " << Escape(GetText(r, user_record::Address)) << " | " << Escape(GetText(r, user_record::Phone))
-              << "\n";
+    out << head << Escape(GetText(r, user_record::Name)) << " | " << Escape(GetText(r, user_record::RealName)) << " | "
+        << Escape(GetText(r, user_record::Address)) << " | " << Escape(GetText(r, user_record::Phone)) << "\n";
   }
-  std::cout << records.size() << " records\n";
+  out << records.size() << " records\n";
   return state == ListState::Whole ? ExitOk : ExitIo;
 }
 
@@ -363,25 +379,24 @@ int ShowRecord(const std::string& path, const std::string& which) {
   }
   const Record& r = records[static_cast<std::size_t>(n - 1)];
   std::size_t start = static_cast<std::size_t>(n - 1) * RecordSize;
-  std::cout << "record " << n << " of " << records.size() << ", bytes " << start << " to " << start + RecordSize - 1
-            << "\n";
-  std::cout << "  user number  " << GetUserNumber(r);
-  if (GetUserNumber(r) != n) std::cout << "   (not " << n << ": the name test would read another record)";
-  std::cout << "\n";
+  out << "record " << n << " of " << records.size() << ", bytes " << start << " to " << start + RecordSize - 1 << "\n";
+  out << "  user number  " << GetUserNumber(r);
+  if (GetUserNumber(r) != n) out << "   (not " << n << ": the name test would read another record)";
+  out << "\n";
   for (const Field& field : user_record::TextFields) {
     unsigned length = 0;
     std::string text = GetText(r, field, &length);
     char head[48];
     std::snprintf(head, sizeof head, "  %-11s  offset %3zu, %3u of %3zu: ", std::string(field.Label).c_str(),
                   field.Offset, length, field.MaxLength());
-    std::cout << head << "\"" << Escape(text) << "\"";
-    if (length > field.MaxLength()) std::cout << "   (length byte beyond the room; cut)";
-    std::cout << "\n";
+    out << head << "\"" << Escape(text) << "\"";
+    if (length > field.MaxLength()) out << "   (length byte beyond the room; cut)";
+    out << "\n";
   }
   std::size_t unused_set = 0;
   for (std::size_t i = UnusedOffset; i < RecordSize; ++i) unused_set += r[i] != 0;
-  std::cout << "  unused bytes " << UnusedOffset << " to " << RecordSize - 1 << ": "
-            << (unused_set == 0 ? std::string("all zero") : std::to_string(unused_set) + " not zero") << "\n";
+  out << "  unused bytes " << UnusedOffset << " to " << RecordSize - 1 << ": "
+      << (unused_set == 0 ? std::string("all zero") : std::to_string(unused_set) + " not zero") << "\n";
   return state == ListState::Whole ? ExitOk : ExitIo;
 }
 
@@ -389,14 +404,14 @@ int ImportList(const std::string& format, const std::string& source_path, const 
   UserBaseSource source;
   std::string reason;
   if (!ParseUserBaseSetting(format + ":" + source_path, source, reason) || source.Format == UserBaseFormat::UserLst)
-    return UsageError("FORMAT must be synchronet, envy or enigma");
+    return UsageError("FORMAT must be synchronet, envy, enigma or wwiv");
   ImportSummary summary;
   if (!ImportUserList(source, output_path, summary, reason)) {
     std::cerr << "userlist: " << reason << "\n";
     return ExitIo;
   }
-  std::cout << output_path << ": " << summary.Users << " users from " << FormatName(source.Format) << " " << source_path
-            << ", " << summary.BlankRecords << " blank records for unused numbers\n";
+  out << output_path << ": " << summary.Users << " users from " << FormatName(source.Format) << " " << source_path
+      << ", " << summary.BlankRecords << " blank records for unused numbers\n";
   if (!summary.Fields.Phone || !summary.Fields.Address) {
     const std::string name(FormatName(source.Format));
     std::cerr << "userlist: warning: " << name
@@ -421,8 +436,12 @@ int DuplicatesError(const std::string& what) {
   return ExitTrouble;
 }
 
+// The base being read, for the reason of a read that ends the run.
+UserBaseSource reading;
+
 // Progress on standard error while it is a terminal, one line rewritten.
 void ShowProgress(std::string_view phase, std::size_t users) {
+  progress_shown = true;
   std::string line = "\r\x1B[K" + std::string(phase);
   if (phase == "reading") line += " " + std::to_string(users) + " users";
   std::cerr << line << std::flush;
@@ -464,10 +483,28 @@ FieldsAsked AskedByTheBoard(const std::string& control, std::string& why) {
   return asked;
 }
 
+// Synchronet's control directory when SBBSCTRL names none: the ctrl/
+// beside the data directory that holds user/user.tab, when it holds
+// main.ini (standard error says so); else none.
+std::string ControlBesideTheData(const std::string& base_path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path base = fs::absolute(base_path, error);
+  if (error || base.parent_path().filename() != "user") return "";
+  const fs::path data = base.parent_path().parent_path();
+  const fs::path control = data.parent_path() / "ctrl";
+  if (!fs::is_regular_file(control / "main.ini", error)) return "";
+  std::cerr << "userlist: SBBSCTRL unset: using " << control.string() << ", the control directory beside "
+            << data.string() << "\n";
+  return control.string();
+}
+
 int FindDuplicates(const std::vector<std::string>& args) {
   std::string base_value;
   std::string checks_list;
   bool json = false;
+  bool one_user = false;
+  std::int32_t user_number = 0;
   // As the door takes it: the argument over the environment.
   const char* control_env = std::getenv("SBBSCTRL");
   std::string control = control_env ? control_env : "";
@@ -480,6 +517,15 @@ int FindDuplicates(const std::vector<std::string>& args) {
       checks_list = args[++i];
     } else if (args[i].starts_with("--checks=")) {
       checks_list = args[i].substr(9);
+    } else if ((args[i] == "--user" && i + 1 < args.size()) || args[i].starts_with("--user=")) {
+      const std::string number = args[i] == "--user" ? args[++i] : args[i].substr(7);
+      char* end = nullptr;
+      errno = 0;
+      const long value = std::strtol(number.c_str(), &end, 10);
+      if (number.empty() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+        return DuplicatesError("--user " + Escape(number) + ": not a user number");
+      one_user = true;
+      user_number = static_cast<std::int32_t>(value);
     } else if (base_value.empty() && !args[i].starts_with("--")) {
       base_value = args[i];
     } else {
@@ -494,30 +540,37 @@ int FindDuplicates(const std::vector<std::string>& args) {
   if (!ParseExtraChecks(checks_list, checks, reason)) return DuplicatesError("--checks " + checks_list + ": " + reason);
   std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
   if (!base) return DuplicatesError(reason);
+  reading = source;
+  if (source.Format == UserBaseFormat::Synchronet && control.empty()) control = ControlBesideTheData(source.Path);
 
   std::string not_asked_why;
   const FieldsAsked asked =
       source.Format == UserBaseFormat::Synchronet ? AskedByTheBoard(control, not_asked_why) : FieldsAsked{};
 
   const bool terminal = isatty(STDERR_FILENO) == 1;
-  const DuplicateReport report =
-      FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
-                          terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked);
+  DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
+                                               terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked);
+  if (one_user) report = LinksOfUser(report, user_number);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
+  progress_shown = false;
   if (!report.Skipped.empty())
     std::cerr << "userlist: " << ChecksNamed(report.Skipped) << " skipped: the user base (" << FormatName(source.Format)
               << ") keeps no such field\n";
   if (!report.NotAsked.empty())
     std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
-  std::cout << (json ? DuplicateReportJson(report) : DuplicateReportText(report)) << std::flush;
+  const ReportOutput write = [](std::string_view piece) { out << piece; };
+  if (json) {
+    WriteDuplicateReportJson(report, write);
+  } else {
+    WriteDuplicateReportText(report, write);
+  }
   if (!base->Fault().empty()) return DuplicatesError(base_value + " stopped early: " + base->Fault());
-  return report.Groups.empty() ? ExitNoGroup : ExitGroups;
+  return report.Groups.empty() && report.Pairs.empty() ? ExitNoGroup : ExitGroups;
 }
 
-}  // namespace
+std::vector<std::string> arguments;
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int RunCommand(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("no command");
   const std::string& command = args[0];
   if (command == "make" && args.size() == 3) return MakeList(args[1], args[2]);
@@ -526,10 +579,42 @@ int main(int argc, char** argv) {
   if (command == "import" && args.size() == 4) return ImportList(args[1], args[2], args[3]);
   if (command == "duplicates") return FindDuplicates(args);
   if (command == "-h" || command == "--help" || command == "help") {
-    std::cout << Usage();
+    out << Usage();
     return ExitOk;
   }
   if (command == "make" || command == "list" || command == "show" || command == "import")
     return UsageError("wrong number of arguments");
   return UsageError(("unknown command \"" + Escape(command) + "\"").c_str());
+}
+
+// A read of a base that ended the run with a run-time error (the user.lst
+// reader stops at a partial record as the door does, with I/O error 100):
+// exit 2, and why.
+void ReadEnded() {
+  if (!proc::ErrorAddr()) return;
+  if (progress_shown) std::cerr << "\r\x1B[K";
+  std::string why = "reading stopped with I/O error " + std::to_string(proc::ExitCode());
+  struct stat file {};
+  if (reading.Format == UserBaseFormat::UserLst && stat(reading.Path.c_str(), &file) == 0 &&
+      file.st_size % static_cast<off_t>(RecordSize) != 0) {
+    why = "ends in a partial record of " + std::to_string(file.st_size % static_cast<off_t>(RecordSize)) +
+          " bytes after " + std::to_string(file.st_size / static_cast<off_t>(RecordSize)) + " whole records of " +
+          std::to_string(RecordSize) + " (the door stops there with I/O error " + std::to_string(proc::ExitCode()) +
+          ")";
+  }
+  std::cerr << "userlist: " << reading.Path << ": " << why << "\n";
+  proc::EndProcess(ExitIo);
+}
+
+void Body() {
+  StopOnSignals();
+  proc::SetExitProcedure(ReadEnded);
+  proc::EndProcess(Written(RunCommand(arguments)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arguments.assign(argv + 1, argv + argc);
+  return proc::RunProgram(Body);
 }

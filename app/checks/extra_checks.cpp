@@ -24,7 +24,7 @@ const ExtraCheckInfo ExtraChecks[ExtraCheckCount] = {
     {ExtraCheck::Address, "address", " - Similar Address New User#", "similar address"},
     {ExtraCheck::Email, "email", " - Same E-mail New User#", "same e-mail"},
     {ExtraCheck::Ip, "ip", " - Same IP Address New User#", "same IP address"},
-    {ExtraCheck::Similar, "similar", " - Similar Name New User#", "name one letter apart"},
+    {ExtraCheck::Similar, "similar", " - Similar Name New User#", "similar name"},
 };
 
 const ExtraCheckInfo& InfoOf(ExtraCheck check) { return ExtraChecks[static_cast<std::size_t>(check)]; }
@@ -55,11 +55,10 @@ bool ParseExtraChecks(std::string_view list, ExtraCheckSet& checks, std::string&
 }
 
 ExtraCheckSet ExtraChecksFromEnvironment() {
-  const std::string_view value = dos::SettingValue(ChecksSetting);
+  // Of a list with names it does not know (named at start-up), the others.
   ExtraCheckSet checks;
   std::string reason;
-  if (!ParseExtraChecks(value, checks, reason))
-    dos::ReportSettingProblem(ChecksSetting, value, reason + "; the others are made");
+  ParseExtraChecks(dos::SettingValue(ChecksSetting), checks, reason);
   return checks;
 }
 

@@ -2,21 +2,24 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <thread>
+#include <system_error>
 
 #include "app/notify/synchronet_telegram.h"
+#include "app/notify/wwiv_sysop_log.h"
 #include "platform/dos/clock.h"
+#include "platform/process/child_runner.h"
+#include "platform/process/quiet_thread.h"
 #include "platform/process/termination.h"
 
 namespace {
 
-// How long a killed program is given to be reaped before the door ends.
+// How long a cancelled target is given to report its end, and the processes
+// left behind to be reaped, before the door ends.
 constexpr int KillGraceMs = 500;
 // The end wait looks at the break at least this often.
 constexpr std::int64_t WaitSliceMs = 100;
@@ -60,6 +63,9 @@ std::string Deliver(Delivery& delivery, const PreparedTarget& target) {
       break;
     case NotifyKind::Envy:
       failure = SendEnvyMail(target.File, target.Mail);
+      break;
+    case NotifyKind::Wwiv:
+      failure = AppendWwivSysopLog(target.File, target.Text);
       break;
     case NotifyKind::Command: {
       CommandRun run = target.Command;
@@ -107,20 +113,15 @@ std::shared_ptr<Delivery> StartDelivery(std::vector<PreparedTarget> targets) {
   // The threads take no part in the door's signal handling: a break or a
   // hang-up wakes the door's own waits, and a program's closed input shows
   // as EPIPE.
-  sigset_t blocked, previous;
-  sigemptyset(&blocked);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&blocked, signal_number);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
   for (std::size_t i = 0; i < delivery->Targets.size(); ++i) {
     try {
-      std::thread(RunTarget, delivery, i).detach();
+      proc::StartQuietThread([delivery, i] { RunTarget(delivery, i); }).detach();
     } catch (const std::system_error& error) {
       std::lock_guard<std::mutex> hold(delivery->Lock);
       delivery->Outcomes[i].Done = true;
       delivery->Outcomes[i].Line = "notify " + delivery->Targets[i].Label + " failed: " + error.what();
     }
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return delivery;
 }
 
@@ -159,21 +160,14 @@ std::vector<std::string> FinishDelivery(const std::shared_ptr<Delivery>& deliver
     while (!AllDone(*delivery)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now()).count();
-      bool waiting_for_program = false;
-      {
-        std::lock_guard<std::mutex> hold(delivery->Lock);
-        for (std::size_t i = 0; i < delivery->Targets.size(); ++i) {
-          if (!delivery->Outcomes[i].Done && delivery->Targets[i].Kind == NotifyKind::Command) {
-            waiting_for_program = true;
-          }
-        }
-      }
-      if (left <= 0 || !waiting_for_program) break;
+      if (left <= 0) break;
       pollfd ready{done_fd, POLLIN, 0};
       ::poll(&ready, 1, static_cast<int>(left));
       DrainDone(*delivery);
     }
   }
+  // What the programs started and left running ends with the door.
+  proc::EndLeftoverChildren(KillGraceMs);
   std::vector<std::string> lines;
   std::lock_guard<std::mutex> hold(delivery->Lock);
   for (std::size_t i = 0; i < delivery->Targets.size(); ++i) {

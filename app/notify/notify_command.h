@@ -2,7 +2,9 @@
 // on its standard input, its standard output thrown away (it is never the
 // caller's line), its standard error read for the door log, and killed,
 // with every process it started in its process group, when it runs too
-// long or the door can wait no longer.
+// long or the door can wait no longer. It starts with the default signals
+// and dies with a door killed outright; what it leaves running when it
+// ends is ended with the door (`proc::EndLeftoverChildren`).
 #pragma once
 
 #include <string>

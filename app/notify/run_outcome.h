@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/check_run.h"
+#include "app/outcome_words.h"
 
 struct RunOutcome {
   bool Clean = false;  // checked in full, nothing found
@@ -14,8 +14,7 @@ struct RunOutcome {
 
 // What the run knows about itself when the report is made.
 struct RunFacts {
-  CheckOutcome Outcome = CheckOutcome::EndedBeforeCheck;
-  std::string Words;  // the outcome in the door log's words
+  OutcomeFacts Outcome;
   int Findings = 0;
   int ExitCode = 0;  // how the process ended, when it has
 };

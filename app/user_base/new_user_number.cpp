@@ -12,12 +12,10 @@ constexpr const char* UserNumberSetting = "MIRABEX_USER_NUMBER";
 
 WantedNumber NewUserNumberWanted() {
   const std::string_view value = dos::SettingValue(UserNumberSetting);
+  // One that is no user number (named at start-up) is passed over.
   if (!value.empty()) {
     const std::int32_t number = UserNumberValue(value);
     if (number > 0) return WantedNumber{number, true};
-    dos::ReportSettingProblem(UserNumberSetting, value,
-                              "not a user number (1 to 2147483647); the drop file's number or the caller's name "
-                              "finds the new user");
   }
   return WantedNumber{Session.UserNumber, false};
 }
@@ -33,4 +31,10 @@ std::string UntrustedNumberText(const WantedNumber& wanted, const NumberCheck& c
     text += "that user (" + check.Name + ") has neither the caller's login nor his real name";
   }
   return text + "; the new user is found by name";
+}
+
+std::string NumberlessLookupText(const WantedNumber& wanted, UserBaseFormat format, std::int32_t found_number) {
+  if (wanted.Number != 0 || format != UserBaseFormat::Wwiv) return std::string();
+  return "No user number given: WWIV gives new users the numbers of deleted users, so User#" +
+         std::to_string(found_number) + ", the newest user of the name, may not be the new user";
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/user_base/new_user_lookup.h"
+#include "app/checks/new_user_lookup.h"
 
 struct WantedNumber {
   std::int32_t Number = 0;  // 0: none
@@ -23,3 +23,10 @@ WantedNumber NewUserNumberWanted();
 // MIRABEX_USER_NUMBER is not the new user: ..."); empty for a number that
 // was trusted or none.
 std::string UntrustedNumberText(const WantedNumber& wanted, const NumberCheck& check, std::string_view base_name);
+
+// The sysop's words for a new user found by name on a base whose board gives
+// a deleted user's number to the next new user (WWIV), where the newest user
+// of the name, `found_number`, is the highest number of it and may be an
+// older account: empty when a number was given or the base numbers its users
+// in the order they came.
+std::string NumberlessLookupText(const WantedNumber& wanted, UserBaseFormat format, std::int32_t found_number);

@@ -6,7 +6,9 @@
 #include "app/user_base/envy_base.h"
 #include "app/user_base/synchronet_base.h"
 #include "app/user_base/user_lst_base.h"
+#include "app/user_base/wwiv_base.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/settings.h"
 
 namespace {
 
@@ -16,10 +18,9 @@ struct FormatEntry {
 };
 
 constexpr FormatEntry Formats[] = {
-    {"userlst", UserBaseFormat::UserLst},
-    {"synchronet", UserBaseFormat::Synchronet},
-    {"envy", UserBaseFormat::Envy},
-    {"enigma", UserBaseFormat::Enigma},
+    {"userlst", UserBaseFormat::UserLst}, {"synchronet", UserBaseFormat::Synchronet},
+    {"envy", UserBaseFormat::Envy},       {"enigma", UserBaseFormat::Enigma},
+    {"wwiv", UserBaseFormat::Wwiv},
 };
 
 }  // namespace
@@ -50,8 +51,9 @@ UserBaseFields FieldsKept(UserBaseFormat format) {
     case UserBaseFormat::Envy:
       return UserBaseFields{false, false, true, false};
     case UserBaseFormat::Enigma:
-      return UserBaseFields{false, false, false, false};
+      return UserBaseFields{false, false, true, false};
     case UserBaseFormat::Synchronet:
+    case UserBaseFormat::Wwiv:
       return UserBaseFields{true, true, true, true};
     case UserBaseFormat::UserLst:
       break;
@@ -64,7 +66,7 @@ bool FoundByRealName(UserBaseFormat format) { return format != UserBaseFormat::U
 bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::string& reason) {
   const std::size_t colon = value.find(':');
   if (colon == std::string_view::npos) {
-    reason = "not FORMAT:PATH (formats: userlst, synchronet, envy, enigma)";
+    reason = "not FORMAT:PATH (formats: userlst, synchronet, envy, enigma, wwiv)";
     return false;
   }
   const std::string_view name = value.substr(0, colon);
@@ -79,13 +81,13 @@ bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::s
     source.Path = std::string(path);
     return true;
   }
-  reason = "unknown format \"" + std::string(name) + "\" (formats: userlst, synchronet, envy, enigma)";
+  reason = "unknown format \"" + std::string(name) + "\" (formats: userlst, synchronet, envy, enigma, wwiv)";
   return false;
 }
 
 bool UserBaseFromEnvironment(std::string_view default_list, UserBaseSource& source, std::string& reason) {
-  const char* value = std::getenv("MIRABEX_USERS");
-  if (value == nullptr || *value == '\0') {
+  const std::string_view value = dos::SettingValue("MIRABEX_USERS");
+  if (value.empty()) {
     source = UserBaseSource{UserBaseFormat::UserLst, std::string(default_list)};
     return true;
   }
@@ -102,6 +104,8 @@ std::unique_ptr<UserBase> OpenUserBase(const UserBaseSource& source, std::string
       return OpenEnvyBase(source.Path, reason);
     case UserBaseFormat::Enigma:
       return OpenEnigmaBase(source.Path, reason);
+    case UserBaseFormat::Wwiv:
+      return OpenWwivBase(source.Path, reason);
   }
   reason = "unknown format";
   return nullptr;

@@ -8,8 +8,10 @@
 //                    chosen by a name ending in ".dat")
 //   envy:PATH        Envy's users.sqlite3
 //   enigma:PATH      ENiGMA's user.sqlite3
+//   wwiv:PATH        WWIV's data/user.lst (1024-byte records)
 //
-// Unset, it is the user.lst of the configuration's user-list directory.
+// Unset, it is the user.lst of the configuration's user-list directory: read
+// as WWIV's when it has WWIV's layout (app/user_base_choice.h).
 //
 // Every base is read as it lies on disk while the board runs: never locked,
 // never written. A record the board is rewriting at that moment (a short or
@@ -24,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-enum class UserBaseFormat { UserLst, Synchronet, Envy, Enigma };
+enum class UserBaseFormat { UserLst, Synchronet, Envy, Enigma, Wwiv };
 
 struct UserBaseSource {
   UserBaseFormat Format = UserBaseFormat::UserLst;
@@ -82,7 +84,8 @@ class UserBase {
   BaseUser single_;
 };
 
-// The base's name in the setting ("userlst", "synchronet", "envy", "enigma").
+// The base's name in the setting ("userlst", "synchronet", "envy", "enigma",
+// "wwiv").
 std::string_view FormatName(UserBaseFormat format);
 UserBaseFields FieldsKept(UserBaseFormat format);
 // True when the board may hand the door the user's real name in place of the

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/user_base/host_path.h"
-#include "app/user_record.h"
+#include "app/user_base/user_record.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/temp_names.h"
 

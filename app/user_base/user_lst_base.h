@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/user_base/user_base.h"
-#include "app/user_record.h"
+#include "app/user_base/user_record.h"
 #include "platform/dos/files.h"
 
 // The fields of one record. The texts point into `record`.

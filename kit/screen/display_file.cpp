@@ -163,6 +163,10 @@ struct Viewer {
           piece.assign(1, control::Escape);
         }
       }
+      // The pause is tested again on the character now at the position: a
+      // 17h in the text pauses twice, two seconds in all, as the door always
+      // has; after 06h or 0Bh the code's own character is tested, so a 17h
+      // after them pauses once and shows nothing.
       if (at(p) == Pause) {
         piece.clear();
         PauseASecond();

@@ -58,6 +58,7 @@ DropValues ParseDoor32Sys(const Door32SysLines& line) {
   values.BaudText = Cat({line[3], ConnectionSuffix});
   values.UserNumber = UserNumberValue(line[5]);
   TakeDoorSysUserName(values, line[6]);
+  values.UserLogin = line[7];
   values.UserLocation = "Unknown";
   values.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[8]));
   values.MinutesLeft = NumberValue(line[9]);

@@ -50,13 +50,24 @@ void TakeDoorSysUserName(DropValues& values, std::string_view line) {
   }
 }
 
-bool IsGapDoorSys(std::string_view first_line) { return first_line.size() >= 5 && first_line[4] == ':'; }
+namespace {
+
+// The port alone, without its colon ("COM1"), as WWIV writes it.
+bool IsBarePort(std::string_view line) {
+  return line.size() == 4 && line.starts_with("COM") && line[3] >= '0' && line[3] <= '9';
+}
+
+}  // namespace
+
+bool IsGapDoorSys(std::string_view first_line) {
+  return (first_line.size() >= 5 && first_line[4] == ':') || IsBarePort(first_line);
+}
 
 DropValues ParseGapDoorSys(const DoorSysLines& line) {
   DropValues values;
   TakeDoorSysBoard(values);
   TakeDoorSysUserName(values, line[10]);
-  TakePortLine(values, line[1], ":");
+  TakePortLine(values, line[1], IsBarePort(line[1]) ? "" : ":");
   values.BaudText = Cat({line[5], ConnectionSuffix});
   values.MinutesLeft = NumberValue(line[19]);
   // A non-empty leading part of "GR".
@@ -64,6 +75,7 @@ DropValues ParseGapDoorSys(const DoorSysLines& line) {
   values.UserLocation = line[11];
   values.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[15]));
   values.UserNumber = UserNumberValue(line[26]);
+  values.UserLogin = line[DoorSysLoginLine];
   return values;
 }
 
@@ -99,7 +111,7 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
   lines[1] = file.ReadLine(255);
   if (IsGapDoorSys(lines[1])) {
     DebugLog("Door.Sys is a GAP/PCBoard Style");
-    ReadDropLines(file, lines, 2, 26, exit_code::DropFileMissing);
+    ReadDropLines(file, lines, 2, DoorSysLoginLine, exit_code::DropFileMissing);
     ApplyDropValues(ParseGapDoorSys(lines));
   } else {
     DebugLog("Door.Sys is RemoteAccess Style");

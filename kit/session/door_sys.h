@@ -1,10 +1,12 @@
 // DOOR.SYS in its two styles, told apart by the first line:
 //
-//   GAP/PCBoard   line 1 a port with a colon ("COM1:"), then 51 lines of
+//   GAP/PCBoard   line 1 a port with a colon ("COM1:"), or the port alone
+//                 ("COM1", as WWIV writes it), then 51 lines of
 //                 which these are read: 5 the line speed, 10 the caller's
 //                 name, 11 the location, 15 security level, 19 minutes left,
 //                 20 graphics ("G" or "GR" ANSI), 26 the caller's user
-//                 number
+//                 number, 36 the login (the 52-line files of Envy, ENiGMA
+//                 and WWIV; empty in a shorter file)
 //   RemoteAccess  1 the caller's name, 2 the port number (0 local, n COMn),
 //                 3 the line speed, 4 minutes left, 5 graphics ("G" ANSI)
 //
@@ -17,8 +19,9 @@
 #include "kit/common/fixed_text.h"
 #include "kit/session/drop_values.h"
 
-// Line n at index n (1 to 26); index 0 is not read.
-using DoorSysLines = std::array<Text255, 27>;
+// Line n at index n (1 to 36); index 0 is not read.
+using DoorSysLines = std::array<Text255, 37>;
+constexpr std::size_t DoorSysLoginLine = 36;
 
 // Whether the first line ("COM1:" and the like) makes a GAP/PCBoard DOOR.SYS.
 bool IsGapDoorSys(std::string_view first_line);

@@ -15,6 +15,7 @@ void ApplyDropValues(const DropValues& values) {
   Session.UserName = values.UserName;
   Session.UserFirstName = values.UserFirstName;
   Session.UserLastName = values.UserLastName;
+  Session.UserLogin = values.UserLogin;
   if (values.LocalMode) Session.LocalMode = *values.LocalMode;
   if (values.ComPort) Session.ComPort = *values.ComPort;
   if (values.CallerSocket && fossil::BindPortToSocket(0, *values.CallerSocket)) {

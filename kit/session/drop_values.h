@@ -20,6 +20,8 @@ struct DropValues {
   Text35 UserName;
   Text35 UserFirstName;
   Text35 UserLastName;
+  // The login, where the file carries it beside the real name.
+  Text255 UserLogin;
   Text255 UserLocation;
   std::uint16_t SecurityLevel = 0;
   std::int16_t MinutesLeft = 0;

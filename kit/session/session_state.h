@@ -31,6 +31,10 @@ struct CallState {
   Text35 UserName;
   Text35 UserFirstName;
   Text35 UserLastName;
+  // The name the caller logs on with, as the drop file gives it beside his
+  // real name (DOOR.SYS line 36, DOOR32.SYS line 7), as it stands; empty
+  // when the drop file carries none.
+  Text255 UserLogin;
   Text255 UserLocation;
   std::uint16_t SecurityLevel = 0;
   // The caller's user number on the board, as DOOR.SYS (line 26) or

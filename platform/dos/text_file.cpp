@@ -151,6 +151,15 @@ int TextFile::TryCreateNew() {
   return error;
 }
 
+int TextFile::TryAppendOrCreate() {
+  int error = TryAppend();
+  if (error == FileNotFound) {
+    error = TryCreateNew();
+    if (error == FileExistsError) error = TryAppend();
+  }
+  return error;
+}
+
 int TextFile::StartWriting(int fd) {
   fd_ = fd;
   writing_ = true;

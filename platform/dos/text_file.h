@@ -52,6 +52,9 @@ class TextFile {
   int TryRewrite();    // create, or empty an existing file, for writing
   int TryAppend();     // open an existing file for appending (cut at 1Ah)
   int TryCreateNew();  // create a file that must not exist yet (error 80)
+  // Open for appending, creating the file when it is missing; a file that
+  // another process creates at the same moment is appended to, never emptied.
+  int TryAppendOrCreate();
   // Reads one line, cut to `capacity` characters. At the end of the file the
   // line is empty and the result is 0, as a Pascal ReadLn gives.
   int TryReadLine(std::string& line, std::size_t capacity = 255);

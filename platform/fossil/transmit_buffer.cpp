@@ -1,11 +1,9 @@
 #include "platform/fossil/transmit_buffer.h"
 
-#include <pthread.h>
-#include <csignal>
-
 #include <algorithm>
 #include <atomic>
 
+#include "platform/process/quiet_thread.h"
 #include "platform/process/termination.h"
 
 namespace fossil {
@@ -37,18 +35,8 @@ TransmitBuffer::TransmitBuffer(Line& line) : line_(line) {}
 TransmitBuffer::~TransmitBuffer() { DiscardAndStop(); }
 
 void TransmitBuffer::Start() {
-  // The writer takes no part in the door's signal handling: break and
-  // hang-up are noticed by the main program, and a closed pipe shows as
-  // EPIPE.
-  sigset_t blocked, previous;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGHUP);
-  sigaddset(&blocked, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  writer_ = std::thread([this] { Run(); });
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  // Break and hang-up are noticed by the main program.
+  writer_ = proc::StartQuietThread([this] { Run(); });
 }
 
 bool TransmitBuffer::DeadLocked() {

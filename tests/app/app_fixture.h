@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/check_run.h"
-#include "app/duplicate_check.h"
-#include "app/name_check.h"
-#include "app/new_user.h"
-#include "app/sysop_lines.h"
+#include "app/checks/duplicate_check.h"
+#include "app/checks/illegal_characters.h"
+#include "app/checks/new_user.h"
+#include "app/checks/sysop_lines.h"
+#include "app/user_base/user_record.h"
 #include "app/user_base_choice.h"
-#include "app/user_record.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/keyboard/keyboard.h"

@@ -159,7 +159,7 @@ TEST_F(CheckRunTest, ACallerNotInTheListGetsNoClosingPrompt) {
   const std::string screen = Screen();
   EXPECT_EQ(Tail(screen, 33), "Um.. you're not in the userfile\r\n");
   EXPECT_EQ(Check.Outcome, CheckOutcome::NotInBase);
-  EXPECT_EQ(Check.OutcomeText.Str(), "not checked: not in the user list .\\user.lst");
+  EXPECT_EQ(OutcomeText(), "not checked: not in the user list .\\user.lst");
 }
 
 TEST_F(CheckRunTest, AMessageDirectoryThatDoesNotExistIsRunTimeError3) {
@@ -213,9 +213,10 @@ TEST_F(CheckRunTest, ABaseThatStopsAfterAFindingIsToldAsSuch) {
   EXPECT_TRUE(messages.ends_with("): new user John Smith not checked at 14:02:11 on 03-14-92\r\n")) << messages;
   EXPECT_NE(Screen().find("User list envy:users.sqlite3 could not be read"), std::string::npos);
   EXPECT_EQ(Check.Outcome, CheckOutcome::CheckedInPart);
-  EXPECT_TRUE(Check.OutcomeText.View().starts_with(
-      "checked in part: the user list envy:users.sqlite3 could not be read in full (stopped early: "))
-      << Check.OutcomeText.Str();
+  EXPECT_TRUE(
+      std::string_view(OutcomeText())
+          .starts_with("checked in part: the user list envy:users.sqlite3 could not be read in full (stopped early: "))
+      << OutcomeText();
 }
 
 // A base that stopped before the new user was found: the checks are not
@@ -229,9 +230,9 @@ TEST_F(CheckRunTest, ABaseThatStopsBeforeTheNewUserIsFoundMakesNoCheck) {
       << messages;
   EXPECT_EQ(messages.find("skipped"), std::string::npos) << messages;
   EXPECT_EQ(Check.Outcome, CheckOutcome::BaseUnreadable);
-  EXPECT_TRUE(Check.OutcomeText.View().starts_with(
-      "not checked: the user list envy:users.sqlite3 could not be read (stopped early: "))
-      << Check.OutcomeText.Str();
+  EXPECT_TRUE(std::string_view(OutcomeText())
+                  .starts_with("not checked: the user list envy:users.sqlite3 could not be read (stopped early: "))
+      << OutcomeText();
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(ExitReportTest, AnErrorLogThatCannotBeWrittenStillEndsTheReport) {
     const std::string log = TempDir::Read("MIRABEX.LOG");
     EXPECT_NE(log.find("exit 103 Run-time error occurred: I/O ERROR: File not open at 0A3F:01C2"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("PROG_ERR.LOG not written (error 5)"), std::string::npos) << log;
+    EXPECT_NE(log.find("PROG_ERR.LOG not written (file access denied)"), std::string::npos) << log;
     proc::ResetForTest();
   }
 }
@@ -206,7 +206,7 @@ TEST_F(ExitReportTest, AFailingReleaseNeverReplacesTheEnd) {
   ReportRunError(3, {0x0001, 0x0002});
   EXPECT_EQ(proc::ExitCode(), 3);
   EXPECT_FALSE(proc::ErrorAddr());
-  EXPECT_NE(TempDir::Read("MIRABEX.LOG").find("in-use file not deleted (error 5)"), std::string::npos);
+  EXPECT_NE(TempDir::Read("MIRABEX.LOG").find("in-use file not deleted (file access denied)"), std::string::npos);
 
   proc::ResetForTest();
   Session.InUseHeld = true;

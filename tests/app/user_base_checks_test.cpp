@@ -194,7 +194,7 @@ TEST_F(UserBaseChecksTest, ANamedBaseThatCannotBeReadIsNamedWithItsReason) {
   } cases[] = {
       {"synchronet:missing.tab", "(cannot open missing.tab: No such file or directory)"},
       {"envy:missing.sqlite3", "(cannot open missing.sqlite3: unable to open database file)"},
-      {"wwiv:user.dat", "(MIRABEX_USERS: unknown format \"wwiv\""},
+      {"pcboard:users", "(MIRABEX_USERS: unknown format \"pcboard\""},
       {"userlst:NOWHERE\\USER.LST", "(cannot open NOWHERE\\USER.LST: DOS error 3)"},
   };
   Caller("ROY", "BATTY");

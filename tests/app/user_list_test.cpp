@@ -1,6 +1,6 @@
-#include "app/duplicate_check.h"
-#include "app/name_check.h"
-#include "app/new_user.h"
+#include "app/checks/duplicate_check.h"
+#include "app/checks/illegal_characters.h"
+#include "app/checks/new_user.h"
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/user_record.h"
+#include "app/user_base/user_record.h"
 
 namespace {
 

@@ -206,7 +206,7 @@ TEST(FaultTest, ALostConsoleNeverStopsTheRun) {
     EXPECT_EQ(end, 0) << door.Transcript();
     EXPECT_NE(door.Caller().find("Now back to "), std::string::npos) << door.Transcript();
     ExpectEndedCleanly(board, end, door);
-    EXPECT_NE(DoorLog(board).back().find("local console lost (error "), std::string::npos) << DoorLog(board).back();
+    EXPECT_NE(DoorLog(board).back().find("local console lost ("), std::string::npos) << DoorLog(board).back();
     EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
   }
 }
@@ -224,7 +224,7 @@ TEST(FaultTest, AReadOnlyErrorLogStillGivesTheDoorFree) {
   ExpectEndedCleanly(board, end, door);
   EXPECT_EQ(board.Read("PROG_ERR.LOG"), "old report\r\n");
   EXPECT_EQ(door.Local().find("Runtime error"), std::string::npos) << door.Transcript();
-  EXPECT_NE(DoorLog(board).back().find("PROG_ERR.LOG not written (error 5)"), std::string::npos)
+  EXPECT_NE(DoorLog(board).back().find("PROG_ERR.LOG not written (file access denied)"), std::string::npos)
       << DoorLog(board).back();
 }
 

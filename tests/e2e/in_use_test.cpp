@@ -211,7 +211,7 @@ TEST_F(InUseTest, AMessageFileThatCannotBeWrittenStillShowsTheNotice) {
   EXPECT_EQ(Printable(door.Caller()), Printable(InUseScreen("Jane Doe") + "\r\n"));
   ExpectTheLogLineHas(
       "  exit 0 Normal Exit  not checked: the door was in use on another node by Jane Doe; "
-      "NOWHERE\\user1.msg not written (error 3)  findings 0  ");
+      "NOWHERE\\user1.msg not written (path not found)  findings 0  ");
   EXPECT_FALSE(board.Exists("PROG_ERR.LOG"));
 }
 

@@ -179,9 +179,9 @@ TEST_F(UserBaseTest, TheImportOfSynchronetFeedsTheDoorTheSameFindings) {
 }
 
 TEST_F(UserBaseTest, TheImportNamesAWrongFormat) {
-  const ToolRun run = RunUserList(board.Dir(), {"import", "wwiv", "user.dat", "user.lst"});
+  const ToolRun run = RunUserList(board.Dir(), {"import", "pcboard", "users", "user.lst"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.errors.find("FORMAT must be synchronet, envy or enigma"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("FORMAT must be synchronet, envy, enigma or wwiv"), std::string::npos) << run.errors;
 }
 
 }  // namespace

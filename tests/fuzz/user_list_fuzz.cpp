@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/check_run.h"
-#include "app/duplicate_check.h"
-#include "app/name_check.h"
-#include "app/new_user.h"
+#include "app/checks/duplicate_check.h"
+#include "app/checks/illegal_characters.h"
+#include "app/checks/new_user.h"
 #include "kit/session/session_state.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/process_end.h"

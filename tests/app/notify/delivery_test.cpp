@@ -101,4 +101,24 @@ TEST_F(DeliveryTest, ABreakEndsTheWaitAtOnce) {
   EXPECT_EQ(clock.SteadyMs(), 0);
 }
 
+TEST_F(DeliveryTest, NothingTheProgramStartedOutlivesTheDoor) {
+  // A background child, a daemon in a session of its own and double forks
+  // whose middle process is gone at once: all still running when the
+  // program itself ends.
+  std::vector<PreparedTarget> targets;
+  targets.push_back(
+      Program("sleep 60 &\necho $! > child.txt\n"
+              "setsid sleep 60 &\necho $! > daemon.txt\n"
+              "(sleep 60 & echo $! > orphan.txt)\n"
+              "setsid sh -c 'sleep 60 & echo $! > session_orphan.txt'\n"));
+  const std::vector<std::string> lines = FinishDelivery(StartDelivery(std::move(targets)));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "notify command:" + dir_.Path() + "/tell.sh exit 0");
+  for (const char* file : {"child.txt", "daemon.txt", "orphan.txt", "session_orphan.txt"}) {
+    const std::string pid = TempDir::Read(file);
+    ASSERT_FALSE(pid.empty()) << file;
+    EXPECT_TRUE(Gone(pid)) << file << " " << pid;
+  }
+}
+
 }  // namespace

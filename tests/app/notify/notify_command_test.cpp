@@ -4,8 +4,11 @@
 // can wait no longer. Real programs, with limits of milliseconds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -117,6 +120,57 @@ TEST_F(NotifyCommand, TheDoorsCancelKillsItAtOnce) {
 TEST_F(NotifyCommand, AProgramThatReadsNoInputIsNotWaitedForOnIt) {
   const CommandEnd end = RunNotifyCommand(Run(Script("quiet.sh", "exit 0\n"), std::string(1 << 20, 'x')));
   EXPECT_EQ(DescribeCommandEnd(end, 10000), "exit 0");
+}
+
+TEST_F(NotifyCommand, ItStartsWithTheDefaultSignals) {
+  // The door ignores SIGPIPE and SIGXFSZ and blocks signals on its threads.
+  struct sigaction ignore {
+  }, old_pipe{}, old_size{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &old_pipe);
+  ::sigaction(SIGXFSZ, &ignore, &old_size);
+  sigset_t blocked, previous;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  const CommandEnd end =
+      RunNotifyCommand(Run(Script("signals.sh", "grep -E '^Sig(Ign|Blk)' /proc/$$/status > signals.txt\n")));
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::sigaction(SIGPIPE, &old_pipe, nullptr);
+  ::sigaction(SIGXFSZ, &old_size, nullptr);
+  EXPECT_EQ(DescribeCommandEnd(end, 10000), "exit 0");
+  // "SigBlk:\tHEX\nSigIgn:\tHEX\n": a bit for each signal, 1 the lowest. The C
+  // library keeps 32 and 33 for itself; what a program inherits there is
+  // not the door's.
+  const std::string masks = TempDir::Read("signals.txt");
+  ASSERT_EQ(masks.size(), 2 * (8 + 16) + 2) << masks;
+  const auto mask = [&](std::size_t at) { return std::stoull(masks.substr(at, 16), nullptr, 16) & ~(3ull << 31); };
+  EXPECT_EQ(mask(8), 0u) << masks;
+  EXPECT_EQ(mask(8 + 16 + 1 + 8), 0u) << masks;
+}
+
+TEST_F(NotifyCommand, ItDiesWithADoorKilledOutright) {
+  ASSERT_EQ(::mkfifo("started", 0600), 0);
+  const std::string path = Script("hang.sh", "echo $$ > started\nexec sleep 60\n");
+  const CommandRun run = Run(path);
+  const pid_t door = ::fork();
+  ASSERT_GE(door, 0);
+  if (door == 0) {
+    RunNotifyCommand(run);
+    ::_exit(0);
+  }
+  // The program has started once it writes its number.
+  const std::string program = TempDir::Read("started");
+  ASSERT_FALSE(program.empty());
+  const int program_fd = static_cast<int>(::syscall(SYS_pidfd_open, std::stoi(program), 0u));
+  ASSERT_GE(program_fd, 0);
+  ::kill(door, SIGKILL);
+  int status = 0;
+  ::waitpid(door, &status, 0);
+  pollfd ended{program_fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&ended, 1, 5000), 1) << "the program runs on without its door";
+  ::kill(std::stoi(program), SIGKILL);
+  ::close(program_fd);
 }
 
 }  // namespace

@@ -47,47 +47,64 @@ struct OutcomeCase {
   const char* Name;
   RunFacts Facts;
   bool Clean;
-  const char* Text;
+  std::string LogWords;
+  std::string Text;
 };
 
 TEST(RunOutcome, EachKindOfRunInWords) {
   using enum CheckOutcome;
+  const std::string in_use = "the door was in use on another node by Jane Doe";
+  const std::string in_part = "the user list envy:users.sqlite3 could not be read in full (locked)";
   const OutcomeCase cases[] = {
-      {"clean", {Checked, "checked", 0, 0}, true, "no findings"},
-      {"one", {Checked, "checked", 1, 0}, false, "1 finding"},
-      {"three", {Checked, "checked", 3, 0}, false, "3 findings"},
+      {"clean", {{Checked}, 0, 0}, true, "checked", "no findings"},
+      {"one", {{Checked}, 1, 0}, false, "checked", "1 finding"},
+      {"three", {{Checked}, 3, 0}, false, "checked", "3 findings"},
       {"checked while in use",
-       {Checked, "checked; turned away: in use on another node by Jane Doe", 0, 0},
+       {{Checked, "", in_use}, 0, 0},
        true,
-       "no findings; turned away: in use on another node by Jane Doe"},
+       "checked; turned away: " + in_use,
+       "no findings; turned away: " + in_use},
+      {"in part while in use",
+       {{CheckedInPart, in_part, in_use}, 2, 0},
+       false,
+       "checked in part: " + in_part + "; turned away: " + in_use,
+       "2 findings, checked in part: " + in_part + "; turned away: " + in_use},
       {"in part",
-       {CheckedInPart, "checked in part: the user list envy:users.sqlite3 could not be read in full (locked)", 2, 0},
+       {{CheckedInPart, in_part}, 2, 0},
        false,
-       "2 findings, checked in part: the user list envy:users.sqlite3 could not be read in full (locked)"},
+       "checked in part: " + in_part,
+       "2 findings, checked in part: " + in_part},
       {"unreadable",
-       {BaseUnreadable, "not checked: the user list user.lst could not be read", 0, 0},
+       {{BaseUnreadable, "the user list user.lst could not be read"}, 0, 0},
        false,
+       "not checked: the user list user.lst could not be read",
        "not checked: the user list user.lst could not be read"},
-      {"in use",
-       {InUse, "not checked: in use on another node by Jane Doe", 0, 0},
-       false,
-       "not checked: in use on another node by Jane Doe"},
+      {"in use", {{InUse, in_use}, 0, 0}, false, "not checked: " + in_use, "not checked: " + in_use},
       {"not in the base",
-       {NotInBase, "not checked: not in the user list user.lst", 0, 0},
+       {{NotInBase, "not in the user list user.lst"}, 0, 0},
        false,
+       "not checked: not in the user list user.lst",
        "not checked: not in the user list user.lst"},
       {"no configuration",
-       {EndedBeforeCheck, "ended before the check: mirabex.cfg not found in /srv/doors/mirabex", 0, 8},
+       {{EndedBeforeCheck, "mirabex.cfg not found in /srv/doors/mirabex"}, 0, 8},
        false,
+       "ended before the check: mirabex.cfg not found in /srv/doors/mirabex",
        "not checked: the door ended before the check: mirabex.cfg not found in /srv/doors/mirabex (exit 8)"},
-      {"hung up during the check",
-       {Checking, "ended during the check", 1, 1},
+      {"ended at once",
+       {{EndedBeforeCheck}, 0, 2},
        false,
+       "ended before the check",
+       "not checked: the door ended before the check (exit 2)"},
+      {"hung up during the check",
+       {{Checking}, 1, 1},
+       false,
+       "ended during the check",
        "1 finding, not checked in full: the door ended during the check (exit 1)"},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const RunOutcome outcome = OutcomeOf(c.Facts);
+    EXPECT_EQ(OutcomeLogWords(c.Facts.Outcome), c.LogWords);
     EXPECT_EQ(outcome.Clean, c.Clean);
     EXPECT_EQ(outcome.Text, c.Text);
   }

@@ -73,6 +73,54 @@ inline std::string UserDatRecord(const SynchronetUser& user) {
   return record;
 }
 
+// One WWIV user as the fixtures write it; an empty Name leaves the slot
+// empty.
+struct WwivUser {
+  std::string Name;  // the alias, in capitals as the board keeps it
+  std::string RealName;
+  std::string Phone;
+  std::string Street;
+  std::string Email;
+  std::string Ip;  // 16 bytes of IPv6, or empty for none
+  bool Deleted = false;
+};
+
+// An IPv4 address a.b.c.d as WWIV keeps it, mapped into IPv6.
+inline std::string WwivIpv4(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+  std::string ip(10, '\0');
+  ip += "\xFF\xFF";
+  for (unsigned char byte : {a, b, c, d}) ip += static_cast<char>(byte);
+  return ip;
+}
+
+// A record of 1024 bytes: zeros but the fields, the city, the security
+// level and the `inact` byte.
+inline std::string WwivRecord(const WwivUser& user) {
+  std::string record(1024, '\0');
+  if (user.Name.empty()) return record;
+  auto put = [&record](std::size_t offset, std::size_t room, const std::string& text) {
+    if (text.size() >= room) throw std::logic_error("WWIV field beyond its room: " + text);
+    record.replace(offset, text.size(), text);
+  };
+  put(0, 31, user.Name);
+  put(31, 21, user.RealName);
+  put(59, 13, user.Phone);
+  put(85, 31, user.Street);
+  put(116, 31, "Los Angeles");
+  put(497, 65, user.Email);
+  record[576] = user.Deleted ? '\x01' : '\0';
+  record[584] = '\x0A';
+  if (!user.Ip.empty()) record.replace(908, 16, user.Ip.substr(0, 16));
+  return record;
+}
+
+// data/user.lst: record 0 all zeros, then user 1 on.
+inline std::string WwivUserLst(const std::vector<WwivUser>& users) {
+  std::string file(1024, '\0');
+  for (const WwivUser& user : users) file += WwivRecord(user);
+  return file;
+}
+
 // A database made by the test, closed again when the object goes.
 class Database {
  public:
@@ -110,6 +158,8 @@ struct BoardUser {
   std::string First;
   std::string Last;
   std::string Location;
+  // Envy: login@example.org when empty; ENiGMA: no email_address when empty.
+  std::string Email;
 };
 
 // Envy's base as the board makes it, with its own CREATE TABLE statements:
@@ -136,7 +186,7 @@ inline void MakeEnvyBase(const std::string& path, const std::vector<BoardUser>& 
     const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
     if (!real.empty()) detail("fullname", real);
     detail("location", u.Location);
-    detail("email", u.Login + "@example.org");
+    detail("email", u.Email.empty() ? u.Login + "@example.org" : u.Email);
     detail("seclevel", "10");
     detail("total-calls", "1");
   }
@@ -160,6 +210,8 @@ inline void MakeEnigmaBase(const std::string& path, const std::vector<BoardUser>
     db.Exec("INSERT INTO user_property VALUES (" + id + ", 'affiliation', 'none')");
     const std::string real = u.First.empty() ? u.Last : u.Last.empty() ? u.First : u.First + " " + u.Last;
     if (!real.empty()) db.Exec("INSERT INTO user_property VALUES (" + id + ", 'real_name', " + Quoted(real) + ")");
+    if (!u.Email.empty())
+      db.Exec("INSERT INTO user_property VALUES (" + id + ", 'email_address', " + Quoted(u.Email) + ")");
   }
   db.Exec("COMMIT");
 }

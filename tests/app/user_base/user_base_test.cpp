@@ -8,11 +8,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "app/user_base/database_text.h"
 #include "app/user_base/sqlite_user_query.h"
+#include "app/user_base/wwiv_base.h"
+#include "app/user_base/wwiv_record.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/app/user_base/board_bases.h"
@@ -65,7 +68,9 @@ TEST(UserBaseSetting, FormatAndPath) {
       {"enigma:db/user.sqlite3", true, UserBaseFormat::Enigma, "db/user.sqlite3"},
       {"userlst:C:\\RA\\USER.LST", true, UserBaseFormat::UserLst, "C:\\RA\\USER.LST"},
       {"envy:", false, {}, ""},
-      {"wwiv:/bbs/user.dat", false, {}, ""},
+      {"WWIV:/bbs/data/user.lst", true, UserBaseFormat::Wwiv, "/bbs/data/user.lst"},
+      {"wwiv:", false, {}, ""},
+      {"pcboard:/bbs/users", false, {}, ""},
       {"/sbbs/data/user/user.tab", false, {}, ""},
       {"", false, {}, ""},
   };
@@ -99,12 +104,14 @@ TEST(UserBaseSetting, UnsetIsTheConfiguredUserList) {
   unsetenv("MIRABEX_USERS");
 }
 
-TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddress) {
+TEST(UserBaseFields, EnvyAndEnigmaKeepNoPhoneAndNoAddressButTheEmail) {
   for (UserBaseFormat format : {UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
     EXPECT_FALSE(FieldsKept(format).Phone) << FormatName(format);
     EXPECT_FALSE(FieldsKept(format).Address) << FormatName(format);
+    EXPECT_TRUE(FieldsKept(format).Email) << FormatName(format);
+    EXPECT_FALSE(FieldsKept(format).Ip) << FormatName(format);
   }
-  for (UserBaseFormat format : {UserBaseFormat::UserLst, UserBaseFormat::Synchronet}) {
+  for (UserBaseFormat format : {UserBaseFormat::UserLst, UserBaseFormat::Synchronet, UserBaseFormat::Wwiv}) {
     EXPECT_TRUE(FieldsKept(format).Phone) << FormatName(format);
     EXPECT_TRUE(FieldsKept(format).Address) << FormatName(format);
   }
@@ -217,6 +224,86 @@ TEST(SynchronetBase, AnEmptyOrMissingFile) {
   std::string reason;
   EXPECT_EQ(OpenUserBase({UserBaseFormat::Synchronet, dir.Path() + "/missing.tab"}, reason), nullptr);
   EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
+}
+
+// --- WWIV, live ---------------------------------------------------------------
+
+// The base a WWIV 5.9 board wrote: the sysop and two callers, who share a
+// real name, each last on from loopback.
+TEST(WwivBase, TheBoardsOwnBase) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/wwiv/user.lst", "user.lst");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Wwiv, "user.lst"),
+            (std::vector<ReadUser>{{1, "SYSOP SAM", "Sam Sysop", "1 Main Street", "555-000-1111"},
+                                   {2, "DECKARD", "Rick Deckard", "12 Spinner Way", "555-123-4567"},
+                                   {3, "BLADE RUNNER", "Rick Deckard", "7 Tyrell Plaza", "555-222-3333"}}));
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Wwiv, "user.lst"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  BaseUser user;
+  ASSERT_TRUE(base->Next(user));
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Email, "rick@example.com");
+  EXPECT_EQ(user.Ip, "127.0.0.1");
+  EXPECT_EQ(user.Location, "Los Angeles");
+}
+
+// Deleted users keep their data and are passed over; so are empty slots
+// and a record the board has not yet written whole. The numbers are the
+// records' places, across blocks.
+TEST(WwivBase, DeletedUsersEmptySlotsAndACutRecord) {
+  TempDir dir;
+  std::vector<fixture::WwivUser> users = {
+      {"ROY", "Roy Batty", "555-0101", "1 Tyrell Plaza", "roy@example.com", fixture::WwivIpv4(10, 0, 0, 7)},
+      {"ZHORA", "Zhora Salome", "555-0103", "3 Snake Pit", "", "", true},
+      {},
+      {"LEON", "Leon Kowalski", "555-0101", "", "",
+       std::string("\x20\x01\x0d\xb8", 4) + std::string(11, '\0') + "\x01"},
+  };
+  for (int i = 5; i <= 140; ++i) users.push_back({"USER " + std::to_string(i), "", "", ""});
+  TempDir::Write("user.lst", fixture::WwivUserLst(users) + fixture::WwivRecord({"GAFF", "Gaff"}).substr(0, 600));
+  const std::vector<ReadUser> read = ReadAll(UserBaseFormat::Wwiv, "user.lst");
+  ASSERT_EQ(read.size(), 138u);
+  EXPECT_EQ(read[0], (ReadUser{1, "ROY", "Roy Batty", "1 Tyrell Plaza", "555-0101"}));
+  EXPECT_EQ(read[1], (ReadUser{4, "LEON", "Leon Kowalski", "", "555-0101"}));
+  for (std::size_t i = 2; i < read.size(); ++i) EXPECT_EQ(read[i].Number, static_cast<std::int32_t>(i + 3));
+
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Wwiv, "user.lst"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  BaseUser user;
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Ip, "10.0.0.7");
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Ip, "2001:db8::1");
+  ASSERT_TRUE(base->Next(user));
+  EXPECT_EQ(user.Ip, "");  // none yet, as while the board's new-user program runs
+}
+
+TEST(WwivBase, WwivsUserListIsToldByItsShape) {
+  const std::string zeros(1024, '\0');
+  const std::string user = fixture::WwivRecord({"ROY", "Roy Batty"});
+  struct Case {
+    std::string File;
+    bool Wwiv;
+  };
+  const Case cases[] = {
+      {zeros + user + user, true},
+      {zeros, true},                         // a board without users yet
+      {zeros + user.substr(0, 585), false},  // not a whole number of records
+      {user + zeros, false},                 // record 0 is not empty
+      {UserLstRecord("Pat N", "Pat Newcomer", "1 Main St", "555-1234", 1) + std::string(1024 - 585, '\0'), false},
+      {std::string(2048 - 1, '\0') + "\x01", true},
+      {"", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsWwivUserList(c.File, c.File.size()), c.Wwiv) << c.File.size();
+    TempDir::Write("user.lst", c.File);
+    EXPECT_EQ(IsWwivUserListFile(dir.Path() + "/user.lst"), c.Wwiv) << c.File.size();
+  }
+  EXPECT_FALSE(IsWwivUserListFile(dir.Path() + "/missing.lst"));
+  EXPECT_FALSE(IsWwivUserListFile("/dev/zero"));
 }
 
 // --- Envy and ENiGMA, live -----------------------------------------------------
@@ -468,12 +555,13 @@ TEST(SqliteBases, ALockedBaseIsWaitedForBoundedAndNotPastASignal) {
 // signal that asks the door to end, between two blocks.
 TEST(UserBases, ASignalEndsAScan) {
   TempDir dir;
-  for (const std::string& name : {std::string("user.tab"), std::string("USER.LST")}) {
+  for (const std::string& name : {std::string("user.tab"), std::string("USER.LST"), std::string("wwiv.lst")}) {
     TempDir::Write(name, "");
     std::filesystem::resize_file(name, 64 << 20);
   }
   for (const UserBaseSource& source :
-       {UserBaseSource{UserBaseFormat::Synchronet, "user.tab"}, UserBaseSource{UserBaseFormat::UserLst, "USER.LST"}}) {
+       {UserBaseSource{UserBaseFormat::Synchronet, "user.tab"}, UserBaseSource{UserBaseFormat::UserLst, "USER.LST"},
+        UserBaseSource{UserBaseFormat::Wwiv, "wwiv.lst"}}) {
     SCOPED_TRACE(source.Path);
     std::string reason;
     std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
@@ -489,12 +577,39 @@ TEST(UserBases, ASignalEndsAScan) {
   }
 }
 
+// A number given to two users (a table whose id is no key): one of them is
+// the user of that number, whichever batch the other falls in.
+TEST(SqliteBases, ANumberGivenTwiceIsOneUser) {
+  TempDir dir;
+  {
+    fixture::Database db("user.sqlite3");
+    db.Exec("CREATE TABLE user(id, user_name)");
+    db.Exec("CREATE TABLE user_property(user_id, prop_name, prop_value)");
+    db.Exec("BEGIN");
+    for (int n = 1; n <= 300; ++n) db.Exec("INSERT INTO user VALUES (" + std::to_string(n) + ", 'u')");
+    db.Exec("INSERT INTO user VALUES (2, 'again')");
+    db.Exec("INSERT INTO user VALUES (256, 'again')");
+    db.Exec("COMMIT");
+  }
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Enigma, "user.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  std::vector<std::int32_t> numbers;
+  BaseUser user;
+  while (numbers.size() < 1000 && base->Next(user)) numbers.push_back(user.UserNumber);
+  std::vector<std::int32_t> expected(300);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(base->Fault(), "");
+}
+
 // A FIFO or a device in a base's place is never waited for or read: the
 // base cannot be opened, and the reason says why.
 TEST(UserBases, AFifoOrADeviceIsNoBase) {
   TempDir dir;
   ASSERT_EQ(mkfifo("fifo", 0666), 0);
-  for (UserBaseFormat format : {UserBaseFormat::Synchronet, UserBaseFormat::Envy, UserBaseFormat::Enigma}) {
+  for (UserBaseFormat format :
+       {UserBaseFormat::Synchronet, UserBaseFormat::Envy, UserBaseFormat::Enigma, UserBaseFormat::Wwiv}) {
     for (const std::string& path : {dir.Path() + "/fifo", std::string("/dev/zero")}) {
       SCOPED_TRACE(std::string(FormatName(format)) + " " + path);
       std::string reason;

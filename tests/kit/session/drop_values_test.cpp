@@ -87,8 +87,9 @@ TEST(DropValues, DorinfoLinesTrimmedAndNamed) {
 TEST(DropValues, DoorSysInBothStyles) {
   std::vector<std::string> gap = {"COM3:",       "2400", "8",   "1", "19200", "Y",  "N", "Y",    "Y",  "MARY ANN SMITH",
                                   "Springfield", "555",  "555", "X", "30",    "12", "",  "3600", "60", "GR"};
-  gap.resize(26);
+  gap.resize(36);
   gap[25] = " 42 ";
+  gap[35] = "mary ann";
   const DoorSysLines gap_lines = LinesOf<DoorSysLines>(gap);
   ASSERT_TRUE(IsGapDoorSys(gap_lines[1]));
   const DropValues g = ParseGapDoorSys(gap_lines);
@@ -104,6 +105,8 @@ TEST(DropValues, DoorSysInBothStyles) {
   EXPECT_EQ(g.MinutesLeft, 60);
   EXPECT_TRUE(g.AnsiMode);
   EXPECT_EQ(g.UserNumber, 42);
+  // The login, on line 36 of the long files, as it stands.
+  EXPECT_EQ(g.UserLogin, "mary ann");
 
   const struct {
     std::vector<std::string> lines;
@@ -146,6 +149,7 @@ TEST(DropValues, Door32SysCommTypeAndHandle) {
     EXPECT_EQ(values.BbsName, "BBS");
     EXPECT_EQ(values.UserName, "Roy Batty");
     EXPECT_EQ(values.UserNumber, 6);
+    EXPECT_EQ(values.UserLogin, "Nexus");
     EXPECT_EQ(values.BaudText, "57600 BAUD,N,8,1");
     EXPECT_TRUE(values.AnsiMode);
   }

@@ -1,0 +1,149 @@
+#include "app/checks/duplicate_check.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/check_run.h"
+#include "app/checks/caller_sees.h"
+#include "app/checks/extra_checks.h"
+#include "app/checks/match_keys.h"
+#include "app/checks/name_compare.h"
+#include "app/checks/new_user.h"
+#include "app/checks/skipped_checks.h"
+#include "app/checks/sysop_lines.h"
+#include "app/message_file.h"
+#include "app/notify/run_lines.h"
+#include "app/record_text.h"
+#include "app/run_output.h"
+#include "app/user_base/synchronet_questions.h"
+#include "app/user_base/user_base.h"
+#include "app/user_base_choice.h"
+#include "kit/common/colours.h"
+#include "kit/common/text.h"
+#include "kit/session/session_state.h"
+#include "platform/dos/files.h"
+
+namespace {
+
+struct DuplicateKind {
+  std::string_view SysopText;
+  std::string_view CallerText;
+  std::uint8_t CallerColour;
+};
+
+constexpr DuplicateKind RealNameDuplicate{" - Duplicate REAL Name New User#", "You are already on here as User#",
+                                          colour::LightRed};
+constexpr DuplicateKind PhoneDuplicate{" - Duplicate Phone Number New User#", "You used the same phone number as User#",
+                                       colour::Yellow};
+constexpr DuplicateKind AddressDuplicate{" - Duplicate Address New User#", "You used the same address as User#",
+                                         colour::White};
+
+void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees sees) {
+  dos::TextFile message;
+  ReopenMessageFile(message);
+  WriteRunLine(message, FindingLine(kind.SysopText, user));
+  if (sees != CallerSees::Nothing) {
+    const Text255 other = sees == CallerSees::Names ? Cat({" ", ShownRecordText(user.Name)}) : Text255();
+    ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), other}));
+    ColourLine(colour::LightMagenta, Cat({"Informing ", NameCase(Session.SysopName)}));
+    WriteNewLine();
+    Check.CallerToldFinding = true;
+  }
+  message.Close();
+  Check.FindingReported = true;
+  ++Check.FindingCount;
+}
+
+// A finding of an extra check: the sysop's line alone.
+void ReportExtraFinding(const ExtraCheckInfo& check, const BaseUser& user) {
+  AppendMessageLine(FindingLine(check.SysopText, user));
+  ++Check.SysopOnlyFindings;
+  ++Check.FindingCount;
+}
+
+}  // namespace
+
+void CheckDuplicates() {
+  Check.FindingReported = false;
+  Check.CallerToldFinding = false;
+  Check.SysopOnlyFindings = 0;
+  // A base that could not be read in FindNewUser gave no new user whose
+  // fields could be compared.
+  if (Check.UserListUnreadable) return;
+  std::unique_ptr<UserBase> base = OpenRunBase();
+  if (!base) return;
+
+  const UserBaseFormat format = RunBase().Source.Format;
+  const UserBaseFields kept = FieldsKept(format);
+  const bool board_base = format != UserBaseFormat::UserLst;
+  ExtraCheckSet extra = ExtraChecksFromEnvironment();
+  // What a Synchronet board does not ask is not compared.
+  const SynchronetQuestions asked =
+      format == UserBaseFormat::Synchronet ? SynchronetQuestionsOfTheBoard() : SynchronetQuestions{};
+  std::vector<DuplicateCheck> checks = {
+      {"real name", "real name", "real names", "real name",
+       SkipFor(true, board_base, NewUser.NewRealName, asked.Asks(synchronet_question::RealName))},
+      {"phone", "phone number", "phone numbers", "phone number",
+       SkipFor(kept.Phone, board_base, NewUser.NewPhone, asked.Asks(synchronet_question::Phone))},
+      {"address", "address", "addresses", "street address",
+       SkipFor(kept.Address, board_base, NewUser.NewAddress, asked.Asks(synchronet_question::Address))},
+  };
+  // The extra checks of the phone and the address go with the checks of
+  // their fields among the three; those of fields of their own are named
+  // on their own. An empty field of the new user is never compared by them.
+  if (checks[1].Skip != SkipReason::None) extra.Remove(ExtraCheck::Phone);
+  if (checks[2].Skip != SkipReason::None) extra.Remove(ExtraCheck::Address);
+  if (extra.Has(ExtraCheck::Email)) {
+    checks.push_back({"e-mail", "e-mail address", "e-mail addresses", "e-mail address",
+                      SkipFor(kept.Email, true, NewUser.NewEmail)});
+    if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Email);
+  }
+  if (extra.Has(ExtraCheck::Ip)) {
+    // A loopback address (a local call, or a board behind a proxy) tells nobody apart.
+    const bool loopback = !NewUser.NewIp.empty() && IpKey(NewUser.NewIp).empty();
+    checks.push_back({"IP", loopback ? "IP address other than loopback" : "IP address", "IP addresses", "IP address",
+                      SkipFor(kept.Ip, true, loopback ? std::string_view() : std::string_view(NewUser.NewIp))});
+    if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Ip);
+  }
+  // Once per run, before the findings.
+  if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())
+    AppendMessageLine(Cat({NameCase(Session.UserName), " - ", skipped}));
+  const bool test_real_name = checks[0].Skip == SkipReason::None;
+  const bool test_phone = checks[1].Skip == SkipReason::None;
+  const bool test_address = checks[2].Skip == SkipReason::None;
+  const CallerSees sees = CallerSeesFromEnvironment();
+  BaseUser new_user;
+  new_user.Name = NewUser.NewName.View();
+  new_user.RealName = NewUser.NewRealName.View();
+  new_user.Address = NewUser.NewAddress.View();
+  new_user.Phone = NewUser.NewPhone.View();
+  new_user.Email = NewUser.NewEmail;
+  new_user.Ip = NewUser.NewIp;
+  ExtraMatcher matcher(extra, new_user);
+
+  const Text255 real_name = NameCase(NewUser.NewRealName);
+  const Text255 phone = NameCase(NewUser.NewPhone);
+  const Text255 address = NameCase(NewUser.NewAddress);
+  for (std::span<const BaseUser> block = base->NextBlock(); !block.empty(); block = base->NextBlock()) {
+    for (const BaseUser& user : block) {
+      // The user-number test keeps the new user's own record out.
+      if (user.UserNumber == NewUser.NewUserNumber) continue;
+      const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
+      const bool same_phone = test_phone && SameName(user.Phone, phone);
+      const bool same_address = test_address && SameName(user.Address, address);
+      if (same_real_name) ReportDuplicate(RealNameDuplicate, user, sees);
+      if (same_phone) ReportDuplicate(PhoneDuplicate, user, sees);
+      if (same_address) ReportDuplicate(AddressDuplicate, user, sees);
+      if (extra.Empty()) continue;
+      const ExtraCheckSet found = StillToReport(matcher.Match(user), same_real_name, same_phone, same_address);
+      if (found.Empty()) continue;
+      for (const ExtraCheckInfo& check : ExtraChecks)
+        if (found.Has(check.Check)) ReportExtraFinding(check, user);
+    }
+  }
+  if (!base->Fault().empty()) NoteBaseUnreadable("stopped early: " + base->Fault());
+}

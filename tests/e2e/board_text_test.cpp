@@ -1,0 +1,154 @@
+// The boards' own text end to end: Envy and ENiGMA½ keep UTF-8 in their
+// bases and write it on their drop files (ENiGMA½ through its file-name
+// sanitiser); the new user is found and checked on the board's evidence,
+// his names compared as the board's own letters, and ENiGMA½'s e-mail
+// addresses compared by the extra checks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/user_base/board_bases.h"
+#include "tests/e2e/board_test.h"
+#include "tests/e2e/enigma_drop_files.h"
+#include "tests/e2e/user_list_tool.h"
+#include "tests/support/joined_lines.h"
+
+namespace {
+
+// Envy's door.sys of a first call, as the board writes it (52 lines, CR LF):
+// the real name on line 10, the user number on line 26, the sysop's name on
+// line 35 and the login on line 36.
+std::string EnvyDoorSys(const std::string& real_name, int user_number, const std::string& login) {
+  std::vector<std::string> lines = {"COM1:",
+                                    "38400",
+                                    "8",
+                                    "1",
+                                    "38400",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "Y",
+                                    real_name,
+                                    "Loopback City",
+                                    "00-0000-0000",
+                                    "00-0000-0000",
+                                    "SECRET",
+                                    "10",
+                                    "1",
+                                    "01-01-1971",
+                                    "7200",
+                                    "120",
+                                    "GR",
+                                    "25",
+                                    "N",
+                                    "",
+                                    "",
+                                    "",
+                                    std::to_string(user_number),
+                                    "",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "99999",
+                                    "01-01-1971",
+                                    "",
+                                    "",
+                                    "sysop",
+                                    login,
+                                    "none",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "7",
+                                    "0",
+                                    "01-01-1971",
+                                    "00:00",
+                                    "00:00",
+                                    "32768",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "None.",
+                                    "0",
+                                    "0"};
+  return JoinLines(lines, "\r\n") + "\r\n";
+}
+
+const std::string Zoe = "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m";  // Zoë Ångström, as the board keeps it
+
+class BoardTextTest : public BoardTest {
+ protected:
+  DoorOptions Door(const std::string& base, std::vector<std::string> settings) {
+    settings.push_back("MIRABEX_USERS=" + base);
+    return {.directory = board.Dir(), .environment = settings};
+  }
+  void DropFile(const std::string& name, const std::string& text) { board.Write(name, text); }
+};
+
+std::string Skipped(const std::string& name, const std::string& base) {
+  return name + " - Phone and address checks skipped: the user base (" + base +
+         ") keeps no phone numbers or addresses\r\n";
+}
+
+// A caller whose real name has letters beyond ASCII, user 7 by the drop
+// file's number and its login "zoe": checked, and the older user of that
+// name is his duplicate.
+TEST_F(BoardTextTest, AnEnvyUserWithAccentsIsCheckedAndHisDuplicateFound) {
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {3, "zoe1", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"},
+                                                        {5, "Deckard", "Rick", "Deckard", "Los Angeles"},
+                                                        {7, "zoe", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"}});
+  DropFile("door.sys", EnvyDoorSys(Zoe, 7, "zoe"));
+  DoorProcess door(Door("envy:users.sqlite3", {"QU_DROPFILE=door.sys"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User " + Zoe + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(Zoe, "envy") + Zoe +
+                      " - Duplicate REAL Name New User#3 & User#7\r\n"));
+  EXPECT_NE(door.Caller().find("You are already on here as User#3 zoe1"), std::string::npos) << door.Transcript();
+}
+
+// ENiGMA½ writes "J.F. Sebastian Jr." on its DOOR.SYS as "J.F. Sebastian
+// Jr", his login of the same words too: {userId} names him all the same.
+TEST_F(BoardTextTest, AnEnigmaNameThroughTheBoardsSanitiserKeepsItsNumber) {
+  fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                         {4, "Sebastian", "J.F.", "Sebastian", "Los Angeles"},
+                                                         {11, "J.F. Sebastian Jr.", "J.F.", "Sebastian Jr.", "LA"}});
+  DropFile("DOOR.SYS", EnigmaDoorSys("J.F. Sebastian Jr", "J.F. Sebastian Jr", 11));
+  DoorProcess door(Door("enigma:user.sqlite3", {"QU_DROPFILE=DOOR.SYS", "MIRABEX_USER_NUMBER=11"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  const std::string name = "J.f. Sebastian Jr";
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User " + name + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(name, "enigma") + name +
+                      " - Illegal Charactors in Username.\r\n" + name + " - Illegal Charactors in Username.\r\n" +
+                      name + " - Illegal Charactors in Username.\r\n"));
+}
+
+// ENiGMA½ refuses an e-mail address already in use only when it is the same
+// to the letter: "roy@tyrell.EXAMPLE" got in beside "roy@tyrell.example".
+TEST_F(BoardTextTest, EnigmaEmailsEqualButForCaseAreLinked) {
+  std::vector<fixture::BoardUser> users = {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                           {2, "Roy", "Roy", "Batty", "Los Angeles", "roy@tyrell.example"},
+                                           {3, "Pris", "Pris", "Stratton", "Los Angeles", "pris@tyrell.example"},
+                                           {6, "Nexus Six", "Nexus", "Six", "Los Angeles", "roy@tyrell.EXAMPLE"}};
+  fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"), users);
+  DropFile("DOOR.SYS", EnigmaDoorSys("Nexus Six", "Nexus Six", 6));
+  DoorProcess door(Door("enigma:user.sqlite3", {"QU_DROPFILE=DOOR.SYS", "MIRABEX_CHECKS=email"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User Nexus Six at HH:MM:SS on MM-DD-YY\r\n" + Skipped("Nexus Six", "enigma") +
+                      "Nexus Six - Same E-mail New User#2 & User#6\r\n"));
+
+  const ToolRun run =
+      RunUserList(board.Dir(), {"duplicates", "enigma:" + board.PathOf("user.sqlite3"), "--checks", "email"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_NE(run.output.find("    #2 & #6: same e-mail"), std::string::npos) << run.output;
+}
+
+}  // namespace

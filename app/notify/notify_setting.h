@@ -4,7 +4,10 @@
 //   synchronet:DATA_DIR[:USER]  a short message ("telegram") for user USER
 //                               (default 1, the sysop) in DATA_DIR/msgs/
 //   envy:DATA_DIR[:LOGIN]       a mail in DATA_DIR/email.sqlite3 for LOGIN
-//                               (default the sysop's name from the drop file)
+//                               (default the sysop DOOR.SYS line 35 names,
+//                               else "sysop")
+//   wwiv:GFILES_DIR             lines in the node's sysop log,
+//                               GFILES_DIR/inst-NNN.log
 //   command:PATH                a program run with the report on its input
 //
 // and MIRABEX_NOTIFY_ALL=ON, which sends the report for every run, a clean
@@ -19,13 +22,20 @@
 
 inline constexpr const char* NotifySetting = "MIRABEX_NOTIFY";
 inline constexpr const char* NotifyAllSetting = "MIRABEX_NOTIFY_ALL";
+// The settings of the ENiGMA½ program examples/notify/enigma_post.js: the
+// door reads them with its own (from mirabex.ini too) and gives a program
+// of MIRABEX_NOTIFY=command: each one that is set in its environment.
+inline constexpr const char* EnigmaDirSetting = "MIRABEX_ENIGMA_DIR";
+inline constexpr const char* EnigmaAreaSetting = "MIRABEX_ENIGMA_AREA";
+inline constexpr const char* EnigmaToSetting = "MIRABEX_ENIGMA_TO";
+inline constexpr const char* ProgramSettings[] = {EnigmaDirSetting, EnigmaAreaSetting, EnigmaToSetting};
 
-enum class NotifyKind { Synchronet, Envy, Command };
+enum class NotifyKind { Synchronet, Envy, Wwiv, Command };
 
 struct NotifyTarget {
   NotifyKind Kind = NotifyKind::Command;
   std::string Text;   // the target as the setting gives it, for the door log
-  std::string Place;  // DATA_DIR or PATH, a Linux or a DOS name
+  std::string Place;  // DATA_DIR, GFILES_DIR or PATH, a Linux or a DOS name
   // Synchronet: the user number (0 when not given: the sysop); Envy: the
   // login (empty when not given: the sysop).
   std::uint32_t UserNumber = 0;

@@ -28,12 +28,10 @@ std::optional<std::int16_t> MinutesValue(std::string_view value) {
 void TakeMinutesSetting() {
   const std::string_view value = dos::SettingValue(MinutesSetting);
   if (value.empty()) return;
+  // One that is no number of minutes (named at start-up) keeps the drop
+  // file's.
   const std::optional<std::int16_t> minutes = MinutesValue(value);
-  if (!minutes) {
-    dos::ReportSettingProblem(MinutesSetting, value,
-                              "not a number of minutes (1 to 32767); the drop file's minutes are kept");
-    return;
-  }
+  if (!minutes) return;
   Session.MinutesLeft = *minutes;
   DebugLog(Cat({"Minutes left from QU_MINUTES: ", NumberText(*minutes)}));
 }

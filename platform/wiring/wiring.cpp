@@ -8,12 +8,15 @@
 #include "platform/console/output_target.h"
 #include "platform/console/redraw.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/dos_settings.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/plain_text.h"
 #include "platform/fossil/driver.h"
+#include "platform/fossil/line_settings.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/process/signal_wake.h"
 #include "platform/process/termination.h"
+#include "platform/video/video.h"
 
 namespace wiring {
 namespace {
@@ -46,6 +49,13 @@ void Connect() {
   dos::SetBeforePause(console::FlushBeforeWait);
   // Never raw onto the caller's line.
   proc::SetErrorLineOutput(ErrorLineToConsole);
+}
+
+void RegisterPlatformSettings() {
+  dos::RegisterDosSettings();
+  fossil::RegisterLineSettings();
+  console::RegisterConsoleSettings();
+  video::RegisterVideoSettings();
 }
 
 void Start() {

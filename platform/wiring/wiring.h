@@ -8,6 +8,10 @@
 
 namespace wiring {
 
+// Registers the platform's settings (each service's own rows) in the table
+// of settings.
+void RegisterPlatformSettings();
+
 // Connects the services: every pause (dos::Delay) first puts what was
 // written on the sysop's screen, and the line of a run-time error left at
 // the end of the process goes to the local console. Start does it; tests

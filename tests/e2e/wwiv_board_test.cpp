@@ -165,6 +165,31 @@ TEST_F(WwivBoardTest, QuMinutesOverTheDropFilesZeroMinutesReachesTheClosingPromp
   ExpectTheLogLineHas("exit 0 Normal Exit  checked  findings 1");
 }
 
+// MIRABEX_NOTIFY=wwiv:GFILES_DIR: the report in the node's sysop log, after
+// the lines the board wrote there during the call.
+TEST_F(WwivBoardTest, TheReportIsAppendedToTheNodesSysopLogAfterItsEarlierLines) {
+  std::filesystem::create_directory(board.PathOf("gfiles"));
+  const std::string earlier = "   21:48:02 New user JOHN SMITH #5\r\n   21:48:40 Validated JOHN SMITH\r\n";
+  board.Write("gfiles/inst-001.log", earlier);
+  DoorProcess door(
+      {.directory = board.Dir(),
+       .environment = {"MIRABEX_USERS=wwiv:data/user.lst", "MIRABEX_NOTIFY=wwiv:" + board.PathOf("gfiles")}});
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(
+      Printable(MaskStamps(board.Read("gfiles/inst-001.log"))),
+      Printable(earlier + "Mirabex: new user JOHN SMITH (#5) on node 1 at HH:MM:SS on MM-DD-YY: 4 findings\r\n"
+                          "\r\n"
+                          "Checked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                          "John Smith - No user number given: WWIV gives new users the numbers of deleted users, so "
+                          "User#5, the newest user of the name, may not be the new user\r\n"
+                          "John Smith - Duplicate Phone Number New User#3 & User#5\r\n"
+                          "John Smith - Duplicate Address New User#3 & User#5\r\n"
+                          "John Smith - Duplicate Phone Number New User#7 & User#5\r\n"
+                          "John Smith - Duplicate Address New User#7 & User#5\r\n"));
+  ExpectTheLogLineHas("exit 0 Normal Exit  checked  findings 4");
+  EXPECT_FALSE(board.Exists("gfiles/inst-002.log"));
+}
+
 // The base a WWIV 5.9 board wrote: users 2 and 3 registered under one real
 // name.
 TEST_F(WwivBoardTest, DuplicatesOnTheBoardsBaseLinksTheTwoOfOneRealName) {

@@ -12,6 +12,7 @@
 
 #include "kit/session/drop_files.h"
 #include "kit/session/flag_pictures.h"
+#include "kit/session/kit_settings.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/dos/paths.h"
@@ -627,11 +628,9 @@ TEST_F(DropFiles, MinutesSettingStandsOverTheDropFile) {
     ASSERT_EQ(Read("1"), std::nullopt);
     unsetenv("QU_MINUTES");
     EXPECT_EQ(Session.MinutesLeft, c.Minutes);
-    const std::vector<dos::SettingProblem> problems = dos::TakeSettingProblems();
-    ASSERT_EQ(problems.size(), c.Named ? 1u : 0u);
-    if (c.Named) {
-      EXPECT_EQ(problems[0].name, "QU_MINUTES");
-    }
+    // The start-up names one that is no number of minutes.
+    RegisterKitSettings();
+    EXPECT_EQ(!dos::SettingValueProblem("QU_MINUTES", c.Value).empty(), c.Named);
   }
 }
 

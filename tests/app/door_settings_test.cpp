@@ -50,6 +50,9 @@ const Sample Samples[] = {
     {"MIRABEX_BUSY", "check", "maybe"},
     {"MIRABEX_NOTIFY", "synchronet:/sbbs/data:1;command:/bin/tell", "mail:sysop"},
     {"MIRABEX_NOTIFY_ALL", "ON", "always"},
+    {"MIRABEX_ENIGMA_DIR", "/srv/enigma-bbs", nullptr},
+    {"MIRABEX_ENIGMA_AREA", "private_mail", nullptr},
+    {"MIRABEX_ENIGMA_TO", "sam", nullptr},
     {"MIRABEX_CHECKS", "phone,ip", "bogus"},
     {"MIRABEX_CALLER_SEES", "numbers", "everything"},
 };

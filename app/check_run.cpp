@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/board_charset.h"
 #include "app/checks/duplicate_check.h"
 #include "app/checks/illegal_characters.h"
 #include "app/checks/new_user.h"
@@ -249,6 +250,7 @@ void CheckRun(int argc, char** argv) {
     Session.ForceDorinfo1 = true;
   }
   Check.NodeText = node;
+  Session.BoardCharset = RunBoardCharset();
   GetDorinfo(node, "");
 
   if (InitFossil()) {

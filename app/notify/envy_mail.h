@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/unicode_text.h"
+
 // How long the insert waits for a board that holds the base.
 constexpr int EnvyMailBusyTimeoutMs = 2000;
 
@@ -18,12 +20,15 @@ struct EnvyMail {
   std::string Subject;
   std::string Body;
   std::int64_t Date = 0;
+  // The charset the texts are given in: the board's (Session.BoardCharset).
+  dos::TextCharset Charset = dos::TextCharset::Cp437;
 };
 
 // The mail base below the board's data directory (a Linux path).
 std::string EnvyMailBase(std::string_view data_dir);
 
-// Inserts the mail; the texts are given in code page 437 and stored as
-// UTF-8, as the board stores what its users type. The base must exist: it
+// Inserts the mail; the texts are stored as UTF-8, as the board stores what
+// its users type: given in code page 437 they are converted, given in UTF-8
+// (the board's names as it keeps them) they are stored as they are. The base must exist: it
 // is never created. Empty on success, else why not.
 std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy_timeout_ms = EnvyMailBusyTimeoutMs);

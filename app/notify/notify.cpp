@@ -78,6 +78,7 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report) {
                               report.Outcome;
       prepared.Mail.Body = report.Text;
       prepared.Mail.Date = report.UnixTime;
+      prepared.Mail.Charset = Session.BoardCharset;
       if (prepared.Mail.Recipient.empty()) prepared.Failure = "no recipient: the drop file names no sysop";
       break;
     }

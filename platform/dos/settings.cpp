@@ -44,6 +44,7 @@ constexpr std::string_view KnownNames[] = {
     "QU_CALLER_CHARSET",
     "MIRABEX_CHECKS",
     "MIRABEX_CALLER_SEES",
+    "MIRABEX_CHARSET",
 };
 
 bool IsVariableName(std::string_view name) {

@@ -20,11 +20,13 @@ dos::TextCharset CharsetOfNamedBase() {
 
 }  // namespace
 
-dos::TextCharset RunBoardCharset() {
-  const std::string_view value = dos::SettingValue(CharsetSetting);
+std::optional<dos::TextCharset> BoardCharsetValue(std::string_view value) {
   if (dos::SameIgnoringCase(value, "cp437")) return dos::TextCharset::Cp437;
   if (dos::SameIgnoringCase(value, "utf8") || dos::SameIgnoringCase(value, "utf-8")) return dos::TextCharset::Utf8;
-  if (!value.empty())
-    dos::ReportSettingProblem(CharsetSetting, value, "neither cp437 nor utf8; the board's kind decides");
+  return std::nullopt;
+}
+
+dos::TextCharset RunBoardCharset() {
+  if (const auto charset = BoardCharsetValue(dos::SettingValue(CharsetSetting))) return *charset;
   return CharsetOfNamedBase();
 }

@@ -9,8 +9,15 @@
 // written in it.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "platform/dos/unicode_text.h"
 
-// The setting's value; one it does not know is named in the door log and
-// the board's kind decides.
+// A value of the setting: cp437, utf8 (or utf-8), in any case; none for
+// another.
+std::optional<dos::TextCharset> BoardCharsetValue(std::string_view value);
+
+// The run's charset; a value the setting does not take leaves it to the
+// board's kind (the settings table names the value in the door log).
 dos::TextCharset RunBoardCharset();

@@ -38,15 +38,9 @@ constexpr std::string_view DoorTitle = "Mirabex";
 constexpr const char* BusySetting = "MIRABEX_BUSY";
 
 // MIRABEX_BUSY: "check" checks a new user who finds the door in use, for
-// the sysop only; "skip" (the default) sends him back unchecked.
-bool ChecksWhenBusy() {
-  const std::string_view value = dos::SettingValue(BusySetting);
-  if (value.empty() || dos::SameIgnoringCase(value, "skip")) return false;
-  if (dos::SameIgnoringCase(value, "check")) return true;
-  dos::ReportSettingProblem(BusySetting, value,
-                            "neither check nor skip; a new user who finds the door in use is not checked");
-  return false;
-}
+// the sysop only; "skip" (the default) and anything else (named at
+// start-up) sends him back unchecked.
+bool ChecksWhenBusy() { return dos::SameIgnoringCase(dos::SettingValue(BusySetting), "check"); }
 
 // Why a new user was turned away: "the door was in use on another node by
 // Jane Doe", or, for a file the door did not write (a sysop's own notice),

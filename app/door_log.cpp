@@ -9,6 +9,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ std::string Stamp() {
 
 // The log's name, or empty when it is turned off.
 std::string DoorLogPath() {
-  const char* setting = std::getenv("QU_LOG");
-  if (setting == nullptr || *setting == '\0') return std::string(DoorLogName);
+  const std::string_view setting = dos::SettingValue("QU_LOG");
+  if (setting.empty()) return std::string(DoorLogName);
   if (dos::SameIgnoringCase(setting, "none")) return "";
-  return setting;
+  return std::string(setting);
 }
 
 void AppendToLog(const std::string& name, const std::string& line) {

@@ -1,4 +1,5 @@
 #include "app/check_run.h"
+#include "app/door_settings.h"
 #include "app/notify/notify.h"
 #include "app/setting_log.h"
 #include "app/usage.h"
@@ -9,10 +10,13 @@
 
 namespace {
 
+constexpr std::string_view SettingsFileName = "mirabex.ini";
+
 int argument_count = 0;
 char** arguments = nullptr;
 
 void Body() {
+  RegisterDoorSettings();
   if (AsksForUsage(argument_count, arguments)) {
     ShowUsage();
     proc::EndProcess(exit_code::Normal);
@@ -23,7 +27,8 @@ void Body() {
   // The report of a run that asks for one is waited for last, after the
   // caller's line and the local console are done with.
   proc::AtProcessEnd(FinishNotifying);
-  dos::CheckSettingNames();
+  // Every setting is read and checked once, before anything else is done.
+  dos::LoadSettings(SettingsFileName);
   KitStartup();
   CheckRun(argument_count, arguments);
 }

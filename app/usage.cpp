@@ -4,6 +4,7 @@
 
 #include "kit/common/exit_codes.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/settings.h"
 
 namespace {
 
@@ -19,36 +20,10 @@ constexpr std::string_view Head =
     "  NAME=VALUE  a setting, as in the environment; an argument wins over the\n"
     "              environment (for boards that fill in values in arguments only)\n"
     "\n"
-    "Settings:\n"
-    "  QU_DROPDIR=DIR      the directory of the drop files (default: the door's)\n"
-    "  QU_DROPFILE=PATH    the drop file itself: DOOR32.SYS or DOOR.SYS by that\n"
-    "                      name, DORINFO under any other (DORINFO2.DEF, ...)\n"
-    "  QU_COM1 .. QU_COM4  the caller's line: stdio (default), fd:N, a device,\n"
-    "                      tcp:HOST:PORT or none; then ,telnet or ,raw\n"
-    "  QU_CALLER_CHARSET   the caller's terminal: cp437 (default) or utf8\n"
-    "  QU_CONSOLE          the sysop's screen: stdio, tty, a device, none\n"
-    "  QU_SCREEN=FILE      the final screen is written to FILE at the end\n"
-    "  QU_VIDEO            the display adapter: VGA (default), EGA, CGA, MONO\n"
-    "  QU_DRIVE_C=DIR ...  the directory a DOS drive letter stands for\n"
-    "  QU_DEBUG=ON         the debug log QU_Debug.Log\n"
-    "  QU_LOG=PATH|none    the door log (default MIRABEX.LOG)\n"
-    "  MIRABEX_USERS=F:P   the board's own user base (userlst, synchronet, envy,\n"
-    "                      enigma)\n"
-    "  MIRABEX_USER_NUMBER=N  the new user's number on the board's own base\n"
-    "  SBBSCTRL=DIR        Synchronet's ctrl directory (main.ini: the questions)\n"
-    "  SBBSDATA=DIR        Synchronet's data directory (user/user.tab)\n"
-    "  MIRABEX_BUSY=check  a new user who finds the door in use on another node\n"
-    "                      is checked for the sysop before he is sent back\n"
-    "                      (default skip: he is not checked)\n"
-    "  MIRABEX_NOTIFY=T;.. the report also to synchronet:DATA_DIR[:USER],\n"
-    "                      envy:DATA_DIR[:LOGIN] or command:PATH\n"
-    "  MIRABEX_NOTIFY_ALL=ON\n"
-    "                      the report for a run without findings too\n"
-    "  MIRABEX_CHECKS=LIST extra checks for the sysop only: name, phone, address,\n"
-    "                      email, ip, similar (comma-separated), or all\n"
-    "  MIRABEX_CALLER_SEES what the caller is told of a duplicate: names\n"
-    "                      (default), numbers or nothing\n"
-    "  QU_DESQVIEW=ON, OUTBUFF=ON, RASEM=DIR, RA=DIR, QUICK=DIR\n"
+    "Settings (also NAME=VALUE lines of mirabex.ini in the door's directory; an\n"
+    "argument wins over the environment, the environment over the file):\n";
+
+constexpr std::string_view SettingsTail =
     "A setting the door cannot use is named in the door log.\n"
     "\n"
     "Exit codes:\n";
@@ -57,6 +32,42 @@ constexpr std::string_view Tail =
     "  N    after a run-time error: the error number, reported in PROG_ERR.LOG\n"
     "\n"
     "More: README.md and docs/boards/ (a guide per board) of the door's source.\n";
+
+constexpr std::size_t WordsColumn = 22;
+constexpr std::size_t LineWidth = 78;
+
+// One setting: its name and the form of its value, then its words from
+// column 22 on, wrapped at 78 columns.
+std::string SettingLines(const dos::SettingRow& row) {
+  std::string head = "  " + dos::RowNames(row);
+  if (!row.form.empty()) head += "=" + std::string(row.form);
+  std::string words(row.words);
+  if (!row.fallback.empty()) words += " (default: " + std::string(row.fallback) + ")";
+  std::string text;
+  std::string line = head;
+  if (line.size() + 1 > WordsColumn) {
+    text += line + "\n";
+    line.clear();
+  }
+  line.resize(WordsColumn, ' ');
+  std::size_t at = 0;
+  bool first = true;
+  while (at < words.size()) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string_view word = std::string_view(words).substr(at, end - at);
+    if (!first && line.size() + 1 + word.size() > LineWidth) {
+      text += line + "\n";
+      line.assign(WordsColumn, ' ');
+      first = true;
+    }
+    if (!first) line += ' ';
+    line += word;
+    first = false;
+    at = end + 1;
+  }
+  return text + line + "\n";
+}
 
 }  // namespace
 
@@ -68,6 +79,8 @@ bool AsksForUsage(int argc, char** argv) {
 
 std::string UsageText() {
   std::string text(Head);
+  for (const dos::SettingRow& row : dos::SettingRows()) text += SettingLines(row);
+  text += SettingsTail;
   for (const exit_code::Meaning& meaning : exit_code::Meanings) {
     std::string number = std::to_string(meaning.Value);
     number.resize(5, ' ');

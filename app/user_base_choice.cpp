@@ -17,9 +17,9 @@ constexpr const char* UserBaseSetting = "MIRABEX_USERS";
 
 ChosenBase ChooseBase() {
   ChosenBase chosen;
-  const char* value = std::getenv(UserBaseSetting);
-  chosen.Named = value != nullptr && *value != '\0';
-  if (chosen.Named) chosen.Value = value;
+  const std::string_view value = dos::SettingValue(UserBaseSetting);
+  chosen.Named = !value.empty();
+  if (chosen.Named) chosen.Value = std::string(value);
   if (!UserBaseFromEnvironment(UserListName().View(), chosen.Source, chosen.Fault))
     chosen.Fault = std::string(UserBaseSetting) + ": " + chosen.Fault;
   // On Synchronet, which sets SBBSDATA for every door and keeps no

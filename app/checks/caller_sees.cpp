@@ -24,12 +24,9 @@ bool ParseCallerSees(std::string_view value, CallerSees& sees, std::string& reas
 }
 
 CallerSees CallerSeesFromEnvironment() {
-  const std::string_view value = dos::SettingValue(CallerSeesSetting);
+  // A value it cannot use (named at start-up) shows the names.
   CallerSees sees = CallerSees::Names;
   std::string reason;
-  if (!value.empty() && !ParseCallerSees(value, sees, reason)) {
-    dos::ReportSettingProblem(CallerSeesSetting, value, reason + "; the caller is shown the names");
-    sees = CallerSees::Names;
-  }
+  if (!ParseCallerSees(dos::SettingOrFallback(CallerSeesSetting), sees, reason)) sees = CallerSees::Names;
   return sees;
 }

@@ -55,11 +55,10 @@ bool ParseExtraChecks(std::string_view list, ExtraCheckSet& checks, std::string&
 }
 
 ExtraCheckSet ExtraChecksFromEnvironment() {
-  const std::string_view value = dos::SettingValue(ChecksSetting);
+  // Of a list with names it does not know (named at start-up), the others.
   ExtraCheckSet checks;
   std::string reason;
-  if (!ParseExtraChecks(value, checks, reason))
-    dos::ReportSettingProblem(ChecksSetting, value, reason + "; the others are made");
+  ParseExtraChecks(dos::SettingValue(ChecksSetting), checks, reason);
   return checks;
 }
 

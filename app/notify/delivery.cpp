@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/notify/synchronet_telegram.h"
+#include "app/notify/wwiv_sysop_log.h"
 #include "platform/dos/clock.h"
 #include "platform/process/child_runner.h"
 #include "platform/process/quiet_thread.h"
@@ -62,6 +63,9 @@ std::string Deliver(Delivery& delivery, const PreparedTarget& target) {
       break;
     case NotifyKind::Envy:
       failure = SendEnvyMail(target.File, target.Mail);
+      break;
+    case NotifyKind::Wwiv:
+      failure = AppendWwivSysopLog(target.File, target.Text);
       break;
     case NotifyKind::Command: {
       CommandRun run = target.Command;

@@ -17,8 +17,8 @@
 struct PreparedTarget {
   std::string Label;  // the target as the setting gives it
   NotifyKind Kind = NotifyKind::Command;
-  std::string File;     // the telegram file or the mail base (Linux paths)
-  std::string Text;     // the telegram
+  std::string File;     // the telegram file, the mail base or the sysop log (Linux paths)
+  std::string Text;     // the telegram, or the sysop log's lines
   EnvyMail Mail;        // the mail
   CommandRun Command;   // the program, its environment and its input
   std::string Failure;  // why the target cannot be tried; nothing is run

@@ -11,6 +11,7 @@
 #include "app/notify/run_lines.h"
 #include "app/notify/run_outcome.h"
 #include "app/notify/synchronet_telegram.h"
+#include "app/notify/wwiv_sysop_log.h"
 #include "app/user_base/host_path.h"
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"
@@ -82,6 +83,11 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report) {
       if (prepared.Mail.Recipient.empty()) prepared.Failure = "no recipient: the drop file names no sysop";
       break;
     }
+    case NotifyKind::Wwiv:
+      prepared.File = WwivSysopLogFile(place, report.Node);
+      prepared.Text = report.Text;
+      if (prepared.File.empty()) prepared.Failure = "node " + report.Node + " is no node number for inst-NNN.log";
+      break;
     case NotifyKind::Command:
       prepared.Command.Path = place;
       prepared.Command.Environment = CommandEnvironment(report);

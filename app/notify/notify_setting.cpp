@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::string_view Kinds = "synchronet, envy, command";
+constexpr std::string_view Kinds = "synchronet, envy, wwiv, command";
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -49,6 +49,9 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
   if (dos::SameIgnoringCase(kind, "command")) {
     target.Kind = NotifyKind::Command;
     target.Place = std::string(rest);
+  } else if (dos::SameIgnoringCase(kind, "wwiv")) {
+    target.Kind = NotifyKind::Wwiv;
+    target.Place = std::string(rest);
   } else if (dos::SameIgnoringCase(kind, "synchronet") || dos::SameIgnoringCase(kind, "envy")) {
     const bool synchronet = dos::SameIgnoringCase(kind, "synchronet");
     target.Kind = synchronet ? NotifyKind::Synchronet : NotifyKind::Envy;
@@ -72,8 +75,10 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
   }
   if (target.Place.empty()) {
     reason = "\"" + std::string(text) + "\": no " +
-             std::string(target.Kind == NotifyKind::Command ? "program" : "data directory") + " after \"" +
-             std::string(kind) + ":\"";
+             std::string(target.Kind == NotifyKind::Command ? "program"
+                         : target.Kind == NotifyKind::Wwiv  ? "gfiles directory"
+                                                            : "data directory") +
+             " after \"" + std::string(kind) + ":\"";
     return false;
   }
   return true;
@@ -81,14 +86,9 @@ bool ParseNotifyTarget(std::string_view text, NotifyTarget& target, std::string&
 
 NotifySettings NotifySettingsFromEnvironment() {
   NotifySettings settings;
-  const std::string value(dos::SettingValue(NotifySetting));
-  settings.Targets = ParseNotifyTargets(value, [&](std::string_view, const std::string& reason) {
-    dos::ReportSettingProblem(NotifySetting, value, reason + "; that target is left out");
-  });
-  const std::string_view all = dos::SettingValue(NotifyAllSetting);
-  settings.EveryRun = dos::SameIgnoringCase(all, "ON");
-  if (!all.empty() && !settings.EveryRun && !dos::SameIgnoringCase(all, "OFF")) {
-    dos::ReportSettingProblem(NotifyAllSetting, all, "neither ON nor OFF; read as OFF");
-  }
+  // A target it cannot use is left out, and a switch that is neither ON
+  // nor OFF is off (both named at start-up).
+  settings.Targets = ParseNotifyTargets(dos::SettingValue(NotifySetting), [](std::string_view, const std::string&) {});
+  settings.EveryRun = dos::SameIgnoringCase(dos::SettingValue(NotifyAllSetting), "ON");
   return settings;
 }

@@ -5,6 +5,8 @@
 //                               (default 1, the sysop) in DATA_DIR/msgs/
 //   envy:DATA_DIR[:LOGIN]       a mail in DATA_DIR/email.sqlite3 for LOGIN
 //                               (default the sysop's name from the drop file)
+//   wwiv:GFILES_DIR             lines in the node's sysop log,
+//                               GFILES_DIR/inst-NNN.log
 //   command:PATH                a program run with the report on its input
 //
 // and MIRABEX_NOTIFY_ALL=ON, which sends the report for every run, a clean
@@ -20,12 +22,12 @@
 inline constexpr const char* NotifySetting = "MIRABEX_NOTIFY";
 inline constexpr const char* NotifyAllSetting = "MIRABEX_NOTIFY_ALL";
 
-enum class NotifyKind { Synchronet, Envy, Command };
+enum class NotifyKind { Synchronet, Envy, Wwiv, Command };
 
 struct NotifyTarget {
   NotifyKind Kind = NotifyKind::Command;
   std::string Text;   // the target as the setting gives it, for the door log
-  std::string Place;  // DATA_DIR or PATH, a Linux or a DOS name
+  std::string Place;  // DATA_DIR, GFILES_DIR or PATH, a Linux or a DOS name
   // Synchronet: the user number (0 when not given: the sysop); Envy: the
   // login (empty when not given: the sysop).
   std::uint32_t UserNumber = 0;

@@ -12,12 +12,10 @@ constexpr const char* UserNumberSetting = "MIRABEX_USER_NUMBER";
 
 WantedNumber NewUserNumberWanted() {
   const std::string_view value = dos::SettingValue(UserNumberSetting);
+  // One that is no user number (named at start-up) is passed over.
   if (!value.empty()) {
     const std::int32_t number = UserNumberValue(value);
     if (number > 0) return WantedNumber{number, true};
-    dos::ReportSettingProblem(UserNumberSetting, value,
-                              "not a user number (1 to 2147483647); the drop file's number or the caller's name "
-                              "finds the new user");
   }
   return WantedNumber{Session.UserNumber, false};
 }

@@ -8,6 +8,7 @@
 #include "app/user_base/user_lst_base.h"
 #include "app/user_base/wwiv_base.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/settings.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::s
 }
 
 bool UserBaseFromEnvironment(std::string_view default_list, UserBaseSource& source, std::string& reason) {
-  const char* value = std::getenv("MIRABEX_USERS");
-  if (value == nullptr || *value == '\0') {
+  const std::string_view value = dos::SettingValue("MIRABEX_USERS");
+  if (value.empty()) {
     source = UserBaseSource{UserBaseFormat::UserLst, std::string(default_list)};
     return true;
   }

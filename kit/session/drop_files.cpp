@@ -9,6 +9,7 @@
 #include "kit/session/door_sys.h"
 #include "kit/session/dorinfo.h"
 #include "kit/session/drop_place.h"
+#include "kit/session/minutes_setting.h"
 #include "kit/session/node_use.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
@@ -54,6 +55,7 @@ void GetDorinfo(std::string_view node_param, std::string_view path_param) {
   } else {
     ReadDorinfo(node_param, path, given);
   }
+  TakeMinutesSetting();
 
   if (Session.StatusLineOn) DrawStatusLine();
   if (Session.IsRa10x) DebugLog("Assigning Online Message Name for RA 1.xx");

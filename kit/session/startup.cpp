@@ -20,14 +20,6 @@
 
 namespace {
 
-// An ON/OFF switch read as off although it was set: said so, since no board
-// shows the door's screen.
-void CheckSwitch(const char* name, bool on) {
-  const std::string_view value = dos::SettingValue(name);
-  if (on || value.empty() || UpperText(Text255(value)) == "OFF") return;
-  dos::ReportSettingProblem(name, value, "neither ON nor OFF; read as OFF");
-}
-
 std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
 
 }  // namespace
@@ -51,8 +43,8 @@ void KitStartup() {
     SetShareRetry();
   }
 
+  // An ON/OFF switch set to anything else is off (the start-up named it).
   Session.DebugLogOn = UpperText(dos::SettingValue("QU_DEBUG")) == "ON";
-  CheckSwitch("QU_DEBUG", Session.DebugLogOn);
   if (Session.DebugLogOn)
     LocalLineColourBoth(colour::Black, colour::White, colour::Steady, "Debugging Log enabled - QU_DEBUG.LOG");
 
@@ -109,7 +101,6 @@ void ReadEnvSwitches() {
   Session.OutputBuffering = false;
   Text12 buffering = dos::SettingValue("OUTBUFF");
   if (UpperText(buffering) == "ON") Session.OutputBuffering = true;
-  CheckSwitch("OUTBUFF", Session.OutputBuffering);
   // The drop file has not been read yet, so this is port 0 (COM1).
   if (!Session.OutputBuffering) SetFlowControl();
 

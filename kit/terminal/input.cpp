@@ -18,6 +18,22 @@ namespace {
 
 bool LineDataWaiting() { return !Session.LocalMode && DataReady(); }
 
+// The milliseconds until the watch has something to do: the next minute
+// step (the time left, the inactivity countdown), or the next five-second
+// step when that has work (the status line, the online-message check, the
+// RAXIT semaphore). A wait lasts that long unless a key, line data or a
+// signal comes first, so the door does not wake while nothing happens.
+int MsUntilWatchIsDue() {
+  const dos::DateTime now = dos::GetDateTime();
+  const int into_minute = now.second * 1000 + now.hundredths * 10;
+  const bool five_second_work =
+      Session.StatusLineOn || Session.OnlineMessageCheckOn || (Session.IsRa10x && Session.RaxitCheckOn);
+  const int step = five_second_work ? 5000 : 60000;
+  return step - into_minute % step;
+}
+
+void WaitUntilInputOrDue() { wiring::WaitForInput(MsUntilWatchIsDue()); }
+
 // A local key; an extended key gives its scan code.
 char ReadLocalKey() {
   char key = wiring::ReadKey();
@@ -85,7 +101,7 @@ char ReadAnyKey() {
       local_key = true;
     }
     if (local_key || LineDataWaiting()) break;
-    wiring::WaitForInput();
+    WaitUntilInputOrDue();
   }
   // The caller's character wins over a local key read in the same pass.
   if (LineDataWaiting()) result = ReceiveChar();
@@ -105,7 +121,7 @@ char GetKey() {
       WatchSession();
       Session.WaitingForKey = false;
       if (LineDataWaiting() || keyboard::KeyPressed()) break;
-      wiring::WaitForInput();
+      WaitUntilInputOrDue();
     }
 
     if (!keyboard::KeyPressed()) return ReadAnyKey();

@@ -22,6 +22,7 @@
 #include "platform/console/terminal_view.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/settings.h"
+#include "platform/process/signal_wake.h"
 #include "platform/process/termination.h"
 
 namespace console {
@@ -89,6 +90,7 @@ void Attach(int out_fd, int keyboard_fd, bool owns) {
   c.pending.clear();
   if (::isatty(out_fd)) {
     c.kind = Kind::Drawn;
+    proc::WakeOnResize();       // the view follows the terminal's size at once
     terminal::MakeRaw(out_fd);  // what is typed there must not echo into the view
     terminal::MakeRaw(keyboard_fd);
     terminal::EnterScreen(out_fd);
@@ -132,8 +134,9 @@ void OpenConsole() {
   internal::ChooseScreenDump();
   c.last_tick_ms = dos::CurrentClock().SteadyMs();
 
-  const char* choice = std::getenv("QU_CONSOLE");
-  if (choice == nullptr || *choice == '\0') {
+  const std::string setting(dos::SettingValue("QU_CONSOLE"));
+  const char* choice = setting.c_str();
+  if (*choice == '\0') {
     c.kind = Kind::Undecided;
     c.hold_back = !::isatty(c.std_out);
   } else if (strcasecmp(choice, "stdio") == 0) {
@@ -152,6 +155,24 @@ void OpenConsole() {
     OpenPath(choice);
   }
 }
+
+namespace {
+
+constexpr dos::SettingRow ConsoleSettings[] = {
+    {.name = "QU_CONSOLE",
+     .layer = dos::SettingLayer::Platform,
+     .form = "",
+     .words = "the sysop's screen: stdio, tty, a device, none (default: standard output, or nothing when the "
+              "caller is on standard input and output)"},
+    {.name = "QU_SCREEN",
+     .layer = dos::SettingLayer::Platform,
+     .form = "FILE",
+     .words = "the final screen is written to FILE at the end"},
+};
+
+}  // namespace
+
+void RegisterConsoleSettings() { dos::RegisterSettings(ConsoleSettings); }
 
 int KeyboardDescriptor() { return State().keyboard_fd; }
 

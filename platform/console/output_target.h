@@ -7,6 +7,9 @@ namespace console {
 // Opens the local console as the settings say; called once by the
 // platform's start-up (wiring::Start), before anything is written.
 void OpenConsole();
+// Registers the console's settings (QU_CONSOLE, QU_SCREEN) in the table of
+// settings.
+void RegisterConsoleSettings();
 // The descriptor the local keyboard is read from, or -1.
 int KeyboardDescriptor();
 // True when the console is a terminal that is drawn cell by cell.

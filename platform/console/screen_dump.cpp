@@ -50,10 +50,11 @@ int WriteScreenDump(const std::string& path) {
 namespace internal {
 
 void ChooseScreenDump() {
-  const char* screen = std::getenv("QU_SCREEN");
+  const std::string setting(dos::SettingValue("QU_SCREEN"));
+  const char* screen = setting.c_str();
   std::string& path = State().screen_path;
   path.clear();
-  if (screen == nullptr || *screen == '\0') return;
+  if (*screen == '\0') return;
   // Taken now: the door may change its current directory before the end.
   if (screen[0] != '/') {
     char cwd[4096];
@@ -69,8 +70,8 @@ void DumpScreenAtEnd() {
   const int error = WriteScreenDump(path);
   if (error != 0) {
     const int err = errno;
-    const char* value = std::getenv("QU_SCREEN");
-    dos::ReportSettingProblem("QU_SCREEN", value != nullptr ? value : path,
+    const std::string_view value = dos::SettingValue("QU_SCREEN");
+    dos::ReportSettingProblem("QU_SCREEN", !value.empty() ? value : std::string_view(path),
                               "the final screen cannot be written to " + path + ": " +
                                   (err != 0 ? dos::ErrnoWords(err) : "DOS error " + std::to_string(error)));
   }

@@ -103,10 +103,10 @@ void LoadDrives(DriveMap& map) {
     drive = Drive{};
     std::string variable = "QU_DRIVE_";
     variable += static_cast<char>('A' + d);
-    const char* value = std::getenv(variable.c_str());
-    if (value == nullptr || *value == '\0') continue;
+    const std::string_view value = SettingValue(variable.c_str());
+    if (value.empty()) continue;
     drive.exists = true;
-    drive.root = TrimRoot(value);
+    drive.root = TrimRoot(std::string(value));
     any = true;
   }
   if (!any) {

@@ -26,11 +26,8 @@ void SetSharingRetry(int delay, int retries) {
 int SharingRetriesForTest() { return sharing_retries; }
 
 std::uint16_t MultitaskerCheck(std::uint16_t cx, std::uint16_t dx) {
-  const std::string_view value = SettingValue("QU_DESQVIEW");
-  const bool on = SameIgnoringCase(value, "ON");
-  if (!on && !value.empty() && !SameIgnoringCase(value, "OFF")) {
-    ReportSettingProblem("QU_DESQVIEW", value, "neither ON nor OFF; read as OFF");
-  }
+  // Anything but ON is off (the start-up names a value that is neither).
+  const bool on = SameIgnoringCase(SettingValue("QU_DESQVIEW"), "ON");
   if (on && cx == 0x4445 && dx == 0x5351) return 0x0200;
   // Function 2B01h is the set-date call: the invalid date answers AL = FFh.
   return 0x2BFF;

@@ -67,9 +67,8 @@ Port* PortAt(std::uint16_t number) {
 std::string BindingTextOf(Port& port, int number) {
   if (!port.bound) {
     std::string name = "QU_COM" + std::to_string(number + 1);
-    const char* value = std::getenv(name.c_str());
-    port.binding_text = value ? value : "stdio";
-    port.binding_set = value != nullptr;
+    port.binding_set = dos::SettingIsSet(name.c_str());
+    port.binding_text = port.binding_set ? std::string(dos::SettingValue(name.c_str())) : std::string("stdio");
     port.bound = true;
   }
   return port.binding_text;
@@ -140,7 +139,8 @@ bool SameFile(int a, int b) {
 }
 
 // The port's line cannot be used: the driver answers as if it were absent
-// for that port.
+// for that port. (The start-up names a QU_COMn that is no line before any
+// port is opened, in the same words.)
 void ReportUnusableLine(const Port& port, int number, const std::string& why) {
   const std::string name = "QU_COM" + std::to_string(number + 1);
   std::string reason = why + "; COM" + std::to_string(number + 1) + " has no driver";
@@ -187,8 +187,7 @@ void Init(Registers& regs) {
   const std::string text = BindingTextOf(*port, regs.dx);
   std::optional<LineBinding> binding = ParseLineBinding(text);
   if (!binding) {
-    ReportUnusableLine(*port, regs.dx,
-                       "not a line (stdio, fd:N, a device path, tcp:HOST:PORT or none, then ,telnet or ,raw)");
+    ReportUnusableLine(*port, regs.dx, NotALine);
     return;
   }
   if (binding->kind == LineKind::None) return;
@@ -335,6 +334,13 @@ std::vector<int> InputDescriptors() {
     if (port.Open() && !port.output->Dead() && port.line->InputFd() >= 0) fds.push_back(port.line->InputFd());
   }
   return fds;
+}
+
+bool CarrierNeedsAsking() {
+  for (Port& port : TheDriver().ports) {
+    if (port.Open() && !port.output->Dead() && port.line->CarrierAskedOnly()) return true;
+  }
+  return false;
 }
 
 void ShutdownDriver() {

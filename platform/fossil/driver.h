@@ -95,6 +95,9 @@ void TransmitAsIs(int port, bool as_is);
 // Descriptors a wait should watch for incoming data: every open port's
 // input side.
 std::vector<int> InputDescriptors();
+// True when an open port's carrier can only be seen by asking its modem
+// lines: a wait then lasts no longer than a pass, so that a drop is seen.
+bool CarrierNeedsAsking();
 
 // Drains every open port (bounded wait) and closes the lines; the platform
 // calls it at the end of the process.

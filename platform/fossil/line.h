@@ -46,6 +46,9 @@ class Line {
   // Carrier detect where the line has modem lines; true elsewhere (the
   // loss of a connection is seen through reads and writes).
   bool Carrier() const;
+  // True where the carrier can only be seen by asking the modem lines (a
+  // drop wakes no wait): a wait must then not last long.
+  bool CarrierAskedOnly() const { return modem_lines_; }
   // CTS/RTS hardware flow control, on a line with modem lines.
   void SetHardwareFlow(bool on);
 

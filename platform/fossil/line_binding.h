@@ -23,4 +23,7 @@ struct LineBinding {
 // stdio. Nothing for a binding that makes no sense.
 std::optional<LineBinding> ParseLineBinding(const std::string& text);
 
+// Why a text that ParseLineBinding refuses is no binding.
+constexpr const char* NotALine = "not a line (stdio, fd:N, a device path, tcp:HOST:PORT or none, then ,telnet or ,raw)";
+
 }  // namespace fossil

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/process/signal_wake.h"
 #include "platform/process/termination_testing.h"
 
 extern "C" char __executable_start;  // the first byte of the program image
@@ -41,16 +42,20 @@ extern "C" void OnBreakSignal(int) {
   const int saved = errno;
   break_signal.store(1);
   end_signal.store(1);
+  internal::WakeFromSignal();
   errno = saved;
 }
 extern "C" void OnHangupSignal(int) {
   const int saved = errno;
   hangup_signal.store(1);
   end_signal.store(1);
+  internal::WakeFromSignal();
   errno = saved;
 }
 
 void InstallSignals() {
+  // Before the handlers, which write into it.
+  internal::MakeSignalWake();
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a wait in progress wakes up at once

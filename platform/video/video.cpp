@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include "platform/dos/settings.h"
 #include "platform/video/video_testing.h"
@@ -29,23 +30,37 @@ Screen& TheScreen() {
   return screen;
 }
 
-Adapter ParseAdapter(const char* name) {
-  if (name == nullptr) return Adapter::Vga;
-  if (strcasecmp(name, "EGA") == 0) return Adapter::Ega;
-  if (strcasecmp(name, "CGA") == 0) return Adapter::Cga;
-  if (strcasecmp(name, "MONO") == 0) return Adapter::Mono;
-  if (*name != '\0' && strcasecmp(name, "VGA") != 0) {
-    dos::ReportSettingProblem("QU_VIDEO", name, "not a display adapter (VGA, EGA, CGA or MONO); VGA is used");
-  }
+// An adapter's name; anything else is VGA (the start-up names it).
+Adapter ParseAdapter(std::string_view name) {
+  if (name.empty()) return Adapter::Vga;
+  const std::string text(name);
+  if (strcasecmp(text.c_str(), "EGA") == 0) return Adapter::Ega;
+  if (strcasecmp(text.c_str(), "CGA") == 0) return Adapter::Cga;
+  if (strcasecmp(text.c_str(), "MONO") == 0) return Adapter::Mono;
   return Adapter::Vga;
 }
+
+std::string CheckAdapter(std::string_view, std::string_view value) {
+  const std::string text(value);
+  if (ParseAdapter(value) != Adapter::Vga || strcasecmp(text.c_str(), "VGA") == 0) return std::string();
+  return "not a display adapter (VGA, EGA, CGA or MONO); VGA is used";
+}
+
+constexpr dos::SettingRow VideoSettings[] = {
+    {.name = "QU_VIDEO",
+     .layer = dos::SettingLayer::Platform,
+     .fallback = "VGA",
+     .check = CheckAdapter,
+     .form = "",
+     .words = "the display adapter: VGA, EGA, CGA, MONO"},
+};
 
 bool adapter_known = false;
 Adapter adapter = Adapter::Vga;
 
 Adapter CurrentAdapter() {
   if (!adapter_known) {
-    adapter = ParseAdapter(std::getenv("QU_VIDEO"));
+    adapter = ParseAdapter(dos::SettingValue("QU_VIDEO"));
     adapter_known = true;
   }
   return adapter;
@@ -135,8 +150,10 @@ bool TakeChanged() {
   return was;
 }
 
+void RegisterVideoSettings() { dos::RegisterSettings(VideoSettings); }
+
 void ResetVideoForTest(const char* adapter_name) {
-  adapter = ParseAdapter(adapter_name != nullptr ? adapter_name : std::getenv("QU_VIDEO"));
+  adapter = ParseAdapter(adapter_name != nullptr ? std::string_view(adapter_name) : dos::SettingValue("QU_VIDEO"));
   adapter_known = true;
   status_reads = 0;
   TheScreen().Blank();

@@ -17,6 +17,9 @@ constexpr int Columns = 80;
 constexpr int Rows = 25;
 constexpr std::size_t BufferBytes = Columns * Rows * 2;
 
+// Registers the screen's settings (QU_VIDEO) in the table of settings.
+void RegisterVideoSettings();
+
 // The screen buffer. Segment B800h and B000h both reach it.
 std::uint8_t* ScreenBuffer();
 // The far address segment:offset as a pointer; nullptr outside the buffer.

@@ -8,6 +8,10 @@
 
 namespace wiring {
 
+// Registers the platform's settings (each service's own rows) in the table
+// of settings.
+void RegisterPlatformSettings();
+
 // Connects the services: every pause (dos::Delay) first puts what was
 // written on the sysop's screen, and the line of a run-time error left at
 // the end of the process goes to the local console. Start does it; tests
@@ -36,13 +40,18 @@ int WriteConsole(std::string_view bytes);
 // become "?" (platform/dos/plain_text.h).
 void ToStandardError(std::string_view line, int port);
 
-// The longest pass of a wait for input.
+// A pass of a wait that has nothing of its own to wait for; also the
+// longest pass while a line's carrier can only be seen by asking its modem
+// lines.
 constexpr int PassMs = 100;
 
 // One pass of a wait for input: the sysop's view is brought up to date,
 // the processor given up until a local key or line data arrives, a signal
-// comes or `max_ms` pass (a lone ESC under way shortens it to the rest of
-// its short wait), then a break is taken.
+// comes (a break, a hang-up, a resize of the sysop's terminal) or `max_ms`
+// pass (a lone ESC under way shortens it to the rest of its short wait, a
+// carrier seen only by asking to a pass), then a break is taken. Nothing
+// wakes it otherwise: the caller gives as `max_ms` the time until it has
+// something to do.
 void WaitForInput(int max_ms = PassMs);
 // Function 00h as Pascal's ReadKey: the character, or 0 and then the scan
 // code of an extended key; waits (without burning the processor) until a

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/door_settings.h"
 #include "platform/dos/settings.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/user_base/board_bases.h"
@@ -82,11 +83,9 @@ TEST_F(ExtraChecksRunTest, AWordThatIsNoCheckIsTheSettingsProblemAndTheOthersAre
   Set("MIRABEX_CHECKS", "phone,fone");
   EXPECT_EQ(RunChecks("Pat Newcomer"), std::nullopt);
   EXPECT_NE(TempDir::Read("user.msg").find("Similar Phone Number New User#12"), std::string::npos);
-  const std::vector<dos::SettingProblem> problems = dos::TakeSettingProblems();
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].name, "MIRABEX_CHECKS");
-  EXPECT_EQ(problems[0].value, "phone,fone");
-  EXPECT_NE(problems[0].reason.find("\"fone\""), std::string::npos);
+  // The start-up names it.
+  RegisterDoorSettings();
+  EXPECT_NE(dos::SettingValueProblem("MIRABEX_CHECKS", "phone,fone").find("\"fone\""), std::string::npos);
 }
 
 TEST_F(ExtraChecksRunTest, OnlyExtraFindingsLeaveTheCallerUntold) {
@@ -208,9 +207,9 @@ TEST_F(ExtraChecksRunTest, WhatTheCallerIsToldOfAFinding) {
   TempDir::Write("user.msg", "");
   EXPECT_EQ(RunChecks("Pat Newcomer"), std::nullopt);
   EXPECT_EQ(Screen(), cases[0].Screen) << "a value that is none of the three shows the names";
-  const std::vector<dos::SettingProblem> problems = dos::TakeSettingProblems();
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].name, "MIRABEX_CALLER_SEES");
+  RegisterDoorSettings();
+  EXPECT_EQ(dos::SettingValueProblem("MIRABEX_CALLER_SEES", "everything"),
+            "not names, numbers or nothing; the caller is shown the names");
 }
 
 }  // namespace

@@ -61,6 +61,40 @@ TEST_F(ExtraChecksTest, APairTheThreeChecksReportedIsNotReportedAgain) {
                       Deckard2Findings));
 }
 
+// The settings file beside mirabex.cfg turns the extra checks on; the
+// environment and an argument each stand over it.
+TEST_F(ExtraChecksTest, TheSettingsFileTurnsThemOnAndTheEnvironmentAndAnArgumentStandOverIt) {
+  UseBoardUserTab();
+  CallerIs("DECKARD2", "");
+  board.Write("mirabex.ini", "# the extra checks, for the sysop\r\nMIRABEX_CHECKS=all\r\n");
+  const std::string all =
+      "\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n"
+      "Deckard2 - E-mail and IP checks skipped: the new user's record in the user base (synchronet) holds no e-mail "
+      "address or IP address other than loopback\r\n" +
+      Deckard2Findings;
+  const std::string alone = "\r\nChecked New User Deckard2 at HH:MM:SS on MM-DD-YY\r\n" + Deckard2Findings;
+  const struct {
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    std::string expected;
+  } cases[] = {
+      {{}, {"1"}, all},
+      {{"MIRABEX_CHECKS="}, {"1"}, alone},
+      {{}, {"1", "MIRABEX_CHECKS="}, alone},
+      {{"MIRABEX_CHECKS="}, {"1", "MIRABEX_CHECKS=email,ip"}, all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    board.Write(Board::MessageFile, "");
+    DoorOptions options = Door(c.environment);
+    options.arguments = c.arguments;
+    DoorProcess door(options);
+    EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+    EXPECT_EQ(Printable(MessageFile()), Printable(c.expected));
+  }
+  EXPECT_EQ(board.Read("MIRABEX.LOG").find("mirabex.ini"), std::string::npos) << board.Read("MIRABEX.LOG");
+}
+
 // A caller signs up once more as "Deckard, Rick", writing his phone number
 // and his street another way and giving Holden's e-mail in other capitals:
 // the three checks find nothing, the extra checks find him, and the caller

@@ -158,7 +158,7 @@ TEST_F(NotifyTest, AFailedDeliveryIsOneDoorLogLineAndABadTargetOneMore) {
   EXPECT_EQ(lines[1], "notify synchronet:" + board.PathOf("nodata") + " failed: " + board.PathOf("nodata") +
                           "/msgs/0001.msg: No such file or directory");
   EXPECT_EQ(lines[0], "Setting MIRABEX_NOTIFY=fidonet:1/2;synchronet:" + board.PathOf("nodata") +
-                          ": \"fidonet:1/2\": unknown kind \"fidonet\" (kinds: synchronet, envy, command); that "
+                          ": \"fidonet:1/2\": unknown kind \"fidonet\" (kinds: synchronet, envy, wwiv, command); that "
                           "target is left out");
   EXPECT_FALSE(board.Exists("nodata"));
 }

@@ -2,6 +2,9 @@
 // arguments after the node number: a value the door cannot use is named in
 // the door log (variable, value, the reason in words), and the door goes on
 // as it does for that case; `mirabex --help` prints the usage.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,64 @@ TEST(SettingArgumentTest, ASettingInTheNodeNumbersPlaceIsNamedAndNotApplied) {
   EXPECT_EQ(SettingLines(board),
             std::vector<std::string>{"Setting QU_VIDEO=MONO: given in the node number's place: the node number "
                                      "comes first, so the setting is not applied"});
+}
+
+// The door log's lines that name the settings file, without their stamps.
+std::vector<std::string> FileLines(const Board& board) {
+  std::vector<std::string> out;
+  for (const std::string& line : Lines(board.Read("MIRABEX.LOG"))) {
+    const std::size_t at = line.find("File mirabex.ini");
+    if (at != std::string::npos) out.push_back(line.substr(at));
+  }
+  return out;
+}
+
+// The start-up names every bad value, whatever way the run then takes: here
+// it ends at once for want of mirabex.cfg.
+TEST(SettingArgumentTest, EveryBadValueIsNamedAtStartUpHoweverTheRunEnds) {
+  Board board;
+  std::filesystem::remove(board.PathOf("mirabex.cfg"));
+  DoorProcess door({.directory = board.Dir(),
+                    .environment = {"MIRABEX_CHECKS=bogus", "MIRABEX_CALLER_SEES=everything", "MIRABEX_BUSY=maybe"}});
+  EXPECT_EQ(door.WaitForEnd(), 8) << door.Transcript();
+  EXPECT_EQ(SettingLines(board),
+            (std::vector<std::string>{
+                "Setting MIRABEX_BUSY=maybe: neither check nor skip; a new user who finds the door in use is not "
+                "checked",
+                "Setting MIRABEX_CHECKS=bogus: no such check \"bogus\" (checks: name, phone, address, email, ip, "
+                "similar, all); the others are made",
+                "Setting MIRABEX_CALLER_SEES=everything: not names, numbers or nothing; the caller is shown the names",
+            }));
+}
+
+// A line of mirabex.ini that is no setting is one door-log line with its
+// number; a value of the file is checked as the environment's is.
+TEST(SettingsFileTest, ABadLineIsOneDoorLogLineWithItsNumber) {
+  Board board;
+  board.Write("mirabex.ini", "# settings\r\nMIRABEX_BUSY check\r\n\r\nQU_VIDEO=FOO\r\n");
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(FileLines(board), std::vector<std::string>{"File mirabex.ini line 2: \"MIRABEX_BUSY check\" is no "
+                                                       "NAME=VALUE setting; the line is left out"});
+  EXPECT_EQ(SettingLines(board),
+            std::vector<std::string>{"Setting QU_VIDEO=FOO: not a display adapter (VGA, EGA, CGA or MONO); VGA is "
+                                     "used"});
+}
+
+// A settings file that cannot be read (a FIFO in its place, which must not
+// hold the door) is one door-log line, and the run goes on.
+TEST(SettingsFileTest, AFileThatCannotBeReadIsOneDoorLogLineAndTheRunGoesOn) {
+  Board board;
+  ASSERT_EQ(::mkfifo(board.PathOf("mirabex.ini").c_str(), 0600), 0);
+  DoorProcess door({.directory = board.Dir()});
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(FileLines(board),
+            std::vector<std::string>{"File mirabex.ini: not a regular file; its settings are not read"});
+  EXPECT_EQ(SettingLines(board), std::vector<std::string>{});
 }
 
 TEST(UsageTest, HelpPrintsTheUsageAndEndsWithCode0) {

@@ -137,6 +137,59 @@ TEST_F(WwivBoardTest, ANewUserOnADeletedUsersNumberIsFoundByDoorSysLine26) {
                                                 "Roy Batty - Duplicate REAL Name New User#4 & User#5\r\n"));
 }
 
+// The drop files WWIV 5.9 wrote for its new-user program say 0 minutes left:
+// the door ends at once with "Time Limit Exceeded", unless QU_MINUTES gives
+// the caller his time. Then user 2 (DOOR.SYS line 26) is checked on the base
+// the board wrote.
+TEST_F(WwivBoardTest, QuMinutesOverTheDropFilesZeroMinutesReachesTheClosingPrompt) {
+  std::filesystem::copy_file(WwivFixture, board.PathOf("data/user.lst"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(board.PathOf("data/user.lst"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  board.Write("door.sys", TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/wwiv/door.sys"));
+  const std::vector<std::string> settings = {"MIRABEX_USERS=wwiv:data/user.lst", "QU_DROPFILE=door.sys"};
+
+  DoorProcess timed_out({.directory = board.Dir(), .environment = settings});
+  EXPECT_EQ(timed_out.WaitForEnd(), 2) << timed_out.Transcript();
+  ExpectTheLogLineHas("exit 2 Time Limit Exceeded  ended before the check");
+
+  std::filesystem::remove(board.PathOf("MIRABEX.LOG"));
+  std::vector<std::string> with_minutes = settings;
+  with_minutes.push_back("QU_MINUTES=30");
+  DoorProcess door({.directory = board.Dir(), .environment = with_minutes});
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User Rick Deckard at HH:MM:SS on MM-DD-YY\r\n"
+                                                "Rick Deckard - Duplicate REAL Name New User#3 & User#2\r\n"));
+  ExpectTheLogLineHas("exit 0 Normal Exit  checked  findings 1");
+}
+
+// MIRABEX_NOTIFY=wwiv:GFILES_DIR: the report in the node's sysop log, after
+// the lines the board wrote there during the call.
+TEST_F(WwivBoardTest, TheReportIsAppendedToTheNodesSysopLogAfterItsEarlierLines) {
+  std::filesystem::create_directory(board.PathOf("gfiles"));
+  const std::string earlier = "   21:48:02 New user JOHN SMITH #5\r\n   21:48:40 Validated JOHN SMITH\r\n";
+  board.Write("gfiles/inst-001.log", earlier);
+  DoorProcess door(
+      {.directory = board.Dir(),
+       .environment = {"MIRABEX_USERS=wwiv:data/user.lst", "MIRABEX_NOTIFY=wwiv:" + board.PathOf("gfiles")}});
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_EQ(
+      Printable(MaskStamps(board.Read("gfiles/inst-001.log"))),
+      Printable(earlier + "Mirabex: new user JOHN SMITH (#5) on node 1 at HH:MM:SS on MM-DD-YY: 4 findings\r\n"
+                          "\r\n"
+                          "Checked New User John Smith at HH:MM:SS on MM-DD-YY\r\n"
+                          "John Smith - No user number given: WWIV gives new users the numbers of deleted users, so "
+                          "User#5, the newest user of the name, may not be the new user\r\n"
+                          "John Smith - Duplicate Phone Number New User#3 & User#5\r\n"
+                          "John Smith - Duplicate Address New User#3 & User#5\r\n"
+                          "John Smith - Duplicate Phone Number New User#7 & User#5\r\n"
+                          "John Smith - Duplicate Address New User#7 & User#5\r\n"));
+  ExpectTheLogLineHas("exit 0 Normal Exit  checked  findings 4");
+  EXPECT_FALSE(board.Exists("gfiles/inst-002.log"));
+}
+
 // The base a WWIV 5.9 board wrote: users 2 and 3 registered under one real
 // name.
 TEST_F(WwivBoardTest, DuplicatesOnTheBoardsBaseLinksTheTwoOfOneRealName) {

@@ -1,9 +1,14 @@
-// A clock for tests: time stands still until a wait or a test moves it.
+// A clock for tests: time stands still until a wait or a test moves it. A
+// wait on descriptors of which one can be read ends at once, as a real one
+// does, without moving the time.
 #pragma once
+
+#include <poll.h>
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/dos/clock.h"
 
@@ -35,9 +40,10 @@ class FakeClock : public dos::Clock {
     return t;
   }
   std::int64_t SteadyMs() override { return elapsed_ms_; }
-  void Wait(int ms, std::span<const int>) override {
+  void Wait(int ms, std::span<const int> fds) override {
     ++waits;
     if (on_wait) on_wait(ms);
+    if (AnyReadable(fds)) return;
     Advance(ms);
   }
 
@@ -46,6 +52,12 @@ class FakeClock : public dos::Clock {
   int waits = 0;
 
  private:
+  static bool AnyReadable(std::span<const int> fds) {
+    std::vector<pollfd> polled;
+    for (int fd : fds) polled.push_back(pollfd{fd, POLLIN, 0});
+    return !polled.empty() && ::poll(polled.data(), polled.size(), 0) > 0;
+  }
+
   dos::DateTime base_;
   std::int64_t elapsed_ms_ = 0;
 };

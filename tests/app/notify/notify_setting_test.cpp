@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/door_settings.h"
 #include "app/notify/notify_setting.h"
 #include "platform/dos/settings.h"
 #include "platform/dos/settings_testing.h"
@@ -30,6 +31,8 @@ TEST(NotifySetting, EachKindWithAndWithoutItsRecipient) {
       {"envy:/srv/envy/data:Roy Batty", NotifyKind::Envy, "/srv/envy/data", 0, "Roy Batty"},
       {"envy:data", NotifyKind::Envy, "data", 0, ""},
       {"envy:C:", NotifyKind::Envy, "C:", 0, ""},
+      {"wwiv:/srv/wwiv/gfiles", NotifyKind::Wwiv, "/srv/wwiv/gfiles", 0, ""},
+      {"WWIV:C:\\WWIV\\GFILES", NotifyKind::Wwiv, "C:\\WWIV\\GFILES", 0, ""},
       {"command:/srv/doors/mirabex/tell.sh", NotifyKind::Command, "/srv/doors/mirabex/tell.sh", 0, ""},
       {"command:C:\\DOORS\\TELL:X", NotifyKind::Command, "C:\\DOORS\\TELL:X", 0, ""},
   };
@@ -49,7 +52,8 @@ TEST(NotifySetting, EachKindWithAndWithoutItsRecipient) {
 TEST(NotifySetting, AValueThatNamesNoTargetSaysWhy) {
   const std::pair<const char*, const char*> cases[] = {
       {"synchronet", "is not KIND:PLACE"},
-      {"wwiv:/bbs", "unknown kind \"wwiv\""},
+      {"pcboard:/bbs", "unknown kind \"pcboard\""},
+      {"wwiv:", "no gfiles directory"},
       {"synchronet:", "no data directory"},
       {"synchronet:/sbbs/data:0", "a number from 1"},
       {"synchronet:/sbbs/data:x1", "a number from 1"},
@@ -92,11 +96,14 @@ TEST_F(NotifySettings, ABadTargetIsOneLineNamingTheSettingAndTheOthersStay) {
   EXPECT_EQ(settings.Targets[0].Kind, NotifyKind::Synchronet);
   EXPECT_EQ(settings.Targets[1].Kind, NotifyKind::Command);
   EXPECT_TRUE(settings.EveryRun);
-  const auto problems = dos::TakeSettingProblems();
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(dos::ProblemLine(problems[0]),
-            "Setting MIRABEX_NOTIFY=synchronet:/sbbs/data/;;bogus:x;command:/bin/tell: \"bogus:x\": unknown kind "
-            "\"bogus\" (kinds: synchronet, envy, command); that target is left out");
+  // The start-up named it.
+  RegisterDoorSettings();
+  EXPECT_EQ(dos::SettingValueProblem(NotifySetting, "synchronet:/sbbs/data/;;bogus:x;command:/bin/tell"),
+            "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, wwiv, command); that target is left out");
+  EXPECT_EQ(
+      dos::SettingValueProblem(NotifySetting, "bogus:x;envy:"),
+      "\"bogus:x\": unknown kind \"bogus\" (kinds: synchronet, envy, wwiv, command), \"envy:\": no data directory "
+      "after \"envy:\"; those targets are left out");
 }
 
 TEST_F(NotifySettings, EveryRunIsOnOrOffAndAnythingElseIsSaid) {
@@ -107,9 +114,8 @@ TEST_F(NotifySettings, EveryRunIsOnOrOffAndAnythingElseIsSaid) {
   EXPECT_TRUE(dos::TakeSettingProblems().empty());
   setenv(NotifyAllSetting, "yes", 1);
   EXPECT_FALSE(NotifySettingsFromEnvironment().EveryRun);
-  const auto problems = dos::TakeSettingProblems();
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(dos::ProblemLine(problems[0]), "Setting MIRABEX_NOTIFY_ALL=yes: neither ON nor OFF; read as OFF");
+  RegisterDoorSettings();
+  EXPECT_EQ(dos::SettingValueProblem(NotifyAllSetting, "yes"), "neither ON nor OFF; read as OFF");
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 
 #include "kit/session/drop_files.h"
 #include "kit/session/flag_pictures.h"
+#include "kit/session/kit_settings.h"
 #include "kit/session/session_state.h"
 #include "platform/console/console.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/support/fake_clock.h"
@@ -602,6 +604,34 @@ TEST_F(DropFiles, WwivDoorSys) {
   EXPECT_EQ(Session.MinutesLeft, 0);
   EXPECT_TRUE(Session.AnsiMode);
   EXPECT_EQ(Session.UserNumber, 2);
+}
+
+// QU_MINUTES stands over the drop file's 0 minutes; a value that is no
+// number of minutes is named, and the drop file's minutes are kept.
+TEST_F(DropFiles, MinutesSettingStandsOverTheDropFile) {
+  const struct {
+    const char* Value;
+    std::int16_t Minutes;
+    bool Named;
+  } cases[] = {
+      {"30", 30, false}, {" 45 ", 45, false}, {"32767", 32767, false}, {"0", 0, true},      {"32768", 0, true},
+      {"-5", 0, true},   {"30m", 0, true},    {"", 0, false},          {"999999", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value);
+    Fresh();
+    dos::TakeSettingProblems();
+    TempDir::Write("door.sys",
+                   TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/wwiv/door.sys"));
+    setenv("QU_MINUTES", c.Value, 1);
+    Session.UseDoorSys = true;
+    ASSERT_EQ(Read("1"), std::nullopt);
+    unsetenv("QU_MINUTES");
+    EXPECT_EQ(Session.MinutesLeft, c.Minutes);
+    // The start-up names one that is no number of minutes.
+    RegisterKitSettings();
+    EXPECT_EQ(!dos::SettingValueProblem("QU_MINUTES", c.Value).empty(), c.Named);
+  }
 }
 
 TEST(FlagPicture, ShowsBitZeroFirst) {

@@ -78,10 +78,10 @@ TEST_F(KeyTest, GetKeyPassesAZeroByteFromTheCaller) {
 TEST_F(KeyTest, GetKeyInALocalSessionReadsTheKeyboard) {
   Local();
   clock.on_wait = [this](int) {
-    if (clock.waits == 5) keyboard::InjectForTest("y");
+    if (clock.waits == 2) keyboard::InjectForTest("y");
   };
   EXPECT_EQ(GetKey(), 'y');
-  EXPECT_EQ(clock.waits, 5);
+  EXPECT_EQ(clock.waits, 2);
 }
 
 struct SysopKeyCase {

@@ -33,24 +33,23 @@ struct WaitCase {
 class InactivityTest : public TerminalTest, public ::testing::WithParamInterface<WaitCase> {
  protected:
   // Waits from 10:00:50 with nothing arriving; records each value of the
-  // countdown with the time it was first seen.
+  // countdown with the time it was first seen, and what reached the caller
+  // by each wait with the time of that wait.
   int WaitFromTenFifty() {
     clock.Set(1994, 6, 1, 10, 0, 50);
     Session.LastFiveSecondSlot = 10;
     clock.on_wait = [this](int) {
       const int value = Session.InactivityCountdown;
       if (drops.empty() || drops.back().second != value) drops.emplace_back(Clock(clock.Now()), value);
-      if (!looked_at_half_past && clock.SteadyMs() >= 220000) {  // 10:04:30
-        looked_at_half_past = true;
-        sent_by_half_past = Sent();
+      if (line_open) {
+        if (std::string sent = Sent(); !sent.empty()) sent_at.emplace_back(Clock(clock.Now()), sent);
       }
     };
     return ExitOf(GetParam().read);
   }
 
   Drops drops;
-  bool looked_at_half_past = false;
-  std::string sent_by_half_past;
+  std::vector<std::pair<std::string, std::string>> sent_at;
 };
 
 const Drops ExampleDrops = {{"10:00:50", 5}, {"10:01:00", 4}, {"10:02:00", 3},
@@ -60,12 +59,22 @@ TEST_P(InactivityTest, CallerIsWarnedAfterFourMinutesAndDroppedAfterFive) {
   Remote();
   EXPECT_EQ(WaitFromTenFifty(), 3);
   EXPECT_EQ(drops, ExampleDrops);
-  EXPECT_EQ(sent_by_half_past, "\x07");
-  EXPECT_EQ(Sent(), "\x07\x07\x07");
-  // The three bells, one second's pause, then the end.
+  // The warning bell at the fourth minute step, not a minute sooner or
+  // later; the three bells at the fifth, then one second's pause (its wait
+  // sees them) and the end.
+  const std::vector<std::pair<std::string, std::string>> bells = {{"10:04:00", "\x07"}, {"10:05:00", "\x07\x07\x07"}};
+  EXPECT_EQ(sent_at, bells);
   EXPECT_EQ(Clock(clock.Now()), "10:05:01");
   EXPECT_EQ(Session.MinutesLeft, 55);
   EXPECT_FALSE(proc::ErrorAddr().has_value());
+}
+
+// The wait sleeps until the next minute step: nothing wakes the door in
+// between (a wait of a pass would need hundreds).
+TEST_P(InactivityTest, TheWaitWakesOnlyWhenAStepIsDue) {
+  Remote();
+  EXPECT_EQ(WaitFromTenFifty(), 3);
+  EXPECT_LE(clock.waits, 6);
 }
 
 TEST_P(InactivityTest, LocalSessionTimesOutWithoutBells) {
@@ -80,16 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Reads, InactivityTest,
                          ::testing::Values(WaitCase{"GetKey", GetKey}, WaitCase{"ReadAnyKey", ReadAnyKey}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The caller's key arrives during a wait, which it ends.
+void CallerSends(int caller_end, std::string_view bytes) {
+  ASSERT_EQ(send(caller_end, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+}
+
 TEST_F(TerminalTest, EveryWaitStartsTheCountdownAgain) {
   Remote();
-  clock.on_wait = [this](int) {
-    if (clock.SteadyMs() == 4 * 60000 + 100) CallerTypes("k");  // just after the warning bell
+  bool typed = false;
+  clock.on_wait = [&](int) {
+    if (typed || clock.SteadyMs() < 4 * 60000) return;
+    CallerSends(caller_end, "k");  // just after the warning bell
+    typed = true;
   };
   EXPECT_EQ(GetKey(), 'k');
   EXPECT_EQ(Sent(), "\x07");
   EXPECT_EQ(Session.InactivityCountdown, 1);
-  clock.on_wait = [this](int) {
-    if (clock.SteadyMs() == 8 * 60000 + 100) CallerTypes("m");
+  typed = false;
+  clock.on_wait = [&](int) {
+    if (typed || clock.SteadyMs() < 8 * 60000) return;
+    CallerSends(caller_end, "m");
+    typed = true;
   };
   EXPECT_EQ(GetKey(), 'm');
   EXPECT_EQ(Session.InactivityCountdown, 1);

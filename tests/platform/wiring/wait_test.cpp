@@ -11,6 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/console/output_target.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/process/signal_wake.h"
 #include "platform/process/termination.h"
 #include "stdio_console.h"
 
@@ -33,6 +34,19 @@ TEST_F(IdleWait, FlushesThenWaitsOnTheKeyboard) {
   EXPECT_EQ(clock.waits, 1);
   EXPECT_EQ(clock.SteadyMs(), 250);
   EXPECT_NE(std::find(clock.watched.begin(), clock.watched.end(), in.read_fd), clock.watched.end());
+}
+
+// A signal that comes just before the wait ends it through the wake
+// descriptor, and the wait empties it for the next one.
+TEST_F(IdleWait, WatchesTheSignalWakeAndEmptiesIt) {
+  proc::WakeOnResize();
+  clock.on_wait = [](int) { std::raise(SIGWINCH); };
+  wiring::WaitForInput(60000);
+  EXPECT_NE(std::find(clock.watched.begin(), clock.watched.end(), proc::SignalWakeDescriptor()), clock.watched.end());
+  EXPECT_EQ(clock.SteadyMs(), 0);  // woken at once
+  clock.on_wait = nullptr;
+  wiring::WaitForInput(60000);
+  EXPECT_EQ(clock.SteadyMs(), 60000);  // nothing left to wake it
 }
 
 TEST_F(IdleWait, AnEscUnderWayShortensTheWait) {

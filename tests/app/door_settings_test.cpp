@@ -52,6 +52,7 @@ const Sample Samples[] = {
     {"MIRABEX_NOTIFY_ALL", "ON", "always"},
     {"MIRABEX_CHECKS", "phone,ip", "bogus"},
     {"MIRABEX_CALLER_SEES", "numbers", "everything"},
+    {"MIRABEX_CHARSET", "utf8", "latin1"},
 };
 
 class DoorSettingsTable : public ::testing::Test {

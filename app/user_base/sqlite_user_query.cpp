@@ -64,8 +64,8 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER) continue;
     const std::int64_t number = sqlite3_column_int64(raw, 0);
     if (number <= last_number_) continue;
-    rows_.push_back(Row{number, ColumnText(raw, 1, charset_), ColumnText(raw, 2, charset_), ColumnText(raw, 3, charset_),
-                        ColumnText(raw, 4, charset_)});
+    rows_.push_back(Row{number, ColumnText(raw, 1, charset_), ColumnText(raw, 2, charset_),
+                        ColumnText(raw, 3, charset_), ColumnText(raw, 4, charset_)});
   }
   if (rc != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_.get());

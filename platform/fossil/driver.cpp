@@ -38,7 +38,7 @@ struct Port {
   std::unique_ptr<TransmitBuffer> output;
   std::optional<TelnetFilter> telnet;
   CallerCharset charset = CallerCharset::Cp437;
-  bool transmit_as_is = false;  // the bytes are in the caller's charset already
+  bool transmit_as_is = false;             // the bytes are in the caller's charset already
   std::optional<CallerInput> from_caller;  // set while the port is open
   std::string received;
   std::size_t next = 0;  // the first byte of `received` not yet taken

@@ -157,7 +157,7 @@ TEST_F(BoardTextTest, EnigmaEmailsEqualButForCaseAreLinked) {
 // Two users whose names are of letters code page 437 lacks: two names, not
 // one name of stand-ins.
 TEST_F(BoardTextTest, TwoNamesOfLettersCodePage437LacksAreNoDuplicates) {
-  const std::string han_meimei = "\xE9\x9F\xA9 \xE6\xA2\x85";   // 韩 梅
+  const std::string han_meimei = "\xE9\x9F\xA9 \xE6\xA2\x85";  // 韩 梅
   fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
                                                         {3, "lilei", "\xE6\x9D\x8E", "\xE9\x9B\xB7", "Beijing"},
                                                         {7, "hanmei", "\xE9\x9F\xA9", "\xE6\xA2\x85", "Beijing"}});
@@ -166,19 +166,22 @@ TEST_F(BoardTextTest, TwoNamesOfLettersCodePage437LacksAreNoDuplicates) {
   EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
   door.CallerSends(" ");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-  EXPECT_EQ(Printable(MessageFile()),
-            Printable("\r\nChecked New User " + han_meimei + " at HH:MM:SS on MM-DD-YY\r\n" +
-                      Skipped(han_meimei, "envy") + "\r\nNo matches for new user " + han_meimei +
-                      " at HH:MM:SS on MM-DD-YY\r\n"));
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User " + han_meimei + " at HH:MM:SS on MM-DD-YY\r\n" +
+                                                Skipped(han_meimei, "envy") + "\r\nNo matches for new user " +
+                                                han_meimei + " at HH:MM:SS on MM-DD-YY\r\n"));
 }
 
 // The in-use notice with the holder's name as the board keeps it (UTF-8):
 // a UTF-8 caller reads it encoded once, a code page 437 caller in code page
 // 437; the semaphore keeps the board's own text.
 TEST_F(BoardTextTest, TheInUseNoticeNamesAUtf8HolderOnceEncoded) {
-  const std::string anna = "\xC3\x85nna \xC3\x96" "berg";  // Ånna Öberg
+  const std::string anna =
+      "\xC3\x85nna \xC3\x96"
+      "berg";  // Ånna Öberg
   fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"}});
-  DropFile("door.sys", EnvyDoorSys("Ren\xC3\xA9" "e Dupr\xC3\xA9", 8, "renee"));
+  DropFile("door.sys", EnvyDoorSys("Ren\xC3\xA9"
+                                   "e Dupr\xC3\xA9",
+                                   8, "renee"));
   const OtherNode other_node(board, anna);
   ASSERT_TRUE(other_node.Holds());
   const std::string played_by = " is currently being played by ";
@@ -189,9 +192,13 @@ TEST_F(BoardTextTest, TheInUseNoticeNamesAUtf8HolderOnceEncoded) {
     ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
     door.CallerSends("\r");
     EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-    const std::string name = utf8 ? anna : std::string("\x8Fnna \x99" "berg");
+    const std::string name = utf8 ? anna
+                                  : std::string(
+                                        "\x8Fnna \x99"
+                                        "berg");
     EXPECT_NE(door.Caller().find(played_by + name + " on another node."), std::string::npos)
-        << utf8 << "\n" << Printable(door.Caller());
+        << utf8 << "\n"
+        << Printable(door.Caller());
   }
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
   EXPECT_NE(MessageFile().find("the door was in use on another node by " + anna), std::string::npos)
@@ -201,10 +208,9 @@ TEST_F(BoardTextTest, TheInUseNoticeNamesAUtf8HolderOnceEncoded) {
 // Envy's mail and the message file carry the board's own "Chloé".
 TEST_F(BoardTextTest, TheEnvyMailAndTheMessageFileCarryTheBoardsOwnName) {
   const std::string chloe = "Chlo\xC3\xA9 Bront\xC3\xAB";  // Chloé Brontë
-  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"),
-                        {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
-                         {4, "chloe1", "Chlo\xC3\xA9", "Bront\xC3\xAB", "Haworth"},
-                         {9, "chloe", "CHLO\xC3\x89", "BRONT\xC3\x8B", "Haworth"}});
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {4, "chloe1", "Chlo\xC3\xA9", "Bront\xC3\xAB", "Haworth"},
+                                                        {9, "chloe", "CHLO\xC3\x89", "BRONT\xC3\x8B", "Haworth"}});
   std::filesystem::create_directories(board.PathOf("data"));
   {
     fixture::Database mail(board.PathOf("data/email.sqlite3"));

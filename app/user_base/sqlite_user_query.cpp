@@ -63,7 +63,9 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     // cannot carry the paging on.
     if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER) continue;
     const std::int64_t number = sqlite3_column_int64(raw, 0);
-    if (number <= last_number_) continue;
+    // A number given to two users (an id that is no key) is one user, the
+    // first the batch gives, in this batch as across two.
+    if (number <= (rows_.empty() ? last_number_ : rows_.back().Number)) continue;
     rows_.push_back(Row{number, ColumnText(raw, 1, charset_), ColumnText(raw, 2, charset_),
                         ColumnText(raw, 3, charset_), ColumnText(raw, 4, charset_)});
   }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,32 @@ TEST(SqliteBases, UserNumbersThatAreNoWholeNumbersEndTheRead) {
   while (numbers.size() < 2000 && base->Next(user)) numbers.push_back(user.UserNumber);
   EXPECT_EQ(numbers, std::vector<std::int32_t>{3});
   EXPECT_NE(base->Fault().find("user numbers after user 3 are not whole numbers"), std::string::npos) << base->Fault();
+}
+
+// A number given to two users (a table whose id is no key): one of them is
+// the user of that number, whichever batch the other falls in.
+TEST(SqliteBases, ANumberGivenTwiceIsOneUser) {
+  TempDir dir;
+  {
+    fixture::Database db("user.sqlite3");
+    db.Exec("CREATE TABLE user(id, user_name)");
+    db.Exec("CREATE TABLE user_property(user_id, prop_name, prop_value)");
+    db.Exec("BEGIN");
+    for (int n = 1; n <= 300; ++n) db.Exec("INSERT INTO user VALUES (" + std::to_string(n) + ", 'u')");
+    db.Exec("INSERT INTO user VALUES (2, 'again')");
+    db.Exec("INSERT INTO user VALUES (256, 'again')");
+    db.Exec("COMMIT");
+  }
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Enigma, "user.sqlite3"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  std::vector<std::int32_t> numbers;
+  BaseUser user;
+  while (numbers.size() < 1000 && base->Next(user)) numbers.push_back(user.UserNumber);
+  std::vector<std::int32_t> expected(300);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(base->Fault(), "");
 }
 
 // A FIFO or a device in a base's place is never waited for or read: the

@@ -14,6 +14,7 @@
 #include "app/notify/synchronet_telegram.h"
 #include "app/notify/wwiv_sysop_log.h"
 #include "app/user_base/host_path.h"
+#include "kit/session/session_state.h"
 #include "platform/dos/plain_text.h"
 #include "platform/dos/settings.h"
 

@@ -236,7 +236,8 @@ TEST_F(BoardTextTest, TheEnvyMailAndTheMessageFileCarryTheBoardsOwnName) {
   const std::string body = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
   sqlite3_finalize(row);
   // Encoded once: no "├⌐" of a UTF-8 byte taken for code page 437.
-  EXPECT_NE(subject.find("New user chloe (" + chloe + ", #9)"), std::string::npos) << Printable(subject);
+  // The subject names the new user as the base keeps him.
+  EXPECT_NE(subject.find("New user chloe (CHLO\xC3\x89 BRONT\xC3\x8B, #9)"), std::string::npos) << Printable(subject);
   EXPECT_EQ((subject + body).find("\xE2\x94\x9C"), std::string::npos) << Printable(subject + body);
   EXPECT_NE(body.find(finding), std::string::npos) << Printable(body);
 }

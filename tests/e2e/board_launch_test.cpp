@@ -385,14 +385,16 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
     std::vector<std::string> words =
         Words(Substituted(IniValue(section, "cmd"),
                           {{"%n", node_dir}, {"%1", std::to_string(user_number)}, {"%#", std::to_string(node)}}));
-    EXPECT_EQ(words.front(), "env");
+    // No `env NAME=VALUE ...`: the drop file's place is SBBSNODE, every
+    // further setting is in mirabex.ini.
+    EXPECT_EQ(words.front(), "./mirabex");
     std::vector<std::string> environment = SynchronetEnvironment(node_dir, node);
     for (std::string& variable : environment) {
       if (variable.starts_with("SBBSCTRL=")) variable = "SBBSCTRL=" + root + "/ctrl/";
       if (variable.starts_with("SBBSDATA=")) variable = "SBBSDATA=" + root + "/data/";
     }
     PtyDoor door(PtyLaunch{.program = "/usr/bin/env",
-                           .arguments = std::vector<std::string>(words.begin() + 1, words.end()),
+                           .arguments = words,
                            .directory = door_dir,
                            .environment = environment,
                            .umask_bits = 077});
@@ -433,6 +435,47 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
   struct stat st {};
   ASSERT_EQ(::stat(message_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
+
+  // The guide's telegram to the sysop, a line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(
+      RunShellBlock(Substituted(GuideBlock(guide,
+                                           "printf '%s\\n' MIRABEX_NOTIFY=synchronet:/sbbs/data/ >> "
+                                           "/sbbs/xtrn/mirabex/mirabex.ini"),
+                                places),
+                    source));
+  std::filesystem::create_directories(root + "/data/msgs");  // the board's own
+  run(1, "DECKARD2", 13);
+  EXPECT_NE(TempDir::Read(root + "/data/msgs/0001.msg").find("Deckard2"), std::string::npos)
+      << TempDir::Read(door_dir + "/MIRABEX.LOG");
+  EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("mirabex.ini"), std::string::npos);
+}
+
+// Synchronet cuts a command line at 100 characters, after it has put in
+// the specifiers, and says nothing: every cmd= line of the guide stays
+// within that with a long node directory, node number and user number.
+TEST(SynchronetGuide, EveryCommandLineFitsTheBoardsHundredCharacters) {
+  const std::string guide = Guide("synchronet.md");
+  const std::vector<std::pair<std::string, std::string>> longest = {
+      {"%n", "/sbbs/node250/"},
+      {"%#", "250"},
+      {"%1", "99999"},
+      {"%H", "1023"},
+      {"%j", "/sbbs/data/"},
+      {"%k", "/sbbs/ctrl/"},
+      {"%f", "/sbbs/node250/DORINFO1.DEF"},
+  };
+  int lines = 0;
+  for (std::size_t at = guide.find("cmd="); at != std::string::npos; at = guide.find("cmd=", at + 4)) {
+    std::size_t end = guide.find_first_of("\n`", at);
+    const std::string line = guide.substr(at + 4, end - at - 4);
+    SCOPED_TRACE(line);
+    if (line.empty()) continue;  // the key named in the text
+    ++lines;
+    const std::string expanded = Substituted(line, longest);
+    EXPECT_EQ(expanded.find('%'), std::string::npos) << expanded;
+    EXPECT_LE(expanded.size(), 100u) << expanded;
+  }
+  EXPECT_GE(lines, 2);
 }
 
 // Envy as its guide has it: the door directory, the script saved where

@@ -33,8 +33,9 @@ ChosenBase ChooseBase() {
     chosen.Value = "synchronet:" + chosen.Source.Path;
   }
   // WWIV keeps a user.lst of its own layout in its data directory: that file
-  // is never read as 585-byte records, but as WWIV's, by its Linux path.
-  if (!chosen.Named && chosen.Fault.empty()) {
+  // is never read as 585-byte records, whether the configuration or
+  // MIRABEX_USERS=userlst: names it, but as WWIV's, by its Linux path.
+  if (chosen.Source.Format == UserBaseFormat::UserLst && chosen.Fault.empty()) {
     const dos::HostPath list = dos::Resolve(chosen.Source.Path);
     if (list.error == 0 && IsWwivUserListFile(list.path)) {
       chosen.Source = UserBaseSource{UserBaseFormat::Wwiv, list.path};

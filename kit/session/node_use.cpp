@@ -158,7 +158,8 @@ void ShowInUse() {
   if (Session.InUseIsNoFile || !Session.InUseText) {
     ShowInUseNotice();
   } else {
-    ShowText(15, 1, 14, *Session.InUseText);
+    // The file holds the holder's name in the board's charset.
+    ShowText(15, 1, 14, *Session.InUseText, TextOrigin::Board);
   }
 }
 

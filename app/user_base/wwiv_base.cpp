@@ -12,6 +12,7 @@
 #include "app/user_base/host_path.h"
 #include "app/user_base/wwiv_record.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ class WwivBase final : public UserBase {
   std::span<const BaseUser> NextBlock() override {
     users_.clear();
     while (users_.empty()) {
+      // A signal that asks the door to end ends it between two reads.
+      proc::EndIfSignalled();
       if (at_end_) return {};
       const std::size_t got = Fill();
       for (std::size_t at = 0; at < got; at += WwivRecordSize, ++position_) {
@@ -59,8 +62,7 @@ class WwivBase final : public UserBase {
   std::size_t Fill() {
     std::size_t fill = 0;
     while (fill < buffer_.size()) {
-      const ssize_t n = read(fd_, buffer_.data() + fill, buffer_.size() - fill);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = dos::ReadRetrying(fd_, buffer_.data() + fill, buffer_.size() - fill);
       if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
       if (n <= 0) {
         at_end_ = true;
@@ -103,8 +105,7 @@ bool IsWwivUserListFile(const std::string& path) {
   std::size_t got = 0;
   if (fstat(fd, &st) == 0) {
     while (got < sizeof head) {
-      const ssize_t n = read(fd, head + got, sizeof head - got);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = dos::ReadRetrying(fd, head + got, sizeof head - got);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }

@@ -51,8 +51,7 @@ std::string ReadSome(int fd) {
   std::string content;
   char buffer[1024];
   while (content.size() <= MostOfAFile) {
-    ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadRetrying(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
     if (n <= 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
   }

@@ -612,4 +612,78 @@ TEST_F(BoardLaunch, EnigmaAsTheGuideHasIt) {
   EXPECT_EQ(TempDir::Read(doors + "/MIRABEX.LOG").find("Setting "), std::string::npos);
 }
 
+// WWIV as its guide has it: the door directory, mirabex.cfg naming the
+// board's data directory and mirabex.ini made by the guide's commands,
+// NEWUSER_CMD run as the board runs it (through bash -c in the board's root,
+// %N %R %H filled in, the caller's socket inherited, nothing of the door's
+// settings in the environment), with the drop files and the user base a
+// WWIV 5.9 board wrote: door.sys of 0 minutes for user 2, whose real name
+// user 3 has too.
+TEST_F(BoardLaunch, WwivAsTheGuideHasIt) {
+  const std::string guide = Guide("wwiv.md");
+  ASSERT_TRUE(guide.starts_with("# Mirabex on WWIV\n"));
+  ASSERT_NE(guide.find("\n## The whole setup\n"), std::string::npos);
+  const std::string wwiv = bbs_.Path() + "/wwiv";
+  const std::string doors = bbs_.Path() + "/doors/mirabex";
+  const std::vector<std::pair<std::string, std::string>> places = {{"/srv/wwiv", wwiv}, {"/srv/doors/mirabex", doors}};
+  TempDir source;
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(GuideBlock(guide, "mkdir -p /srv/doors/mirabex"), places), source));
+  const std::string ini_block =
+      GuideBlock(guide,
+                 "printf '%s\\n' QU_CONSOLE=none QU_MINUTES=30 MIRABEX_NOTIFY=wwiv:/srv/wwiv/gfiles > "
+                 "/srv/doors/mirabex/mirabex.ini");
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(ini_block, places), source));
+  ASSERT_NE(guide.find("    less /srv/doors/mirabex/user1.msg\n"), std::string::npos);
+  EXPECT_NE(guide.find("checks no duplicate"), std::string::npos);
+  EXPECT_NE(guide.find("## What WWIV asks a new user\n"), std::string::npos);
+
+  // The line of wwiv.ini, and what the board makes of it for node 1.
+  const std::string line = GuideBlock(guide,
+                                      "NEWUSER_CMD = cd /srv/doors/mirabex && exec ./mirabex %N QU_DROPFILE=%R "
+                                      "QU_COM1=fd:%H");
+  ASSERT_NE(line, "");
+  const std::string temp = wwiv + "/e/1/temp";
+  const std::string command =
+      Substituted(line.substr(std::string("NEWUSER_CMD = ").size(), line.size() - 15),
+                  {{"%N", "1"}, {"%R", temp + "/door.sys"}, {"%H", "3"}, {"/srv/doors/mirabex", doors}});
+
+  const std::string fixture = std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/wwiv/";
+  std::filesystem::create_directories(temp);
+  for (const char* name : {"door.sys", "door32.sys", "dorinfo1.def", "chain.txt"})
+    std::filesystem::copy_file(fixture + name, temp + "/" + name);
+  std::filesystem::create_directories(wwiv + "/data");
+  std::filesystem::copy_file(Fixture("wwiv/user.lst"), wwiv + "/data/user.lst");
+  std::filesystem::create_directories(wwiv + "/gfiles");
+  const std::string earlier = "   21:48:02 New user DECKARD #2\r\n";
+  TempDir::Write(wwiv + "/gfiles/inst-001.log", earlier);
+
+  DoorProcess door({.program = "/bin/bash",
+                    .directory = wwiv,
+                    .arguments = {"-c", command},
+                    .environment = {"QU_COM1", "QU_CONSOLE", "HOME=" + wwiv}});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << door.Transcript();
+  EXPECT_NE(TempDir::Read(doors + "/MIRABEX.ON").find("Rick Deckard"), std::string::npos);
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(door.Local(), "");
+  EXPECT_NE(door.Caller().find("You are already on here as User#3 BLADE RUNNER"), std::string::npos)
+      << Printable(door.Caller());
+  EXPECT_EQ(MaskStamps(TempDir::Read(doors + "/user1.msg")),
+            MaskStamps("\r\nChecked New User Rick Deckard at 00:00:00 on 01-01-00\r\n"
+                       "Rick Deckard - Duplicate REAL Name New User#3 & User#2\r\n"));
+  EXPECT_EQ(MaskStamps(TempDir::Read(wwiv + "/gfiles/inst-001.log")),
+            MaskStamps(earlier + "Mirabex: new user DECKARD (#2) on node 1 at 00:00:00 on 01-01-00: 1 finding\r\n\r\n"
+                                 "Checked New User Rick Deckard at 00:00:00 on 01-01-00\r\n"
+                                 "Rick Deckard - Duplicate REAL Name New User#3 & User#2\r\n"));
+  const std::string log = TempDir::Read(doors + "/MIRABEX.LOG");
+  EXPECT_NE(log.find("  User base wwiv:" + wwiv + "/data/user.lst (a user.lst in WWIV's layout)\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("exit 0 Normal Exit  checked  findings 1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Setting "), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(doors + "/MIRABEX.ON"));
+  // The drop files are the board's: the door left them in place.
+  EXPECT_TRUE(std::filesystem::exists(temp + "/door.sys"));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/configuration.h"
 #include "app/user_base/wwiv_base.h"
 #include "kit/common/file_checks.h"
+#include "kit/session/session_state.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
@@ -41,6 +42,8 @@ ChosenBase ChooseBase() {
       chosen.WwivLayout = true;
     }
   }
+  // The board's texts in the board's charset.
+  chosen.Source.Charset = Session.BoardCharset;
   return chosen;
 }
 

@@ -41,11 +41,12 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
+std::string ColumnText(sqlite3_stmt* statement, int column, dos::TextCharset charset) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   if (text == nullptr) return std::string();
-  return Cp437FromDatabase(std::string_view(reinterpret_cast<const char*>(text),
-                                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+  return DatabaseText(std::string_view(reinterpret_cast<const char*>(text),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column))),
+                      charset);
 }
 
 }  // namespace
@@ -111,7 +112,8 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     // A number given to two users (an id that is no key) is one user, the
     // first the batch gives, in this batch as across two.
     if (number <= (rows_.empty() ? last_number_ : rows_.back().Number)) continue;
-    rows_.push_back(Row{number, ColumnText(raw, 1), ColumnText(raw, 2), ColumnText(raw, 3), ColumnText(raw, 4)});
+    rows_.push_back(Row{number, ColumnText(raw, 1, charset_), ColumnText(raw, 2, charset_),
+                        ColumnText(raw, 3, charset_), ColumnText(raw, 4, charset_)});
   }
   if (rc != SQLITE_DONE) {
     reason = PageFault(db_.get(), rc);

@@ -51,7 +51,9 @@ std::string PageFault(sqlite3* db, int rc);
 // the users whose number is greater than ?1, by number, at most ?2 of them.
 class SqliteUserQuery final : public UserBase {
  public:
-  SqliteUserQuery(SqliteDatabase db, std::string batch_sql) : db_(std::move(db)), sql_(std::move(batch_sql)) {}
+  // The texts in `charset` (UserBaseSource::Charset).
+  SqliteUserQuery(SqliteDatabase db, std::string batch_sql, dos::TextCharset charset)
+      : db_(std::move(db)), sql_(std::move(batch_sql)), charset_(charset) {}
   bool Next(BaseUser& user) override;
   // Reads the first batch; false with `reason` set when the query fails.
   bool Start(std::string& reason);
@@ -68,6 +70,7 @@ class SqliteUserQuery final : public UserBase {
 
   SqliteDatabase db_;
   std::string sql_;
+  dos::TextCharset charset_;
   std::vector<Row> rows_;
   std::size_t next_ = 0;
   std::int64_t last_number_ = INT64_MIN;

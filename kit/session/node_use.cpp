@@ -52,7 +52,8 @@ std::string InUseText() {
   return text;
 }
 
-void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
+// The file holds the holder's name in the board's charset.
+void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, "", TextOrigin::Board); }
 
 // In place of an in-use file that is no regular file (a link to another
 // file, a FIFO, a device), which is never opened: the door's own notice,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/common/fixed_text.h"
+#include "platform/dos/unicode_text.h"
 
 constexpr std::size_t ExitInfoSize = 1493;
 
@@ -27,6 +28,10 @@ struct StartupFacts {
 // The call's own members, each with its default: the one place of the
 // session's defaults. Every run's start-up gives them to the session afresh.
 struct CallState {
+  // The character set of the board's own texts: the names on its drop file
+  // and in its user base, and the files the door keeps for it (UTF-8 on Envy
+  // and ENiGMA½). The door's own texts and display files are code page 437.
+  dos::TextCharset BoardCharset = dos::TextCharset::Cp437;
   // Caller, sysop and board.
   Text35 UserName;
   Text35 UserFirstName;

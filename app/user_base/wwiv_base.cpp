@@ -93,6 +93,24 @@ std::unique_ptr<UserBase> OpenWwivBase(std::string_view path, std::string& reaso
     reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, errno);
     return nullptr;
   }
+  // Record 0 is empty in every user.lst WWIV writes: another file in its
+  // place (a user.lst of 585-byte records named as wwiv:) would give only
+  // false users.
+  char head[WwivRecordSize];
+  ssize_t got;
+  do {
+    got = ::pread(fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    reason = "cannot read " + std::string(path) + ": " + std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  if (got > 0 && !IsWwivUserList(std::string_view(head, static_cast<std::size_t>(got)), WwivRecordSize)) {
+    reason = std::string(path) + " is not WWIV's user.lst: its first 1024 bytes are not all zeros";
+    close(fd);
+    return nullptr;
+  }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return std::make_unique<WwivBase>(fd);
 }

@@ -280,6 +280,19 @@ TEST(WwivBase, DeletedUsersEmptySlotsAndACutRecord) {
   EXPECT_EQ(user.Ip, "");  // none yet, as while the board's new-user program runs
 }
 
+// A user.lst of 585-byte records named as wwiv: is refused, never read as
+// false users; an empty file is a base without users.
+TEST(WwivBase, AFileWhoseFirstRecordIsNotEmptyIsNoWwivBase) {
+  TempDir dir;
+  TempDir::Write("user.lst", UserLstRecord("Pat N", "Pat Newcomer", "1 Main St", "555-1234", 1) +
+                                 UserLstRecord("Roy", "Roy Batty", "", "", 2));
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::Wwiv, "user.lst"}, reason), nullptr);
+  EXPECT_EQ(reason, "user.lst is not WWIV's user.lst: its first 1024 bytes are not all zeros");
+  TempDir::Write("empty.lst", "");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Wwiv, "empty.lst"), std::vector<ReadUser>{});
+}
+
 TEST(WwivBase, WwivsUserListIsToldByItsShape) {
   const std::string zeros(1024, '\0');
   const std::string user = fixture::WwivRecord({"ROY", "Roy Batty"});

@@ -143,6 +143,9 @@ TEST_F(SettingsTable, EachValueIsReadOnceAndCheckedAtTheLoad) {
   setenv("QU_WORD_TEST", "late", 1);
   EXPECT_EQ(dos::SettingValue("QU_NUMBER_TEST"), "twelve") << "read once, at the load";
   EXPECT_EQ(dos::SettingValue("QU_WORD_TEST"), "");
+  // A name no row holds is the environment's still.
+  setenv("QU_NOT_A_SETTING_TEST", "late", 1);
+  EXPECT_EQ(dos::SettingValue("QU_NOT_A_SETTING_TEST"), "late");
   EXPECT_TRUE(dos::SettingIsSet("QU_PORT_TEST2"));
   EXPECT_FALSE(dos::SettingIsSet("QU_PORT_TEST1"));
   EXPECT_EQ(dos::SettingOrFallback("QU_NUMBER_TEST"), "twelve");

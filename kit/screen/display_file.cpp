@@ -309,3 +309,33 @@ void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t pr
   file.Close();
   if (Session.StatusLineOn) DrawStatusLine();
 }
+
+void ShowText(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour, std::string_view text,
+              TextOrigin origin) {
+  if (Session.StatusLineOn) DrawStatusLine();
+  if (text_colour > 15) text_colour = 0;
+  if (pause_mode > 2) pause_mode = 0;
+  if (prompt_colour > 15) prompt_colour = 0;
+  if (Session.UseExitInfo) RereadExitInfo();
+
+  Viewer viewer{text_colour, pause_mode, prompt_colour, origin};
+  viewer.RestoreTextColour();
+  // The lines as a text file gives them: CR, CR LF or LF ends one, 1Ah ends
+  // the text.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != control::CtrlZ) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != control::CtrlZ) ++end;
+    std::string line(text.substr(at, end - at < 255 ? end - at : 255));
+    at = end;
+    if (at < text.size() && text[at] == '\r') {
+      ++at;
+      if (at < text.size() && text[at] == '\n') ++at;
+    } else if (at < text.size() && text[at] == '\n') {
+      ++at;
+    }
+    ++viewer.lines;
+    if (!viewer.ShowLine(line)) return;
+  }
+  if (Session.StatusLineOn) DrawStatusLine();
+}

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "kit/common/fixed_text.h"
 #include "platform/dos/unicode_text.h"
@@ -82,6 +84,10 @@ struct CallState {
   // The in-use name found leads to no regular file (a link, a FIFO, a
   // device): it is never opened, shown or removed.
   bool InUseIsNoFile = false;
+  // What the in-use file found in place held, read from the open that
+  // decided it stays (nothing when it could not be read): it is what the
+  // caller is shown and whose holder is named, even once it is gone.
+  std::optional<std::string> InUseText;
   Text45 OnlineMessageName;
 
   // Switches.

@@ -1,9 +1,9 @@
 // `userlist duplicates` over a large user base: the groups of 1 000 000
 // user.lst records with the three checks alone and with every check
-// (--checks all), in this process; and two crafted bases: logins that are
-// one long word with one letter put in (every name one letter from the
-// word, so the similar check's shortened forms are all one), and every user
-// on one phone number.
+// (--checks all), in this process; and two crafted bases: 40 000 logins
+// that are a long word with one letter put in (the names of one word are
+// all one letter from it, and one shortened form is the word for them
+// all), and every user on one phone number.
 //
 // The made-up users have names, streets and numbers of a fixed sequence
 // (the same every run) with one in a thousand signed up again under a dodge
@@ -111,13 +111,18 @@ class MadeUpList {
   MadeUpList(std::size_t count, Base kind) : path_(dir_.Dir() + "/user.lst") {
     Sequence seq;
     std::vector<Person> recent;
-    const std::string word = "thequickbrownfoxjumpsoverthelazydog";
+    std::string word;
+    while (word.size() < 200) word += "thequickbrownfoxjumpsoverthelazydog";
+    word.resize(200);
     WriteList(path_, count, [&](std::size_t k) {
       if (kind == Base::OneWordPlusALetter) {
+        // A long word, one letter put in anywhere: 26 letters by every place
+        // give each word's names; a few words, so that the names are
+        // distinct.
+        const std::size_t places = word.size() + 1, per_word = places * 26;
         Person p;
-        p.Login = word;
-        p.Login.insert(seq.Below(static_cast<std::uint32_t>(word.size() + 1)), 1,
-                       static_cast<char>('a' + seq.Below(26)));
+        p.Login = std::to_string(k / per_word) + word;
+        p.Login.insert(p.Login.size() - word.size() + (k % places), 1, static_cast<char>('a' + (k / places) % 26));
         p.RealName = "Person " + std::to_string(k);
         return p;
       }
@@ -174,7 +179,7 @@ void BM_OnePhoneEveryCheck(benchmark::State& state) { Groups(state, Base::OnePho
 
 BENCHMARK(BM_DuplicateGroupsDefault)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateGroups)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimilarOneWordPlusALetter)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimilarOneWordPlusALetter)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnePhoneEveryCheck)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "app/notify/synchronet_telegram.h"
 #include "app/notify/wwiv_sysop_log.h"
 #include "app/user_base/host_path.h"
+#include "kit/session/session_state.h"
 #include "platform/dos/plain_text.h"
 #include "platform/dos/settings.h"
 
@@ -81,6 +82,7 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, c
       prepared.Mail.Subject = EnvyMailSubject(report.Login, report.RealName, report.UserNumber, report.Outcome);
       prepared.Mail.Body = report.Text;
       prepared.Mail.Date = report.UnixTime;
+      prepared.Mail.Charset = Session.BoardCharset;
       break;
     }
     case NotifyKind::Wwiv:

@@ -85,12 +85,23 @@ bool PortUsesStdio(int port);
 // did. For a drop file that names the caller's socket; called before init.
 bool BindPortToSocket(int port, int fd);
 
+// True when the open port's caller takes UTF-8 (QU_CALLER_CHARSET=utf8).
+bool TakesUtf8(int port);
+// While on, a transmit sends its byte as it is: the door gives a text that
+// is in the caller's charset already (a board's UTF-8 name to a UTF-8
+// caller), which is not to be converted again.
+void TransmitAsIs(int port, bool as_is);
+
 // Descriptors a wait should watch for incoming data: every open port's
 // input side.
 std::vector<int> InputDescriptors();
 // True when an open port's carrier can only be seen by asking its modem
 // lines: a wait then lasts no longer than a pass, so that a drop is seen.
 bool CarrierNeedsAsking();
+// A wait that watched those descriptors has ended: each line is read at its
+// next status (between waits a line found empty is read again only after a
+// moment, as output asks the status before every byte).
+void AfterWait();
 
 // Drains every open port (bounded wait) and closes the lines; the platform
 // calls it at the end of the process.

@@ -1,7 +1,6 @@
 #include "platform/dos/text_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/file_access.h"
@@ -17,6 +17,7 @@
 #include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/plain_text.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace dos {
@@ -25,6 +26,8 @@ namespace {
 constexpr std::size_t ReadBufferBytes = 4096;
 constexpr std::size_t WriteGatherBytes = 64 * 1024;
 constexpr std::uint64_t EofSearchBytes = 128;
+// How much of a line cut short is skipped to find its end.
+constexpr std::uint64_t LongestSkipBytes = 1024 * 1024;
 
 // Cuts the file at the first 1Ah within its last 128 bytes.
 int CutAtEndMark(int fd) {
@@ -36,11 +39,8 @@ int CutAtEndMark(int fd) {
   const auto length = static_cast<std::size_t>(size - from);
   std::size_t got = 0;
   while (got < length) {
-    ssize_t n = pread(fd, tail + got, length - got, static_cast<off_t>(from + got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
+    const ssize_t n = ReadRetrying(fd, tail + got, length - got, static_cast<off_t>(from + got));
+    if (n < 0) return FromErrno(errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -54,28 +54,29 @@ int CutAtEndMark(int fd) {
 // An exclusive advisory lock on an open file for one write: every door
 // that appends to a shared file (the message file, the logs) takes it, so
 // the cut at 1Ah, the append and a cut back after a partial write are one
-// step to the others. Another door holds it only for its own write; once a
-// signal has asked the process to end, the wait for it is bounded
-// (LockWaitAfterEndMs), so a lock another process keeps for ever cannot hold
-// the door, which then writes without it. Released by its destructor (and
-// by the close).
+// step to the others. Another door holds it only for its own write, so the
+// wait for it is bounded (LockWaitMs on the door's clock; LockWaitAfterEndMs
+// once a signal has asked the process to end): a lock another process keeps
+// for ever cannot hold the door, which then writes without it and says so
+// for the door log. Released by its destructor (and by the close).
 class WriteLock {
  public:
-  explicit WriteLock(int fd) : fd_(fd) {
-    while (!proc::EndSignalled()) {
-      if (flock(fd_, LOCK_EX) == 0) {
-        locked_ = true;
-        return;
-      }
-      if (errno != EINTR) return;
-    }
-    for (int tries = 0; tries < LockWaitAfterEndMs / LockRetryMs; ++tries) {
+  WriteLock(int fd, const std::string& name) : fd_(fd) {
+    Clock& clock = CurrentClock();
+    const std::int64_t start = clock.SteadyMs();
+    for (;;) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         locked_ = true;
         return;
       }
       if (errno != EWOULDBLOCK && errno != EINTR) return;
-      ::poll(nullptr, 0, LockRetryMs);
+      const std::int64_t waited = clock.SteadyMs() - start;
+      if (waited >= (proc::EndSignalled() ? LockWaitAfterEndMs : LockWaitMs)) break;
+      clock.Wait(LockRetryMs, {});
+    }
+    if (!proc::EndSignalled()) {
+      ReportFileProblem(
+          name, "locked by another process for " + std::to_string(LockWaitMs / 1000) + " s; written without its lock");
     }
   }
   ~WriteLock() {
@@ -85,6 +86,7 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
+  static constexpr int LockWaitMs = 2000;
   static constexpr int LockWaitAfterEndMs = 200;
   static constexpr int LockRetryMs = 10;
   int fd_;
@@ -110,6 +112,7 @@ int TextFile::TryReset() {
   fd_ = fd;
   writing_ = false;
   at_end_ = false;
+  stopped_in_line_ = false;
   buffer_.assign(ReadBufferBytes, 0);
   pos_ = fill_ = 0;
   pending_.clear();
@@ -173,25 +176,34 @@ int TextFile::StartWriting(int fd) {
 int TextFile::FillBuffer() {
   pos_ = fill_ = 0;
   if (buffer_.size() != ReadBufferBytes) buffer_.assign(ReadBufferBytes, 0);
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
-    fill_ = static_cast<std::size_t>(n);
-    if (n == 0) at_end_ = true;
-    return NoError;
-  }
+  const ssize_t n = ReadRetrying(fd_, buffer_.data(), buffer_.size());
+  if (n < 0) return FromErrno(errno);
+  fill_ = static_cast<std::size_t>(n);
+  if (n == 0) at_end_ = true;
+  return NoError;
 }
 
 int TextFile::TryReadLine(std::string& line, std::size_t capacity) {
   line.clear();
   if (!IsOpen()) return FileNotOpen;
   if (writing_) return NotOpenForInput;
+  std::uint64_t skipped = 0;
   for (;;) {
     if (at_end_) return NoError;
     if (pos_ == fill_) {
+      if (line.size() >= capacity) {
+        // The rest of a line cut short is skipped, a buffer at a time: a
+        // signal that asks the process to end ends it, and a line that
+        // goes on past LongestSkip is no text line; the file is read no
+        // further.
+        proc::EndIfSignalled();
+        skipped += fill_;
+        if (skipped > LongestSkipBytes || proc::EndSignalled()) {
+          stopped_in_line_ = skipped > LongestSkipBytes;
+          at_end_ = true;
+          return NoError;
+        }
+      }
       if (int error = FillBuffer()) return error;
       if (at_end_) return NoError;
     }
@@ -235,7 +247,7 @@ int TextFile::WriteOut() { return WriteOutUpTo(pending_.size()); }
 // where it began, so the file never keeps a torn line.
 int TextFile::WriteOutUpTo(std::size_t count) {
   if (count == 0 && !cut_pending_) return NoError;
-  WriteLock lock(fd_);
+  WriteLock lock(fd_, name_);
   if (cut_pending_) {
     cut_pending_ = false;
     if (int error = CutAtEndMark(fd_)) return error;

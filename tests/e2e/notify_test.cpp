@@ -13,7 +13,9 @@
 
 #include <filesystem>
 
+#include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
+#include "tests/e2e/enigma_drop_files.h"
 
 namespace {
 
@@ -213,6 +215,29 @@ class EnvyNotifyTest : public NotifyTest, public ::testing::WithParamInterface<J
   static void Exec(sqlite3* db, const std::string& sql) {
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
   }
+  // Envy's own door.sys for John Smith (5): line 35 the board's `sysop
+  // name`, line 36 the login.
+  void WriteEnvyDoorSys() {
+    std::vector<std::string> door_sys =
+        Lines(TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door.sys"));
+    ASSERT_GE(door_sys.size(), 36u);
+    door_sys[9] = "John Smith";
+    door_sys[25] = "5";
+    door_sys[34] = "Sam Keller";
+    door_sys[35] = "jsmith";
+    std::string written;
+    for (const std::string& line : door_sys) written += line + "\r\n";
+    fs::create_directories(board.PathOf("tmp/1"));
+    board.Write("tmp/1/door.sys", written);
+  }
+  static std::string Text(sqlite3* db, const char* sql) {
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &row, nullptr);
+    std::string text =
+        sqlite3_step(row) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(row, 0)) : "";
+    sqlite3_finalize(row);
+    return text;
+  }
   static int Unread(sqlite3* db, const char* login) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM email WHERE recipient=? AND seen=\"0\"", -1, &statement, nullptr);
@@ -238,19 +263,7 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   Exec(reader, "BEGIN");
   ASSERT_EQ(Unread(reader, "Sam Keller"), 0);
 
-  // Envy's own door.sys: line 35 the board's `sysop name`, line 36 the login.
-  std::vector<std::string> door_sys =
-      Lines(TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door.sys"));
-  ASSERT_GE(door_sys.size(), 36u);
-  door_sys[9] = "John Smith";
-  door_sys[25] = "5";
-  door_sys[34] = "Sam Keller";
-  door_sys[35] = "jsmith";
-  std::string written;
-  for (const std::string& line : door_sys) written += line + "\r\n";
-  fs::create_directories(board.PathOf("tmp/1"));
-  board.Write("tmp/1/door.sys", written);
-
+  ASSERT_NO_FATAL_FAILURE(WriteEnvyDoorSys());
   DoorProcess door(Notifying("envy:" + board.PathOf("data"), {"QU_DROPFILE=tmp/1/door.sys"}));
   ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << door.Transcript();
   if (!GetParam().ReaderHoldsToTheEnd) Exec(reader, "COMMIT");
@@ -271,6 +284,31 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   EXPECT_NEAR(static_cast<double>(sqlite3_column_int64(row, 3)), static_cast<double>(std::time(nullptr)), 600);
   sqlite3_finalize(row);
   sqlite3_close(reader);
+  EXPECT_TRUE(NotifyLines().empty());
+}
+
+// A new user the door did not check is named the same way, by the login
+// and the number the drop file gives, and the mail goes to the same sysop.
+TEST_P(EnvyNotifyTest, ANewUserTurnedAwayIsNamedByLoginRealNameAndNumber) {
+  fs::create_directories(board.PathOf("data"));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(board.PathOf("data/email.sqlite3").c_str(), &db), SQLITE_OK);
+  Exec(db, std::string("PRAGMA journal_mode=") + GetParam().Name);
+  Exec(db,
+       "CREATE TABLE email(id INTEGER PRIMARY KEY, sender TEXT COLLATE NOCASE, recipient TEXT COLLATE NOCASE, "
+       "subject TEXT, body TEXT, date INTEGER, seen INTEGER)");
+  ASSERT_NO_FATAL_FAILURE(WriteEnvyDoorSys());
+  const OtherNode other_node(board, "Jane Doe");
+  ASSERT_TRUE(other_node.Holds());
+  DoorProcess door(Notifying("envy:" + board.PathOf("data"), {"QU_DROPFILE=tmp/1/door.sys"}));
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  door.CallerSends("\r");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Unread(db, "sam keller"), 1);
+  EXPECT_EQ(Text(db, "SELECT subject FROM email"),
+            "New user jsmith (John Smith, #5): not checked: the door was in use on another node by Jane Doe");
+  EXPECT_EQ(Text(db, "SELECT body FROM email").find('\n'), std::string::npos);
+  sqlite3_close(db);
   EXPECT_TRUE(NotifyLines().empty());
 }
 
@@ -349,6 +387,27 @@ TEST_F(EnigmaScriptTest, TheReportIsPostedAsJsonIntoTheArea) {
             "HH:MM:SS on MM-DD-YY: 2 findings\\n\\nChecked New User J\xC3\xB6rg Smith at HH:MM:SS on MM-DD-YY\\n"
             "J\xC3\xB6rg Smith - Duplicate Phone Number New User#2 & User#5\\n"
             "J\xC3\xB6rg Smith - Illegal Charactors in Username.\\n\",\"areaTag\":\"private_mail\"}");
+}
+
+// On ENiGMA½'s own base the report is the board's UTF-8: posted as it is,
+// the names encoded once.
+TEST_F(EnigmaScriptTest, TheBoardsUtf8NamesArePostedOnceEncoded) {
+  const std::string zoe = "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m";
+  fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"), {{1, "sam", "Sam", "Keller", "Los Angeles"},
+                                                         {2, "zoe1", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"},
+                                                         {5, "zoe", "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Oslo"}});
+  board.Write("DOOR.SYS", EnigmaDoorSys(zoe, "zoe", 5));
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {"1", "QU_DROPFILE=DOOR.SYS", "MIRABEX_USERS=enigma:user.sqlite3",
+                                  "MIRABEX_NOTIFY=command:" + Script, "MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"),
+                                  "MIRABEX_ENIGMA_TO=sam"}});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
+  const std::string posted = board.Read("enigma/posted.json");
+  EXPECT_NE(posted.find("\\n" + zoe + " - Duplicate REAL Name New User#2 & User#5\\n"), std::string::npos) << posted;
+  EXPECT_EQ(posted.find("\xE2\x94\x9C"), std::string::npos) << posted;  // no "├" of a byte taken for code page 437
 }
 
 // The script's settings are the door's: kept in mirabex.ini, they reach

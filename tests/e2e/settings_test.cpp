@@ -176,7 +176,7 @@ TEST(SettingsFileTest, ABadLineIsOneDoorLogLineWithItsNumber) {
                                                        "NAME=VALUE setting; the line is left out"});
   EXPECT_EQ(SettingLines(board),
             std::vector<std::string>{"Setting QU_VIDEO=FOO: not a display adapter (VGA, EGA, CGA or MONO); VGA is "
-                                     "used"});
+                                     "used (mirabex.ini line 4)"});
 }
 
 // A settings file that cannot be read (a FIFO in its place, which must not
@@ -229,6 +229,22 @@ TEST(NodeArgumentTest, AnEmptyOrMissingArgumentIsSynchronetsNodeAndTheDoorLogSay
     }
     EXPECT_TRUE(log.back().starts_with("node " + c.node + "  caller John Smith  exit 0")) << log.back();
   }
+}
+
+// The sysop's report names the node the door took, too (MIRABEX.ON, the
+// notice shown to the callers of other nodes, names none).
+TEST(NodeArgumentTest, TheReportForTheSysopNamesSynchronetsNode) {
+  Board board;
+  const std::string script = board.PathOf("tell.sh");
+  board.Write("tell.sh", "#!/bin/sh\necho \"$MIRABEX_NODE\" > node.txt\n");
+  ::chmod(script.c_str(), 0755);
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {""},
+                    .environment = {"SBBSNNUM=2", "MIRABEX_NOTIFY=command:" + script, "MIRABEX_NOTIFY_ALL=ON"}});
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(board.Read("node.txt"), "2\n") << board.Read("MIRABEX.LOG");
 }
 
 TEST(UsageTest, HelpPrintsTheUsageAndEndsWithCode0) {

@@ -6,6 +6,7 @@
 #include "app/checks/illegal_characters.h"
 #include "app/checks/new_user.h"
 #include "app/checks/sysop_lines.h"
+#include "app/door_log.h"
 #include "app/exit_report.h"
 #include "app/message_file.h"
 #include "app/notify/notify.h"
@@ -35,11 +36,33 @@ namespace {
 constexpr std::string_view InUseName = "MIRABEX.ON";
 constexpr std::string_view DoorTitle = "Mirabex";
 constexpr const char* BusySetting = "MIRABEX_BUSY";
+constexpr const char* BoardNodeSetting = "SBBSNNUM";
 
 // MIRABEX_BUSY: "check" checks a new user who finds the door in use, for
 // the sysop only; "skip" (the default) and anything else (named at
 // start-up) sends him back unchecked.
 bool ChecksWhenBusy() { return dos::SameIgnoringCase(dos::SettingValue(BusySetting), "check"); }
+
+// The node: the first argument; without one, or with an empty one (a
+// board's command line cut short), the node number Synchronet gives every
+// program (SBBSNNUM), else 1. A node that is not the argument's is named in
+// the door log with where it came from.
+std::string RunNode(int argc, char** argv) {
+  const bool given = argc > 1 && argv[1] != nullptr;
+  const std::string_view argument = given ? std::string_view(argv[1]) : std::string_view();
+  if (!argument.empty()) return std::string(argument);
+  Session.ForceDorinfo1 = true;
+  const std::string_view board_node = dos::SettingValue(BoardNodeSetting);
+  const bool from_board = !board_node.empty() && dos::SettingValueProblem(BoardNodeSetting, board_node).empty();
+  const std::string node = from_board ? std::string(board_node) : std::string("1");
+  const std::string why = given ? "The node argument is empty" : "There is no node argument";
+  if (from_board) {
+    WriteDoorLogLine(why + ": node " + node + " taken from " + BoardNodeSetting);
+  } else if (given) {
+    WriteDoorLogLine(why + ": node 1 taken, as " + std::string(BoardNodeSetting) + " names no node either");
+  }
+  return node;
+}
 
 // Why a new user was turned away: "the door was in use on another node by
 // Jane Doe", or, for a file the door did not write (a sysop's own notice),
@@ -236,14 +259,8 @@ void CheckRun(int argc, char** argv) {
   Session.DoorTitle = DoorTitle;
   Check.CheckWhenBusy = ChecksWhenBusy();
 
-  std::string_view node = "1";
-  if (argc > 1 && argv[1] != nullptr) {
-    node = argv[1];
-  } else {
-    Session.ForceDorinfo1 = true;
-  }
-  Check.NodeText = node;
-  GetDorinfo(node, "");
+  Check.NodeText = RunNode(argc, argv);
+  GetDorinfo(Check.NodeText.View(), "");
 
   if (InitFossil()) {
     WriteLocal("\xFE Fossil Driver Active!\r\n");

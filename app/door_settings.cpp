@@ -28,6 +28,13 @@ std::string CheckUserNumber(std::string_view, std::string_view value) {
   return "not a user number (1 to 2147483647); the drop file's number or the caller's name finds the new user";
 }
 
+std::string CheckNode(std::string_view, std::string_view value) {
+  if (value.size() <= 5 && value.find_first_not_of("0123456789") == std::string_view::npos && value.front() != '0' &&
+      std::stoi(std::string(value)) <= 65535)
+    return std::string();
+  return "not a node number (1 to 65535); the node argument names the node, or it is 1";
+}
+
 std::string CheckBusy(std::string_view, std::string_view value) {
   if (dos::SameIgnoringCase(value, "skip") || dos::SameIgnoringCase(value, "check")) return std::string();
   return "neither check nor skip; a new user who finds the door in use is not checked";
@@ -76,6 +83,11 @@ constexpr dos::SettingRow DoorSettings[] = {
      .layer = SettingLayer::Door,
      .form = "DIR",
      .words = "Synchronet's ctrl directory (main.ini: the questions)"},
+    {.name = "SBBSNNUM",
+     .layer = SettingLayer::Door,
+     .check = CheckNode,
+     .form = "N",
+     .words = "Synchronet's node number: the node when the node argument is missing or empty"},
     {.name = "SBBSDATA",
      .layer = SettingLayer::Door,
      .form = "DIR",
@@ -99,6 +111,20 @@ constexpr dos::SettingRow DoorSettings[] = {
      .check = dos::CheckSwitch,
      .form = "ON",
      .words = "the report for a run without findings too"},
+    {.name = EnigmaDirSetting,
+     .layer = SettingLayer::Door,
+     .fallback = "/opt/enigma-bbs",
+     .form = "DIR",
+     .words = "for examples/notify/enigma_post.js: ENiGMA's directory, where oputil.js is"},
+    {.name = EnigmaAreaSetting,
+     .layer = SettingLayer::Door,
+     .fallback = "private_mail",
+     .form = "TAG",
+     .words = "for examples/notify/enigma_post.js: the message area of the report"},
+    {.name = EnigmaToSetting,
+     .layer = SettingLayer::Door,
+     .form = "LOGIN",
+     .words = "for examples/notify/enigma_post.js: the sysop's login, whom the report is mailed to"},
     {.name = "MIRABEX_CHECKS",
      .layer = SettingLayer::Door,
      .check = CheckChecks,

@@ -1,11 +1,16 @@
 // `userlist duplicates` over a large user base: the groups of 1 000 000
-// user.lst records with every check (--checks all), in this process.
+// user.lst records with the three checks alone and with every check
+// (--checks all), in this process; and two crafted bases: logins that are
+// one long word with one letter put in (every name one letter from the
+// word, so the similar check's shortened forms are all one), and every user
+// on one phone number.
 //
-// The users have made-up names, streets and numbers (a fixed sequence, the
-// same every run) with one in a thousand signed up again under a dodge of
-// his name, phone number or address. Counters: users, groups, the peak
-// resident size (maxrss_MiB) against the list's size (list_MiB), which the
-// memory must not outgrow.
+// The made-up users have names, streets and numbers of a fixed sequence
+// (the same every run) with one in a thousand signed up again under a dodge
+// of his name, phone number or address. Counters: users, groups, near
+// pairs, the peak resident size (maxrss_MiB) against the list's size
+// (list_MiB), which the memory must not outgrow. The peak is the process's:
+// run one benchmark a process (--benchmark_filter) for its own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -78,27 +83,49 @@ Person Dodge(Sequence& seq, const Person& earlier) {
   return p;
 }
 
+// Writes user.lst records of the users `next` makes.
+template <class NextFn>
+std::string WriteList(const std::string& path, std::size_t count, NextFn next) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) throw std::runtime_error("cannot create " + path);
+  std::vector<unsigned char> record(UserRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Person p = next(k);
+    std::fill(record.begin(), record.end(), 0);
+    using namespace user_record;
+    PutFieldText(record.data(), Name, p.Login);
+    PutFieldText(record.data(), RealName, p.RealName);
+    PutFieldText(record.data(), Address, p.Address);
+    PutFieldText(record.data(), Phone, p.Phone);
+    PutFieldNumber(record.data(), static_cast<std::int16_t>(k % 32000 + 1));
+    if (std::fwrite(record.data(), 1, record.size(), out) != record.size()) throw std::runtime_error("write failed");
+  }
+  if (std::fclose(out) != 0) throw std::runtime_error("close failed");
+  return path;
+}
+
+enum class Base { MadeUp, OneWordPlusALetter, OnePhone };
+
 class MadeUpList {
  public:
-  explicit MadeUpList(std::size_t count) : path_(dir_.Dir() + "/user.lst") {
-    std::FILE* out = std::fopen(path_.c_str(), "wb");
-    if (!out) throw std::runtime_error("cannot create " + path_);
+  MadeUpList(std::size_t count, Base kind) : path_(dir_.Dir() + "/user.lst") {
     Sequence seq;
     std::vector<Person> recent;
-    std::vector<unsigned char> record(UserRecordSize);
-    for (std::size_t k = 0; k < count; ++k) {
-      const Person p = (k > 0 && seq.Below(1000) == 0) ? Dodge(seq, recent[seq.Below(recent.size())]) : MadeUp(seq);
+    const std::string word = "thequickbrownfoxjumpsoverthelazydog";
+    WriteList(path_, count, [&](std::size_t k) {
+      if (kind == Base::OneWordPlusALetter) {
+        Person p;
+        p.Login = word;
+        p.Login.insert(seq.Below(static_cast<std::uint32_t>(word.size() + 1)), 1,
+                       static_cast<char>('a' + seq.Below(26)));
+        p.RealName = "Person " + std::to_string(k);
+        return p;
+      }
+      Person p = (k > 0 && seq.Below(1000) == 0) ? Dodge(seq, recent[seq.Below(recent.size())]) : MadeUp(seq);
       if (recent.size() < 4096) recent.push_back(p);
-      std::fill(record.begin(), record.end(), 0);
-      using namespace user_record;
-      PutFieldText(record.data(), Name, p.Login);
-      PutFieldText(record.data(), RealName, p.RealName);
-      PutFieldText(record.data(), Address, p.Address);
-      PutFieldText(record.data(), Phone, p.Phone);
-      PutFieldNumber(record.data(), static_cast<std::int16_t>(k % 32000 + 1));
-      if (std::fwrite(record.data(), 1, record.size(), out) != record.size()) throw std::runtime_error("write failed");
-    }
-    if (std::fclose(out) != 0) throw std::runtime_error("close failed");
+      if (kind == Base::OnePhone) p.Phone = "212-555-0199";
+      return p;
+    });
   }
   const std::string& Path() const { return path_; }
 
@@ -113,27 +140,41 @@ double PeakResidentMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_DuplicateGroups(benchmark::State& state) {
+void Groups(benchmark::State& state, Base kind, ExtraCheckSet checks) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const MadeUpList list(count);
+  const MadeUpList list(count, kind);
   const UserBaseSource source{UserBaseFormat::UserLst, list.Path()};
-  std::size_t groups = 0, users = 0;
+  std::size_t groups = 0, users = 0, pairs = 0;
   for (auto _ : state) {
     std::string reason;
     std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
     if (!base) throw std::runtime_error(reason);
-    const DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), ExtraCheckSet::All());
+    const DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), checks);
     groups = report.Groups.size();
     users = report.Users;
+    pairs = report.Pairs.size();
   }
   state.counters["users"] = static_cast<double>(users);
   state.counters["groups"] = static_cast<double>(groups);
+  state.counters["pairs"] = static_cast<double>(pairs);
   state.counters["list_MiB"] = static_cast<double>(count * UserRecordSize) / (1024.0 * 1024.0);
   state.counters["maxrss_MiB"] = PeakResidentMiB();
 }
 
+void BM_DuplicateGroupsDefault(benchmark::State& state) { Groups(state, Base::MadeUp, ExtraCheckSet()); }
+void BM_DuplicateGroups(benchmark::State& state) { Groups(state, Base::MadeUp, ExtraCheckSet::All()); }
+void BM_SimilarOneWordPlusALetter(benchmark::State& state) {
+  ExtraCheckSet similar;
+  similar.Add(ExtraCheck::Similar);
+  Groups(state, Base::OneWordPlusALetter, similar);
+}
+void BM_OnePhoneEveryCheck(benchmark::State& state) { Groups(state, Base::OnePhone, ExtraCheckSet::All()); }
+
 }  // namespace
 
+BENCHMARK(BM_DuplicateGroupsDefault)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateGroups)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimilarOneWordPlusALetter)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePhoneEveryCheck)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

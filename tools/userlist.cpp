@@ -14,13 +14,18 @@
 //                                 FORMAT synchronet (user.tab or user.dat),
 //                                 envy or enigma (their SQLite databases) or
 //                                 wwiv (its data/user.lst)
-//   userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]
+//   userlist duplicates FORMAT:PATH [--checks LIST] [--json] [--user N]
+//                       [SBBSCTRL=DIR]
 //                                 every group of users of a base that the
 //                                 door's checks and the extra checks of LIST
-//                                 link (app/checks/duplicate_groups.h); on a
+//                                 link by equal values, and every pair a near
+//                                 check links (app/checks/duplicate_groups.h);
+//                                 with --user N user N's links alone. On a
 //                                 Synchronet base the fields the board does
-//                                 not ask (main.ini of SBBSCTRL, given or
-//                                 from the environment) are not compared
+//                                 not ask (main.ini of SBBSCTRL, given, from
+//                                 the environment, or else the ctrl/ beside
+//                                 the data/ that holds user/user.tab) are not
+//                                 compared
 //
 // The source is a text file with one user per line, the fields separated by
 // "|" in this order:
@@ -47,8 +52,8 @@
 //
 // Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
 // written, the source has a bad line, or the list is not a whole number of
-// records. `duplicates` exits as grep does: 0 no group, 1 groups found, 2 an
-// error (its command line included). Any command exits 2 when its standard
+// records. `duplicates` exits as grep does: 0 no group and no pair, 1 some
+// found, 2 an error (its command line included). Any command exits 2 when its standard
 // output cannot be written (a pipe closed early, a full disk), when a base
 // cannot be read to its end, and when Ctrl-C (SIGINT), SIGTERM or SIGHUP
 // stops it, each with one line on standard error that says so.
@@ -58,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -181,14 +187,19 @@ const char UsageHead[] =
     "                                     FORMAT synchronet (user.tab, user.dat), envy\n"
     "                                     (users.sqlite3), enigma (user.sqlite3) or\n"
     "                                     wwiv (data/user.lst)\n"
-    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json] [SBBSCTRL=DIR]\n"
+    "       userlist duplicates FORMAT:PATH [--checks LIST] [--json] [--user N]\n"
+    "                           [SBBSCTRL=DIR]\n"
     "                                     every group of users the door's checks\n"
     "                                     and the extra checks of LIST (name, phone,\n"
-    "                                     address, email, ip, similar, or all) link;\n"
+    "                                     address, email, ip, similar, or all) link\n"
+    "                                     by equal values, and every near pair (names\n"
+    "                                     one letter apart, a phone number the end of\n"
+    "                                     another); --user N: user N's links alone;\n"
     "                                     on synchronet the fields the board does not\n"
     "                                     ask (DIR/main.ini; SBBSCTRL of the\n"
-    "                                     environment without the argument) are not\n"
-    "                                     compared; exit 0 none, 1 some, 2 an error\n"
+    "                                     environment without the argument; else the\n"
+    "                                     ctrl/ beside data/) are not compared;\n"
+    "                                     exit 0 none, 1 some, 2 an error\n"
     "\n"
     "The source has one user per line, fields separated by \"|\":\n"
     "    number|name|real name|address|phone\n"
@@ -472,10 +483,28 @@ FieldsAsked AskedByTheBoard(const std::string& control, std::string& why) {
   return asked;
 }
 
+// Synchronet's control directory when SBBSCTRL names none: the ctrl/
+// beside the data directory that holds user/user.tab, when it holds
+// main.ini (standard error says so); else none.
+std::string ControlBesideTheData(const std::string& base_path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path base = fs::absolute(base_path, error);
+  if (error || base.parent_path().filename() != "user") return "";
+  const fs::path data = base.parent_path().parent_path();
+  const fs::path control = data.parent_path() / "ctrl";
+  if (!fs::is_regular_file(control / "main.ini", error)) return "";
+  std::cerr << "userlist: SBBSCTRL unset: using " << control.string() << ", the control directory beside "
+            << data.string() << "\n";
+  return control.string();
+}
+
 int FindDuplicates(const std::vector<std::string>& args) {
   std::string base_value;
   std::string checks_list;
   bool json = false;
+  bool one_user = false;
+  std::int32_t user_number = 0;
   // As the door takes it: the argument over the environment.
   const char* control_env = std::getenv("SBBSCTRL");
   std::string control = control_env ? control_env : "";
@@ -488,6 +517,15 @@ int FindDuplicates(const std::vector<std::string>& args) {
       checks_list = args[++i];
     } else if (args[i].starts_with("--checks=")) {
       checks_list = args[i].substr(9);
+    } else if ((args[i] == "--user" && i + 1 < args.size()) || args[i].starts_with("--user=")) {
+      const std::string number = args[i] == "--user" ? args[++i] : args[i].substr(7);
+      char* end = nullptr;
+      errno = 0;
+      const long value = std::strtol(number.c_str(), &end, 10);
+      if (number.empty() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+        return DuplicatesError("--user " + Escape(number) + ": not a user number");
+      one_user = true;
+      user_number = static_cast<std::int32_t>(value);
     } else if (base_value.empty() && !args[i].starts_with("--")) {
       base_value = args[i];
     } else {
@@ -503,15 +541,16 @@ int FindDuplicates(const std::vector<std::string>& args) {
   std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
   if (!base) return DuplicatesError(reason);
   reading = source;
+  if (source.Format == UserBaseFormat::Synchronet && control.empty()) control = ControlBesideTheData(source.Path);
 
   std::string not_asked_why;
   const FieldsAsked asked =
       source.Format == UserBaseFormat::Synchronet ? AskedByTheBoard(control, not_asked_why) : FieldsAsked{};
 
   const bool terminal = isatty(STDERR_FILENO) == 1;
-  const DuplicateReport report =
-      FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
-                          terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked);
+  DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
+                                               terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked);
+  if (one_user) report = LinksOfUser(report, user_number);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
   progress_shown = false;
   if (!report.Skipped.empty())
@@ -519,9 +558,14 @@ int FindDuplicates(const std::vector<std::string>& args) {
               << ") keeps no such field\n";
   if (!report.NotAsked.empty())
     std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
-  out << (json ? DuplicateReportJson(report) : DuplicateReportText(report));
+  const ReportOutput write = [](std::string_view piece) { out << piece; };
+  if (json) {
+    WriteDuplicateReportJson(report, write);
+  } else {
+    WriteDuplicateReportText(report, write);
+  }
   if (!base->Fault().empty()) return DuplicatesError(base_value + " stopped early: " + base->Fault());
-  return report.Groups.empty() ? ExitNoGroup : ExitGroups;
+  return report.Groups.empty() && report.Pairs.empty() ? ExitNoGroup : ExitGroups;
 }
 
 std::vector<std::string> arguments;

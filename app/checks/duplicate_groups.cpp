@@ -13,57 +13,74 @@ namespace {
 
 // --- The users, as read --------------------------------------------------
 
+constexpr std::size_t LongestField = 255;
+
 enum UserField { Login, RealName, PhoneField, AddressField, EmailField, IpField, FieldCount };
 
-// Every user's fields, in one buffer: the search keeps the whole base, and
-// one allocation per user would cost more than the fields.
+// Every user's fields, in two buffers: the search keeps the whole base, and
+// one allocation per user would cost more than the fields. The names go to
+// the report; the other fields are kept while the links are made.
 class UserStore {
  public:
+  UserStore() : names_(std::make_shared<ReportedNames>()) {}
   void Add(const BaseUser& user) {
+    names_->Add(user.UserNumber, user.Name, user.RealName);
     Stored stored;
-    stored.Number = user.UserNumber;
     stored.Offset = arena_.size();
-    const std::string_view fields[FieldCount] = {user.Name,    user.RealName, user.Phone,
-                                                 user.Address, user.Email,    user.Ip};
-    for (int i = 0; i < FieldCount; ++i) {
-      const std::string_view field = fields[i].substr(0, MaxField);
-      stored.Length[i] = static_cast<std::uint16_t>(field.size());
+    const std::string_view fields[OtherFields] = {user.Phone, user.Address, user.Email, user.Ip};
+    for (std::size_t i = 0; i < OtherFields; ++i) {
+      const std::string_view field = fields[i].substr(0, LongestField);
+      stored.Length[i] = static_cast<std::uint8_t>(field.size());
       arena_ += field;
     }
     users_.push_back(stored);
   }
   std::size_t Size() const { return users_.size(); }
-  std::int32_t Number(std::uint32_t user) const { return users_[user].Number; }
+  std::int32_t Number(std::uint32_t user) const { return names_->Member(user).Number; }
   std::string_view Field(std::uint32_t user, UserField field) const {
+    if (field == Login) return names_->Member(user).Login;
+    if (field == RealName) return names_->Member(user).RealName;
     const Stored& stored = users_[user];
     std::size_t offset = stored.Offset;
-    for (int i = 0; i < field; ++i) offset += stored.Length[i];
-    return std::string_view(arena_).substr(offset, stored.Length[field]);
+    const std::size_t which = field - PhoneField;
+    for (std::size_t i = 0; i < which; ++i) offset += stored.Length[i];
+    return std::string_view(arena_).substr(offset, stored.Length[which]);
   }
+  GroupMember Member(std::uint32_t user) const { return names_->Member(user); }
+  const std::shared_ptr<ReportedNames>& Names() const { return names_; }
 
  private:
-  static constexpr std::size_t MaxField = 255;
+  static constexpr std::size_t OtherFields = FieldCount - PhoneField;
   struct Stored {
-    std::int32_t Number = 0;
-    std::size_t Offset = 0;
-    std::uint16_t Length[FieldCount] = {};
+    std::uint64_t Offset = 0;
+    std::uint8_t Length[OtherFields] = {};
   };
+  std::shared_ptr<ReportedNames> names_;
   std::string arena_;
   std::vector<Stored> users_;
 };
 
-// --- Links -----------------------------------------------------------------
+}  // namespace
 
-struct Link {
-  std::uint32_t A, B;  // A < B
-  LinkCheck Check;
-};
-
-void AddLink(std::vector<Link>& links, std::uint32_t a, std::uint32_t b, LinkCheck check) {
-  if (a == b) return;
-  if (a > b) std::swap(a, b);
-  links.push_back(Link{a, b, check});
+void ReportedNames::Add(std::int32_t number, std::string_view login, std::string_view real_name) {
+  login = login.substr(0, LongestField);
+  real_name = real_name.substr(0, LongestField);
+  users_.push_back(
+      User{text_.size(), number, static_cast<std::uint8_t>(login.size()), static_cast<std::uint8_t>(real_name.size())});
+  text_ += login;
+  text_ += real_name;
 }
+
+GroupMember ReportedNames::Member(std::uint32_t user) const {
+  const User& stored = users_[user];
+  const std::string_view text(text_);
+  return GroupMember{stored.Number, text.substr(stored.Offset, stored.LoginLength),
+                     text.substr(stored.Offset + stored.LoginLength, stored.RealNameLength)};
+}
+
+namespace {
+
+// --- Keys ------------------------------------------------------------------
 
 std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 30;
@@ -120,107 +137,231 @@ void SortEntries(std::vector<Entry>& entries) {
               entries.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), ByHashThenUser{});
 }
 
-// Calls `run` with each run of entries of one hash, of two entries or more.
-template <class RunFn>
-void ForEachRun(std::vector<Entry>& entries, RunFn run) {
+class UnionFind {
+ public:
+  explicit UnionFind(std::size_t size) : parent_(size) { std::iota(parent_.begin(), parent_.end(), 0u); }
+  std::uint32_t Find(std::uint32_t x) {
+    while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
+    return x;
+  }
+  void Join(std::uint32_t a, std::uint32_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<std::uint32_t> parent_;
+};
+
+// Calls `set` with the entries of each distinct key, in the order of their
+// users (a key of one entry too). `key_of` makes an entry's key again: two
+// keys of one hash are not always one key.
+template <class KeyFn, class SetFn>
+void ForEachKey(std::vector<Entry>& entries, KeyFn key_of, SetFn set) {
   SortEntries(entries);
+  std::string first_key, other_key;
+  std::vector<std::vector<Entry>> distinct;
+  std::vector<std::string> distinct_keys;
   for (std::size_t start = 0; start < entries.size();) {
     std::size_t end = start + 1;
     while (end < entries.size() && entries[end].Hash == entries[start].Hash) ++end;
-    if (end - start > 1) run(std::span<const Entry>(entries.data() + start, end - start));
+    const std::span<const Entry> run(entries.data() + start, end - start);
     start = end;
-  }
-}
-
-// Users whose keys are equal, linked to the first user of their key. `keys`
-// gives a user's keys (at most two, by their tags), and only a key of tag 0
-// is the one others are linked to: the name check links a login to a real
-// name, never to another login.
-template <class KeysFn>
-void LinkEqualKeys(std::size_t users, LinkCheck check, KeysFn keys, std::vector<Link>& links) {
-  std::vector<Entry> entries;
-  entries.reserve(users);
-  std::string key[2];
-  for (std::uint32_t user = 0; user < users; ++user) {
-    const int count = keys(user, key);
-    for (int tag = 0; tag < count; ++tag)
-      if (!key[tag].empty()) entries.push_back(Entry{HashOf(key[tag]), user, static_cast<std::uint32_t>(tag)});
-  }
-  ForEachRun(entries, [&](std::span<const Entry> run) {
-    // The keys of the run, made again: two keys of one hash are not always
-    // one key.
-    struct Distinct {
-      std::string Key;
-      std::uint32_t Anchor = UINT32_MAX;
-    };
-    std::vector<Distinct> distinct;
-    std::vector<std::size_t> of(run.size());
-    std::string made[2];
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      keys(run[i].User, made);
-      const std::string& text = made[run[i].Tag];
+    if (run.size() == 1) {
+      set(run);
+      continue;
+    }
+    const std::string_view first = key_of(run[0], first_key);
+    bool one_key = true;
+    for (std::size_t i = 1; i < run.size() && one_key; ++i) one_key = key_of(run[i], other_key) == first;
+    if (one_key) {
+      set(run);
+      continue;
+    }
+    distinct.clear();
+    distinct_keys.clear();
+    for (const Entry& entry : run) {
+      const std::string key(key_of(entry, other_key));
       std::size_t d = 0;
-      while (d < distinct.size() && distinct[d].Key != text) ++d;
-      if (d == distinct.size()) distinct.push_back(Distinct{text});
-      if (run[i].Tag == 0 && distinct[d].Anchor == UINT32_MAX) distinct[d].Anchor = run[i].User;
-      of[i] = d;
+      while (d < distinct_keys.size() && distinct_keys[d] != key) ++d;
+      if (d == distinct_keys.size()) {
+        distinct_keys.push_back(key);
+        distinct.emplace_back();
+      }
+      distinct[d].push_back(entry);
     }
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      const std::uint32_t anchor = distinct[of[i]].Anchor;
-      if (anchor != UINT32_MAX) AddLink(links, anchor, run[i].User, check);
-    }
-  });
+    for (const std::vector<Entry>& one : distinct) set(std::span<const Entry>(one));
+  }
 }
 
-// Phone numbers by their digits: within the key of their last digits, each
-// distinct number is linked to every distinct number before it that is the
-// same number by the phone rule.
-void LinkPhoneDigits(const UserStore& store, std::vector<Link>& links) {
+// --- What the checks find ------------------------------------------------------
+
+struct Link {
+  std::uint32_t A, B;  // A < B
+  LinkCheck Check;
+};
+
+std::uint64_t PairKey(const Link& link) { return static_cast<std::uint64_t>(link.A) << 32 | link.B; }
+
+// Users of a value too many to list pair by pair: their places in the pool.
+struct SharedUsers {
+  LinkCheck Check;
+  std::uint32_t Shown;  // the user whose field is shown as the value
+  UserField Field;
+  std::size_t Begin, OthersBegin, End;
+};
+
+// Users of one value near another's, as far as they are linked.
+struct ValueUsers {
+  std::size_t Begin = 0;     // in the pool of near users
+  std::uint32_t Listed = 0;  // at most NearUsersPerValue
+  std::uint32_t Total = 0;   // users of the value
+};
+
+struct Found {
+  explicit Found(std::size_t users) : Sets(users) {}
+
+  // Users of one value: each two of `members` linked, and each of `others`
+  // with each of them; all in one group.
+  void Value(LinkCheck check, std::span<const std::uint32_t> members, std::span<const std::uint32_t> others,
+             UserField field) {
+    if (members.empty() || members.size() + others.size() < 2) return;
+    for (std::size_t i = 1; i < members.size(); ++i) Sets.Join(members[0], members[i]);
+    for (std::uint32_t other : others) Sets.Join(members[0], other);
+    if (members.size() + others.size() <= SharedValueUsers) {
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        for (std::size_t j = i + 1; j < members.size(); ++j) Pair(members[i], members[j], check);
+        for (std::uint32_t other : others) Pair(members[i], other, check);
+      }
+      return;
+    }
+    const std::size_t begin = Pool.size();
+    Pool.insert(Pool.end(), members.begin(), members.end());
+    const std::size_t others_begin = Pool.size();
+    Pool.insert(Pool.end(), others.begin(), others.end());
+    Shared.push_back(SharedUsers{check, members[0], field, begin, others_begin, Pool.size()});
+  }
+  void Pair(std::uint32_t a, std::uint32_t b, LinkCheck check) {
+    if (a == b) return;
+    if (a > b) std::swap(a, b);
+    Pairs.push_back(Link{a, b, check});
+  }
+  // The users of a value, for its near links: the first NearUsersPerValue.
+  ValueUsers Keep(std::span<const std::uint32_t> users) {
+    ValueUsers kept{NearPool.size(), static_cast<std::uint32_t>(std::min(users.size(), NearUsersPerValue)),
+                    static_cast<std::uint32_t>(users.size())};
+    NearPool.insert(NearPool.end(), users.begin(), users.begin() + kept.Listed);
+    return kept;
+  }
+  // Two values near each other: their users linked, pair by pair, as far
+  // as they are kept.
+  void Near(const ValueUsers& a, const ValueUsers& b, LinkCheck check) {
+    for (std::uint32_t i = 0; i < a.Listed; ++i)
+      for (std::uint32_t j = 0; j < b.Listed; ++j) Pair(NearPool[a.Begin + i], NearPool[b.Begin + j], check);
+    NearNotLinked += std::uint64_t{a.Total} * b.Total - std::uint64_t{a.Listed} * b.Listed;
+  }
+
+  UnionFind Sets;  // joined by equal keys alone
+  std::vector<Link> Pairs;
+  std::vector<SharedUsers> Shared;
+  std::vector<std::uint32_t> Pool;
+  std::vector<std::uint32_t> NearPool;
+  std::uint64_t NearNotLinked = 0;
+  std::uint64_t SimilarNotCompared = 0;
+};
+
+// The users of a run of entries of one key, in their order, each once.
+void UsersOf(std::span<const Entry> run, std::vector<std::uint32_t>& users) {
+  users.clear();
+  for (const Entry& entry : run)
+    if (users.empty() || users.back() != entry.User) users.push_back(entry.User);
+}
+
+// Users whose keys of one field are equal: `key` makes a user's key.
+template <class KeyFn>
+void LinkEqualKeys(const UserStore& store, LinkCheck check, UserField field, KeyFn key, Found& found) {
+  std::vector<Entry> entries;
+  entries.reserve(store.Size());
+  std::string text;
+  for (std::uint32_t user = 0; user < store.Size(); ++user) {
+    key(user, text);
+    if (!text.empty()) entries.push_back(Entry{HashOf(text), user, 0});
+  }
+  std::vector<std::uint32_t> users;
+  ForEachKey(
+      entries,
+      [&](const Entry& entry, std::string& into) -> std::string_view {
+        key(entry.User, into);
+        return into;
+      },
+      [&](std::span<const Entry> run) {
+        if (run.size() < 2) return;
+        UsersOf(run, users);
+        found.Value(check, users, {}, field);
+      });
+}
+
+// --- Phone numbers by their digits ---------------------------------------------
+
+// Equal digits are one number, and link their users; a number that is the
+// end of a longer one (ShortestPhoneEnd digits or more) is near it. The
+// ends of each number are looked up among the distinct numbers, one length
+// at a time, and only the lengths some number has.
+void LinkPhoneDigits(const UserStore& store, Found& found) {
   std::vector<Entry> entries;
   entries.reserve(store.Size());
   std::string digits;
   for (std::uint32_t user = 0; user < store.Size(); ++user) {
     PhoneDigitsInto(store.Field(user, PhoneField), digits);
-    if (digits.empty()) continue;
-    // Fewer digits than an end needs: only the same digits are the number.
-    const std::string_view key = digits.size() >= ShortestPhoneEnd
-                                     ? std::string_view(digits).substr(digits.size() - ShortestPhoneEnd)
-                                     : std::string_view(digits);
-    entries.push_back(Entry{HashOf(key), user, static_cast<std::uint32_t>(digits.size() >= ShortestPhoneEnd)});
+    if (!digits.empty()) entries.push_back(Entry{HashOf(digits), user, 0});
   }
-  ForEachRun(entries, [&](std::span<const Entry> run) {
-    // The run's numbers, by their digits: the users of one number are linked
-    // to its first user, and a number to every longer number of the run that
-    // ends in it (two numbers of one length are one only when equal).
-    std::vector<std::pair<std::string, std::uint32_t>> numbers;
-    numbers.reserve(run.size());
-    for (const Entry& entry : run) {
-      PhoneDigitsInto(store.Field(entry.User, PhoneField), digits);
-      numbers.emplace_back(digits, entry.User);
+  struct Number {
+    std::size_t Offset;  // its digits in `numbers`
+    std::uint32_t Length;
+    ValueUsers Users;
+  };
+  std::vector<Number> distinct;
+  std::string numbers;
+  bool lengths[LongestField + 1] = {};
+  std::vector<std::uint32_t> users;
+  ForEachKey(
+      entries,
+      [&](const Entry& entry, std::string& into) -> std::string_view {
+        PhoneDigitsInto(store.Field(entry.User, PhoneField), into);
+        return into;
+      },
+      [&](std::span<const Entry> run) {
+        UsersOf(run, users);
+        if (users.size() >= 2) found.Value(LinkCheck::ExtraPhone, users, {}, PhoneField);
+        PhoneDigitsInto(store.Field(run[0].User, PhoneField), digits);
+        if (digits.size() < ShortestPhoneEnd) return;
+        distinct.push_back(Number{numbers.size(), static_cast<std::uint32_t>(digits.size()), found.Keep(users)});
+        numbers += digits;
+        lengths[digits.size()] = true;
+      });
+  entries.clear();
+  entries.shrink_to_fit();
+  auto digits_of = [&](const Number& number) { return std::string_view(numbers).substr(number.Offset, number.Length); };
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash;
+  by_hash.reserve(distinct.size());
+  for (std::uint32_t i = 0; i < distinct.size(); ++i) by_hash.emplace_back(HashOf(digits_of(distinct[i])), i);
+  std::sort(by_hash.begin(), by_hash.end());
+  for (const Number& longer : distinct) {
+    const std::string_view all = digits_of(longer);
+    for (std::size_t length = ShortestPhoneEnd; length < all.size(); ++length) {
+      if (!lengths[length]) continue;
+      const std::string_view end = all.substr(all.size() - length);
+      const std::uint64_t hash = HashOf(end);
+      auto at = std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(hash, std::uint32_t{0}));
+      for (; at != by_hash.end() && at->first == hash; ++at)
+        if (digits_of(distinct[at->second]) == end)
+          found.Near(distinct[at->second].Users, longer.Users, LinkCheck::ExtraPhone);
     }
-    std::sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) {
-      return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a < b;
-    });
-    std::vector<std::size_t> firsts;  // the first place of each distinct number
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      if (i > 0 && numbers[i].first == numbers[i - 1].first) {
-        AddLink(links, numbers[firsts.back()].second, numbers[i].second, LinkCheck::ExtraPhone);
-        continue;
-      }
-      firsts.push_back(i);
-    }
-    for (std::size_t x = 0; x < firsts.size(); ++x)
-      for (std::size_t y = x + 1; y < firsts.size(); ++y) {
-        const auto& shorter = numbers[firsts[x]];
-        const auto& longer = numbers[firsts[y]];
-        if (shorter.first.size() == longer.first.size()) continue;
-        if (SamePhoneDigits(shorter.first, longer.first))
-          AddLink(links, shorter.second, longer.second, LinkCheck::ExtraPhone);
-      }
-  });
+  }
 }
 
-// --- The similar check -------------------------------------------------------
+// --- The name keys: the name check and the similar check ------------------------
 
 // Every user's name keys (his login's and his real name's), made once for
 // the name check and the similar check.
@@ -237,6 +378,7 @@ class UserNameKeys {
         offsets_.push_back(arena_.size());
       }
   }
+  // Field 0 the login's, 1 the real name's.
   std::string_view Of(std::uint32_t user, std::uint32_t field) const {
     const std::size_t i = std::size_t{user} * 2 + field;
     return std::string_view(arena_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
@@ -247,54 +389,59 @@ class UserNameKeys {
   std::vector<std::size_t> offsets_;
 };
 
-// The distinct name keys of five characters or more, each with the first two
-// users who have it.
-struct NameKeys {
-  struct Key {
-    std::string_view Text;
-    std::uint32_t First, Second;  // users; Second == First when one alone
-  };
-  std::vector<Key> Keys;
+constexpr std::uint32_t LoginKey = 0;
+constexpr std::uint32_t RealNameKey = 1;
+
+// A distinct name key of ShortestSimilarName characters or more, and its
+// users, for the similar check's near links.
+struct SimilarKey {
+  std::string_view Text;
+  ValueUsers Users;
 };
 
-NameKeys DistinctNameKeys(std::size_t users, const UserNameKeys& name_keys, std::vector<Link>& links) {
+// Users of one name key: the name check links each two whose real names
+// have it, and each whose login has it with each of those; the similar
+// check links each two who have it in either name. With the name check
+// made, the similar check adds only the users whose login alone has it.
+std::vector<SimilarKey> LinkNameKeys(const UserNameKeys& keys, std::size_t users, bool name, bool similar,
+                                     Found& found) {
   std::vector<Entry> entries;
   entries.reserve(users * 2);
   for (std::uint32_t user = 0; user < users; ++user)
-    for (std::uint32_t field : {0u, 1u}) {
-      const std::string_view key = name_keys.Of(user, field);
-      if (key.size() >= ShortestSimilarName) entries.push_back(Entry{HashOf(key), user, field});
+    for (std::uint32_t field : {RealNameKey, LoginKey}) {
+      const std::string_view key = keys.Of(user, field);
+      if (!key.empty() && (name || key.size() >= ShortestSimilarName))
+        entries.push_back(Entry{HashOf(key), user, field == RealNameKey ? 0u : 1u});
     }
-  SortEntries(entries);
-  NameKeys keys;
-  std::vector<std::size_t> here;
-  for (std::size_t start = 0; start < entries.size();) {
-    std::size_t end = start + 1;
-    while (end < entries.size() && entries[end].Hash == entries[start].Hash) ++end;
-    // One hash, mostly one key; another key of the hash becomes a key of
-    // its own.
-    here.clear();
-    for (std::size_t i = start; i < end; ++i) {
-      const Entry& entry = entries[i];
-      const std::string_view key = name_keys.Of(entry.User, entry.Tag);
-      std::size_t found = keys.Keys.size();
-      for (std::size_t k : here)
-        if (keys.Keys[k].Text == key) found = k;
-      if (found == keys.Keys.size()) {
-        keys.Keys.push_back(NameKeys::Key{key, entry.User, entry.User});
-        here.push_back(found);
-        continue;
-      }
-      NameKeys::Key& known = keys.Keys[found];
-      if (entry.User == known.First) continue;
-      // Users of one name key are the same name by the similar rule too.
-      AddLink(links, known.First, entry.User, LinkCheck::Similar);
-      if (known.Second == known.First) known.Second = entry.User;
-    }
-    start = end;
-  }
-  return keys;
+  std::vector<SimilarKey> similar_keys;
+  std::vector<std::uint32_t> real_names, logins, both;
+  ForEachKey(
+      entries,
+      [&](const Entry& entry, std::string&) { return keys.Of(entry.User, entry.Tag == 0 ? RealNameKey : LoginKey); },
+      [&](std::span<const Entry> run) {
+        // By user, then tag: a user of both names has his real name's first.
+        real_names.clear();
+        logins.clear();
+        both.clear();
+        for (const Entry& entry : run) {
+          if (!both.empty() && both.back() == entry.User) continue;
+          both.push_back(entry.User);
+          (entry.Tag == 0 ? real_names : logins).push_back(entry.User);
+        }
+        if (name) found.Value(LinkCheck::ExtraName, real_names, logins, RealName);
+        const std::string_view key = keys.Of(run[0].User, run[0].Tag == 0 ? RealNameKey : LoginKey);
+        if (!similar || key.size() < ShortestSimilarName) return;
+        if (name) {
+          found.Value(LinkCheck::Similar, logins, {}, Login);
+        } else {
+          found.Value(LinkCheck::Similar, both, {}, run[0].Tag == 0 ? RealName : Login);
+        }
+        similar_keys.push_back(SimilarKey{key, found.Keep(both)});
+      });
+  return similar_keys;
 }
+
+// --- The similar check's near links ----------------------------------------------
 
 // The hashes of a text and of each text made by removing one of its
 // characters, all by one polynomial, so that the text without its character
@@ -359,45 +506,60 @@ class TwiceFilter {
 };
 
 // Pairs of distinct keys one edit apart share a member of their deletion
-// neighbourhoods. Most members belong to one key alone: a first pass over
-// the neighbourhoods finds the hashes that occur more than once, and only
-// the members of those are sorted and compared.
-void LinkSimilarNames(const NameKeys& keys, std::vector<Link>& links) {
+// neighbourhoods: a key is the other without one character, or the two
+// without one character each are one text. Most members belong to one key
+// alone: a first pass over the neighbourhoods finds the hashes that occur
+// more than once, and only the members of those are sorted and compared.
+// Within one member, a key that is the member itself is compared with every
+// other key of it; keys shortened to it each with the next
+// SimilarComparedPerForm of them only.
+void LinkSimilarNames(const std::vector<SimilarKey>& keys, Found& found) {
   std::size_t members = 0;
-  for (const NameKeys::Key& key : keys.Keys) members += key.Text.size() + 1;
+  for (const SimilarKey& key : keys) members += std::min(key.Text.size(), LongestKey) + 1;
   TwiceFilter filter(members);
   std::vector<std::uint64_t> hashes;
-  for (const NameKeys::Key& key : keys.Keys) {
+  for (const SimilarKey& key : keys) {
     NeighbourhoodHashes(key.Text, hashes);
     for (std::uint64_t hash : hashes) filter.Add(hash);
   }
   std::vector<Entry> entries;
-  for (std::uint32_t k = 0; k < keys.Keys.size(); ++k) {
-    NeighbourhoodHashes(keys.Keys[k].Text, hashes);
-    for (std::uint64_t hash : hashes)
-      if (filter.Twice(hash)) entries.push_back(Entry{hash, k, 0});
+  for (std::uint32_t k = 0; k < keys.size(); ++k) {
+    NeighbourhoodHashes(keys[k].Text, hashes);
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+      if (filter.Twice(hashes[i])) entries.push_back(Entry{hashes[i], k, i == 0 ? 0u : 1u});
   }
-  ForEachRun(entries, [&](std::span<const Entry> run) {
-    for (std::size_t i = 0; i < run.size(); ++i)
-      for (std::size_t j = i + 1; j < run.size(); ++j) {
-        const std::uint32_t a = run[i].User, b = run[j].User;
-        if (a == b || !WithinOneEdit(keys.Keys[a].Text, keys.Keys[b].Text)) continue;
-        const NameKeys::Key& ka = keys.Keys[a];
-        const NameKeys::Key& kb = keys.Keys[b];
-        // One user may hold both keys (his login and his real name).
-        const std::uint32_t other = kb.First != ka.First ? kb.First : kb.Second;
-        if (other != ka.First) {
-          AddLink(links, ka.First, other, LinkCheck::Similar);
-        } else if (ka.Second != ka.First) {
-          AddLink(links, ka.Second, kb.First, LinkCheck::Similar);
-        }
+  SortEntries(entries);
+  auto compare = [&](std::uint32_t a, std::uint32_t b) {
+    if (a != b && WithinOneEdit(keys[a].Text, keys[b].Text))
+      found.Near(keys[a].Users, keys[b].Users, LinkCheck::Similar);
+  };
+  std::vector<std::uint32_t> whole, shortened;
+  for (std::size_t start = 0; start < entries.size();) {
+    std::size_t end = start + 1;
+    while (end < entries.size() && entries[end].Hash == entries[start].Hash) ++end;
+    if (end - start > 1) {
+      whole.clear();
+      shortened.clear();
+      for (std::size_t i = start; i < end; ++i) (entries[i].Tag == 0 ? whole : shortened).push_back(entries[i].User);
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        for (std::size_t j = i + 1; j < whole.size(); ++j) compare(whole[i], whole[j]);
+        for (std::uint32_t other : shortened) compare(whole[i], other);
       }
-  });
+      const std::size_t n = shortened.size();
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n && j <= i + SimilarComparedPerForm; ++j) compare(shortened[i], shortened[j]);
+      if (n > SimilarComparedPerForm + 1) {
+        const std::uint64_t all = std::uint64_t{n} * (n - 1) / 2;
+        const std::uint64_t compared = std::uint64_t{n - SimilarComparedPerForm} * SimilarComparedPerForm +
+                                       std::uint64_t{SimilarComparedPerForm} * (SimilarComparedPerForm - 1) / 2;
+        found.SimilarNotCompared += all - compared;
+      }
+    }
+    start = end;
+  }
 }
 
 // --- Groups --------------------------------------------------------------------
-
-std::uint64_t PairKey(const Link& link) { return static_cast<std::uint64_t>(link.A) << 32 | link.B; }
 
 // A link an extra check made that a check of the same field (or the name
 // check, for `similar`) made between the same two users is dropped; the
@@ -406,8 +568,7 @@ void DropRepeatedLinks(std::vector<Link>& links) {
   std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
     return PairKey(a) != PairKey(b) ? PairKey(a) < PairKey(b) : a.Check < b.Check;
   });
-  std::vector<Link> kept;
-  kept.reserve(links.size());
+  std::size_t kept = 0;
   for (std::size_t start = 0; start < links.size();) {
     std::size_t end = start + 1;
     while (end < links.size() && PairKey(links[end]) == PairKey(links[start])) ++end;
@@ -415,70 +576,129 @@ void DropRepeatedLinks(std::vector<Link>& links) {
     for (std::size_t i = start; i < end; ++i) made[static_cast<std::size_t>(links[i].Check)] = true;
     auto has = [&](LinkCheck check) { return made[static_cast<std::size_t>(check)]; };
     for (std::size_t i = start; i < end; ++i) {
-      const LinkCheck check = links[i].Check;
-      if (i > start && links[i - 1].Check == check) continue;
-      const bool repeated = (check == LinkCheck::ExtraName && has(LinkCheck::RealName)) ||
-                            (check == LinkCheck::Similar && (has(LinkCheck::RealName) || has(LinkCheck::ExtraName))) ||
-                            (check == LinkCheck::ExtraPhone && has(LinkCheck::Phone)) ||
-                            (check == LinkCheck::ExtraAddress && has(LinkCheck::Address));
-      if (!repeated) kept.push_back(links[i]);
+      const Link link = links[i];
+      if (i > start && links[i - 1].Check == link.Check) continue;
+      const bool repeated =
+          (link.Check == LinkCheck::ExtraName && has(LinkCheck::RealName)) ||
+          (link.Check == LinkCheck::Similar && (has(LinkCheck::RealName) || has(LinkCheck::ExtraName))) ||
+          (link.Check == LinkCheck::ExtraPhone && has(LinkCheck::Phone)) ||
+          (link.Check == LinkCheck::ExtraAddress && has(LinkCheck::Address));
+      if (!repeated) links[kept++] = link;
     }
     start = end;
   }
-  links = std::move(kept);
+  links.resize(kept);
 }
 
-class UnionFind {
- public:
-  explicit UnionFind(std::size_t size) : parent_(size) { std::iota(parent_.begin(), parent_.end(), 0u); }
-  std::uint32_t Find(std::uint32_t x) {
-    while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
-    return x;
+// The check whose shared value makes another's of the same users say
+// nothing more: as for a pair.
+bool Outweighs(LinkCheck stronger, LinkCheck weaker) {
+  switch (weaker) {
+    case LinkCheck::ExtraName:
+      return stronger == LinkCheck::RealName;
+    case LinkCheck::Similar:
+      return stronger == LinkCheck::RealName || stronger == LinkCheck::ExtraName;
+    case LinkCheck::ExtraPhone:
+      return stronger == LinkCheck::Phone;
+    case LinkCheck::ExtraAddress:
+      return stronger == LinkCheck::Address;
+    default:
+      return false;
   }
-  void Join(std::uint32_t a, std::uint32_t b) {
-    a = Find(a);
-    b = Find(b);
-    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+}
+
+// Shared values of the same users as a value of a check that outweighs
+// theirs are dropped.
+void DropRepeatedShared(Found& found) {
+  auto users_of = [&](const SharedUsers& shared) {
+    return std::span<const std::uint32_t>(found.Pool.data() + shared.Begin, shared.End - shared.Begin);
+  };
+  auto same_users = [&](const SharedUsers& a, const SharedUsers& b) {
+    const auto x = users_of(a), y = users_of(b);
+    return a.OthersBegin - a.Begin == b.OthersBegin - b.Begin && std::equal(x.begin(), x.end(), y.begin(), y.end());
+  };
+  std::vector<std::pair<std::uint64_t, std::size_t>> by_users;
+  for (std::size_t i = 0; i < found.Shared.size(); ++i) {
+    std::uint64_t hash = 0;
+    for (std::uint32_t user : users_of(found.Shared[i])) hash = Mix(hash ^ user);
+    by_users.emplace_back(hash, i);
   }
+  std::sort(by_users.begin(), by_users.end());
+  std::vector<bool> dropped(found.Shared.size(), false);
+  for (std::size_t start = 0; start < by_users.size();) {
+    std::size_t end = start + 1;
+    while (end < by_users.size() && by_users[end].first == by_users[start].first) ++end;
+    for (std::size_t i = start; i < end; ++i)
+      for (std::size_t j = start; j < end; ++j) {
+        const SharedUsers& weaker = found.Shared[by_users[i].second];
+        const SharedUsers& stronger = found.Shared[by_users[j].second];
+        if (i != j && Outweighs(stronger.Check, weaker.Check) && same_users(weaker, stronger))
+          dropped[by_users[i].second] = true;
+      }
+    start = end;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.Shared.size(); ++i)
+    if (!dropped[i]) found.Shared[kept++] = found.Shared[i];
+  found.Shared.resize(kept);
+}
 
- private:
-  std::vector<std::uint32_t> parent_;
-};
-
-std::vector<DuplicateGroup> GroupsOf(const UserStore& store, const std::vector<Link>& links) {
-  UnionFind sets(store.Size());
-  for (const Link& link : links) sets.Join(link.A, link.B);
+void MakeGroups(const UserStore& store, Found& found, DuplicateReport& report) {
+  DropRepeatedLinks(found.Pairs);
+  DropRepeatedShared(found);
+  const std::size_t users = store.Size();
+  UnionFind& sets = found.Sets;
   // Each group's users, in the base's order; the groups by their first.
-  std::vector<std::uint32_t> linked;
-  for (const Link& link : links) {
-    linked.push_back(link.A);
-    linked.push_back(link.B);
-  }
-  std::sort(linked.begin(), linked.end());
-  linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
-  std::vector<DuplicateGroup> groups;
-  std::vector<std::uint32_t> group_of_root(store.Size(), UINT32_MAX);
-  std::vector<std::uint32_t> place(store.Size(), 0);
-  for (std::uint32_t user : linked) {
-    std::uint32_t& group = group_of_root[sets.Find(user)];
+  std::vector<std::uint32_t> size(users, 0);
+  for (std::uint32_t user = 0; user < users; ++user) ++size[sets.Find(user)];
+  std::vector<std::uint32_t> group_of_root(users, UINT32_MAX);
+  std::vector<std::uint32_t> place(users, 0);
+  for (std::uint32_t user = 0; user < users; ++user) {
+    const std::uint32_t root = sets.Find(user);
+    if (size[root] < 2) continue;
+    std::uint32_t& group = group_of_root[root];
     if (group == UINT32_MAX) {
-      group = static_cast<std::uint32_t>(groups.size());
-      groups.emplace_back();
+      group = static_cast<std::uint32_t>(report.Groups.size());
+      report.Groups.emplace_back();
+      report.Groups.back().Members.reserve(size[root]);
     }
-    place[user] = static_cast<std::uint32_t>(groups[group].Members.size());
-    groups[group].Members.push_back(GroupMember{store.Number(user), std::string(store.Field(user, Login)),
-                                                std::string(store.Field(user, RealName))});
+    place[user] = static_cast<std::uint32_t>(report.Groups[group].Members.size());
+    report.Groups[group].Members.push_back(store.Member(user));
   }
-  for (const Link& link : links) {
-    DuplicateGroup& group = groups[group_of_root[sets.Find(link.A)]];
-    if (group.Links.empty() || group.Links.back().A != place[link.A] || group.Links.back().B != place[link.B])
-      group.Links.push_back(GroupLink{place[link.A], place[link.B], {}});
-    group.Links.back().Checks.push_back(link.Check);
+  size = {};
+  // The pairs, by their users: within a group, or near pairs of their own.
+  for (std::size_t start = 0; start < found.Pairs.size();) {
+    std::size_t end = start + 1;
+    while (end < found.Pairs.size() && PairKey(found.Pairs[end]) == PairKey(found.Pairs[start])) ++end;
+    const Link& link = found.Pairs[start];
+    LinkChecks checks;
+    for (std::size_t i = start; i < end; ++i) checks.Add(found.Pairs[i].Check);
+    const std::uint32_t root = sets.Find(link.A);
+    if (root == sets.Find(link.B)) {
+      report.Groups[group_of_root[root]].Links.push_back(GroupLink{place[link.A], place[link.B], checks});
+    } else {
+      report.Pairs.push_back(NearPair{link.A, link.B, checks});
+    }
+    start = end;
   }
-  for (DuplicateGroup& group : groups)
+  for (const SharedUsers& shared : found.Shared) {
+    DuplicateGroup& group = report.Groups[group_of_root[sets.Find(shared.Shown)]];
+    SharedValue value{shared.Check, std::string(store.Field(shared.Shown, shared.Field)), {}, {}};
+    for (std::size_t i = shared.Begin; i < shared.End; ++i)
+      (i < shared.OthersBegin ? value.Members : value.Others).push_back(place[found.Pool[i]]);
+    group.Shared.push_back(std::move(value));
+  }
+  for (DuplicateGroup& group : report.Groups) {
     std::sort(group.Links.begin(), group.Links.end(),
               [](const GroupLink& a, const GroupLink& b) { return a.A != b.A ? a.A < b.A : a.B < b.B; });
-  return groups;
+    std::stable_sort(group.Shared.begin(), group.Shared.end(), [](const SharedValue& a, const SharedValue& b) {
+      return a.Members.front() != b.Members.front() ? a.Members.front() < b.Members.front() : a.Check < b.Check;
+    });
+  }
+  found.Pairs = {};
+  report.Names = store.Names();
+  report.SimilarNotCompared = found.SimilarNotCompared;
+  report.NearNotLinked = found.NearNotLinked;
 }
 
 }  // namespace
@@ -535,86 +755,118 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
   if (!kept.Ip) extra.Remove(ExtraCheck::Ip);
 
   const std::size_t users = store.Size();
-  std::vector<Link> links;
+  Found found(users);
   auto cased = [&](UserField field) {
-    return [&store, field](std::uint32_t user, std::string* key) {
-      key[0] = NameCase(store.Field(user, field)).Str();
-      return 1;
-    };
+    return [&store, field](std::uint32_t user, std::string& key) { key = NameCase(store.Field(user, field)).Str(); };
   };
   auto step = [&](std::string_view phase) {
     if (progress) progress(phase, users);
   };
   if (asked.RealName) {
     step("linking real names");
-    LinkEqualKeys(users, LinkCheck::RealName, cased(RealName), links);
+    LinkEqualKeys(store, LinkCheck::RealName, RealName, cased(RealName), found);
   }
   if (compare_phone) {
     step("linking phone numbers");
-    LinkEqualKeys(users, LinkCheck::Phone, cased(PhoneField), links);
+    LinkEqualKeys(store, LinkCheck::Phone, PhoneField, cased(PhoneField), found);
   }
   if (compare_address) {
     step("linking addresses");
-    LinkEqualKeys(users, LinkCheck::Address, cased(AddressField), links);
+    LinkEqualKeys(store, LinkCheck::Address, AddressField, cased(AddressField), found);
   }
-  std::unique_ptr<UserNameKeys> name_keys;
-  if (extra.Has(ExtraCheck::Name) || extra.Has(ExtraCheck::Similar)) {
+  const bool name = extra.Has(ExtraCheck::Name), similar = extra.Has(ExtraCheck::Similar);
+  std::vector<SimilarKey> similar_keys;
+  if (name || similar) {
     step("making name keys");
-    name_keys = std::make_unique<UserNameKeys>(store);
+    const UserNameKeys name_keys(store);
+    step(name ? "linking names" : "linking similar names");
+    similar_keys = LinkNameKeys(name_keys, users, name, similar, found);
+    if (similar) {
+      step("linking similar names");
+      LinkSimilarNames(similar_keys, found);
+    }
   }
-  if (extra.Has(ExtraCheck::Name)) {
-    step("linking names");
-    // A real name against real names, and a login against real names.
-    LinkEqualKeys(
-        users, LinkCheck::ExtraName,
-        [&](std::uint32_t user, std::string* key) {
-          key[0] = name_keys->Of(user, 1);
-          key[1] = name_keys->Of(user, 0);
-          return 2;
-        },
-        links);
-  }
+  similar_keys = {};
   if (extra.Has(ExtraCheck::Phone)) {
     step("linking phone digits");
-    LinkPhoneDigits(store, links);
+    LinkPhoneDigits(store, found);
   }
   if (extra.Has(ExtraCheck::Address)) {
     step("linking address keys");
     LinkEqualKeys(
-        users, LinkCheck::ExtraAddress,
-        [&](std::uint32_t user, std::string* key) {
-          AddressKeyInto(store.Field(user, AddressField), key[0]);
-          return 1;
-        },
-        links);
+        store, LinkCheck::ExtraAddress, AddressField,
+        [&](std::uint32_t user, std::string& key) { AddressKeyInto(store.Field(user, AddressField), key); }, found);
   }
   if (extra.Has(ExtraCheck::Email)) {
     step("linking e-mail addresses");
     LinkEqualKeys(
-        users, LinkCheck::Email,
-        [&](std::uint32_t user, std::string* key) {
-          key[0] = EmailKey(store.Field(user, EmailField));
-          return 1;
-        },
-        links);
+        store, LinkCheck::Email, EmailField,
+        [&](std::uint32_t user, std::string& key) { key = EmailKey(store.Field(user, EmailField)); }, found);
   }
   if (extra.Has(ExtraCheck::Ip)) {
     step("linking IP addresses");
     LinkEqualKeys(
-        users, LinkCheck::Ip,
-        [&](std::uint32_t user, std::string* key) {
-          key[0] = IpKey(store.Field(user, IpField));
-          return 1;
-        },
-        links);
-  }
-  if (extra.Has(ExtraCheck::Similar)) {
-    step("linking similar names");
-    const NameKeys keys = DistinctNameKeys(users, *name_keys, links);
-    LinkSimilarNames(keys, links);
+        store, LinkCheck::Ip, IpField,
+        [&](std::uint32_t user, std::string& key) { key = IpKey(store.Field(user, IpField)); }, found);
   }
   step("grouping");
-  DropRepeatedLinks(links);
-  report.Groups = GroupsOf(store, links);
+  MakeGroups(store, found, report);
   return report;
+}
+
+DuplicateReport LinksOfUser(const DuplicateReport& report, std::int32_t number) {
+  DuplicateReport his;
+  his.Users = report.Users;
+  his.Skipped = report.Skipped;
+  his.NotAsked = report.NotAsked;
+  his.SimilarNotCompared = report.SimilarNotCompared;
+  his.NearNotLinked = report.NearNotLinked;
+  for (const DuplicateGroup& group : report.Groups) {
+    std::vector<bool> named(group.Members.size(), false);
+    bool in = false;
+    for (std::size_t i = 0; i < group.Members.size(); ++i)
+      if (group.Members[i].Number == number) in = named[i] = true;
+    if (!in) continue;
+    auto is_his = [&](std::size_t place) { return group.Members[place].Number == number; };
+    DuplicateGroup mine;
+    for (const GroupLink& link : group.Links)
+      if (is_his(link.A) || is_his(link.B)) {
+        mine.Links.push_back(link);
+        named[link.A] = named[link.B] = true;
+      }
+    for (const SharedValue& shared : group.Shared) {
+      const bool member = std::any_of(shared.Members.begin(), shared.Members.end(), is_his);
+      const bool other = std::any_of(shared.Others.begin(), shared.Others.end(), is_his);
+      if (!member && !other) continue;
+      SharedValue value = shared;
+      // One of the others is linked to the members alone.
+      if (!member)
+        value.Others.erase(
+            std::remove_if(value.Others.begin(), value.Others.end(), [&](std::size_t place) { return !is_his(place); }),
+            value.Others.end());
+      for (std::size_t place : value.Members) named[place] = true;
+      for (std::size_t place : value.Others) named[place] = true;
+      mine.Shared.push_back(std::move(value));
+    }
+    // The members named, in their order, and the places anew.
+    std::vector<std::size_t> new_place(group.Members.size(), 0);
+    for (std::size_t i = 0; i < group.Members.size(); ++i)
+      if (named[i]) {
+        new_place[i] = mine.Members.size();
+        mine.Members.push_back(group.Members[i]);
+      }
+    for (GroupLink& link : mine.Links) {
+      link.A = new_place[link.A];
+      link.B = new_place[link.B];
+    }
+    for (SharedValue& value : mine.Shared) {
+      for (std::size_t& place : value.Members) place = new_place[place];
+      for (std::size_t& place : value.Others) place = new_place[place];
+    }
+    his.Groups.push_back(std::move(mine));
+  }
+  his.Names = report.Names;
+  for (const NearPair& pair : report.Pairs)
+    if (report.User(pair.A).Number == number || report.User(pair.B).Number == number) his.Pairs.push_back(pair);
+  return his;
 }

@@ -35,70 +35,150 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string ChecksText(const GroupLink& link) {
+std::string ChecksText(const LinkChecks& checks) {
   std::string out;
-  for (LinkCheck check : link.Checks) {
+  for (LinkCheck check : checks) {
     if (!out.empty()) out += ", ";
     out += LinkWords(check);
   }
   return out;
 }
 
-}  // namespace
+std::string MemberLine(const GroupMember& member) {
+  return "  User#" + Padded(std::to_string(member.Number), 7) + Padded(Escaped(member.Login), 26) +
+         Escaped(member.RealName) + "\n";
+}
 
-std::string DuplicateReportText(const DuplicateReport& report) {
+std::string PairLine(const GroupMember& a, const GroupMember& b, const LinkChecks& checks) {
+  return "    #" + std::to_string(a.Number) + " & #" + std::to_string(b.Number) + ": " + ChecksText(checks) + "\n";
+}
+
+std::string Numbers(const DuplicateGroup& group, const std::vector<std::size_t>& places) {
   std::string out;
-  const std::size_t groups = report.Groups.size();
-  out += groups == 0 ? std::string("No group") : std::to_string(groups) + (groups == 1 ? " group" : " groups");
-  out += " of users the checks link, among " + std::to_string(report.Users) + " users\n";
-  for (std::size_t g = 0; g < groups; ++g) {
-    const DuplicateGroup& group = report.Groups[g];
-    out += "\nGroup " + std::to_string(g + 1) + ": users";
-    for (std::size_t i = 0; i < group.Members.size(); ++i)
-      out += (i == 0 ? " " : ", ") + std::to_string(group.Members[i].Number);
-    out += "\n";
-    for (const GroupMember& member : group.Members)
-      out += "  User#" + Padded(std::to_string(member.Number), 7) + Padded(Escaped(member.Login), 26) +
-             Escaped(member.RealName) + "\n";
-    for (const GroupLink& link : group.Links)
-      out += "    #" + std::to_string(group.Members[link.A].Number) + " & #" +
-             std::to_string(group.Members[link.B].Number) + ": " + ChecksText(link) + "\n";
-  }
+  for (std::size_t i = 0; i < places.size(); ++i)
+    out += (i == 0 ? "" : ", ") + std::to_string(group.Members[places[i]].Number);
   return out;
 }
 
-std::string DuplicateReportJson(const DuplicateReport& report) {
-  std::string out = "{\"users\": " + std::to_string(report.Users) + ", \"skipped\": [";
+std::string SharedLine(const DuplicateGroup& group, const SharedValue& shared) {
+  std::string line = "    " + std::string(LinkWords(shared.Check)) + " \"" + Escaped(shared.Value) + "\": users " +
+                     Numbers(group, shared.Members) + " (each pair of them)";
+  if (!shared.Others.empty())
+    line += ", and each of them with the login of user" + std::string(shared.Others.size() > 1 ? "s " : " ") +
+            Numbers(group, shared.Others);
+  return line + "\n";
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string MemberJson(const GroupMember& member) {
+  return "{\"number\": " + std::to_string(member.Number) + ", \"login\": " + JsonString(member.Login) +
+         ", \"real_name\": " + JsonString(member.RealName) + "}";
+}
+
+std::string ChecksJson(const LinkChecks& checks) {
+  std::string out = "[";
+  for (LinkCheck check : checks) out += (out.size() > 1 ? ", " : "") + JsonString(LinkWords(check));
+  return out + "]";
+}
+
+std::string NumbersJson(const DuplicateGroup& group, const std::vector<std::size_t>& places) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < places.size(); ++i)
+    out += (i ? ", " : "") + std::to_string(group.Members[places[i]].Number);
+  return out + "]";
+}
+
+}  // namespace
+
+void WriteDuplicateReportText(const DuplicateReport& report, const ReportOutput& out) {
+  const std::size_t groups = report.Groups.size(), pairs = report.Pairs.size();
+  std::string head = groups == 0 ? std::string("No group") : Counted(groups, "group", "groups");
+  head += " of users the checks link";
+  if (pairs > 0) head += ", and " + Counted(pairs, "near pair", "near pairs");
+  out(head + ", among " + std::to_string(report.Users) + " users\n");
+  for (std::size_t g = 0; g < groups; ++g) {
+    const DuplicateGroup& group = report.Groups[g];
+    std::string text = "\nGroup " + std::to_string(g + 1) + ": users";
+    for (std::size_t i = 0; i < group.Members.size(); ++i)
+      text += (i == 0 ? " " : ", ") + std::to_string(group.Members[i].Number);
+    text += "\n";
+    out(text);
+    for (const GroupMember& member : group.Members) out(MemberLine(member));
+    for (const GroupLink& link : group.Links) out(PairLine(group.Members[link.A], group.Members[link.B], link.Checks));
+    for (const SharedValue& shared : group.Shared) out(SharedLine(group, shared));
+  }
+  for (std::size_t p = 0; p < pairs; ++p) {
+    const NearPair& pair = report.Pairs[p];
+    const GroupMember a = report.User(pair.A), b = report.User(pair.B);
+    out("\nNear pair " + std::to_string(p + 1) + ": users " + std::to_string(a.Number) + ", " +
+        std::to_string(b.Number) + " (in no group together)\n" + MemberLine(a) + MemberLine(b) +
+        PairLine(a, b, pair.Checks));
+  }
+  if (report.SimilarNotCompared > 0)
+    out("\nNot compared: " + Counted(report.SimilarNotCompared, "pair", "pairs") +
+        " of names of a shortened form that more than " + std::to_string(SimilarComparedPerForm + 1) +
+        " names share (each is compared with the next " + std::to_string(SimilarComparedPerForm) + " of them)\n");
+  if (report.NearNotLinked > 0)
+    out("\nNot linked: " + Counted(report.NearNotLinked, "pair", "pairs") +
+        " of users of two values near each other, beyond the first " + std::to_string(NearUsersPerValue) +
+        " users of each value\n");
+}
+
+void WriteDuplicateReportJson(const DuplicateReport& report, const ReportOutput& out) {
+  std::string head = "{\"users\": " + std::to_string(report.Users) + ", \"skipped\": [";
   std::vector<std::string> skipped = report.Skipped;
   skipped.insert(skipped.end(), report.NotAsked.begin(), report.NotAsked.end());
-  for (std::size_t i = 0; i < skipped.size(); ++i) out += (i ? ", " : "") + JsonString(skipped[i]);
-  out += "]";
+  for (std::size_t i = 0; i < skipped.size(); ++i) head += (i ? ", " : "") + JsonString(skipped[i]);
+  head += "]";
   if (!report.NotAsked.empty()) {
-    out += ", \"not_asked\": [";
-    for (std::size_t i = 0; i < report.NotAsked.size(); ++i) out += (i ? ", " : "") + JsonString(report.NotAsked[i]);
-    out += "]";
+    head += ", \"not_asked\": [";
+    for (std::size_t i = 0; i < report.NotAsked.size(); ++i) head += (i ? ", " : "") + JsonString(report.NotAsked[i]);
+    head += "]";
   }
-  out += ", \"groups\": [";
+  out(head + ", \"groups\": [");
   for (std::size_t g = 0; g < report.Groups.size(); ++g) {
     const DuplicateGroup& group = report.Groups[g];
-    out += g ? ",\n  " : "\n  ";
-    out += "{\"members\": [";
-    for (std::size_t i = 0; i < group.Members.size(); ++i) {
-      const GroupMember& member = group.Members[i];
-      out += (i ? ", " : "") + std::string("{\"number\": ") + std::to_string(member.Number) +
-             ", \"login\": " + JsonString(member.Login) + ", \"real_name\": " + JsonString(member.RealName) + "}";
-    }
-    out += "],\n   \"links\": [";
+    std::string text = g ? ",\n  " : "\n  ";
+    text += "{\"members\": [";
+    out(text);
+    for (std::size_t i = 0; i < group.Members.size(); ++i) out((i ? ", " : "") + MemberJson(group.Members[i]));
+    out("],\n   \"links\": [");
     for (std::size_t i = 0; i < group.Links.size(); ++i) {
       const GroupLink& link = group.Links[i];
-      out += (i ? ", " : "") + std::string("{\"users\": [") + std::to_string(group.Members[link.A].Number) + ", " +
-             std::to_string(group.Members[link.B].Number) + "], \"checks\": [";
-      for (std::size_t c = 0; c < link.Checks.size(); ++c)
-        out += (c ? ", " : "") + JsonString(LinkWords(link.Checks[c]));
-      out += "]}";
+      out((i ? ", " : "") + std::string("{\"users\": [") + std::to_string(group.Members[link.A].Number) + ", " +
+          std::to_string(group.Members[link.B].Number) + "], \"checks\": " + ChecksJson(link.Checks) + "}");
     }
-    out += "]}";
+    out("],\n   \"shared\": [");
+    for (std::size_t i = 0; i < group.Shared.size(); ++i) {
+      const SharedValue& shared = group.Shared[i];
+      out((i ? ", " : "") + std::string("{\"check\": ") + JsonString(LinkWords(shared.Check)) +
+          ", \"value\": " + JsonString(shared.Value) + ", \"users\": " + NumbersJson(group, shared.Members) +
+          ", \"with_logins_of\": " + NumbersJson(group, shared.Others) + "}");
+    }
+    out("]}");
   }
-  out += report.Groups.empty() ? "]}\n" : "\n]}\n";
-  return out;
+  out(report.Groups.empty() ? "], \"pairs\": [" : "\n], \"pairs\": [");
+  for (std::size_t p = 0; p < report.Pairs.size(); ++p) {
+    const NearPair& pair = report.Pairs[p];
+    out(std::string(p ? ",\n  " : "\n  ") + "{\"members\": [" + MemberJson(report.User(pair.A)) + ", " +
+        MemberJson(report.User(pair.B)) + "], \"checks\": " + ChecksJson(pair.Checks) + "}");
+  }
+  out(std::string(report.Pairs.empty() ? "]" : "\n]") +
+      ", \"similar_not_compared\": " + std::to_string(report.SimilarNotCompared) +
+      ", \"near_not_linked\": " + std::to_string(report.NearNotLinked) + "}\n");
+}
+
+std::string DuplicateReportText(const DuplicateReport& report) {
+  std::string text;
+  WriteDuplicateReportText(report, [&](std::string_view piece) { text += piece; });
+  return text;
+}
+
+std::string DuplicateReportJson(const DuplicateReport& report) {
+  std::string text;
+  WriteDuplicateReportJson(report, [&](std::string_view piece) { text += piece; });
+  return text;
 }

@@ -24,7 +24,7 @@ const ExtraCheckInfo ExtraChecks[ExtraCheckCount] = {
     {ExtraCheck::Address, "address", " - Similar Address New User#", "similar address"},
     {ExtraCheck::Email, "email", " - Same E-mail New User#", "same e-mail"},
     {ExtraCheck::Ip, "ip", " - Same IP Address New User#", "same IP address"},
-    {ExtraCheck::Similar, "similar", " - Similar Name New User#", "name one letter apart"},
+    {ExtraCheck::Similar, "similar", " - Similar Name New User#", "similar name"},
 };
 
 const ExtraCheckInfo& InfoOf(ExtraCheck check) { return ExtraChecks[static_cast<std::size_t>(check)]; }

@@ -29,7 +29,40 @@ std::string MailText(std::string_view text) {
   return out;
 }
 
+// Every line end (CR LF, CR or LF) as a CR alone.
+std::string CrLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      out += '\r';
+    } else {
+      out += text[i];
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string EnvyMailRecipient(std::string_view login, std::string_view drop_file_sysop) {
+  if (!login.empty()) return std::string(login);
+  if (!drop_file_sysop.empty()) return std::string(drop_file_sysop);
+  return "sysop";
+}
+
+std::string EnvyMailSubject(std::string_view login, std::string_view real_name, std::string_view number,
+                            std::string_view outcome) {
+  const std::string_view name = login.empty() ? real_name : login;
+  std::string details;
+  if (!login.empty() && !real_name.empty() && real_name != login) details = real_name;
+  if (!number.empty()) details += (details.empty() ? "#" : ", #") + std::string(number);
+  std::string subject = "New user";
+  if (!name.empty()) subject += " " + std::string(name);
+  if (!details.empty()) subject += " (" + details + ")";
+  return subject + ": " + std::string(outcome);
+}
 
 std::string EnvyMailBase(std::string_view data_dir) {
   std::string base(data_dir);
@@ -51,7 +84,7 @@ std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy
   }
   std::unique_ptr<sqlite3_stmt, Finalizer> insert(prepared);
   const std::string texts[] = {MailText(mail.Sender), MailText(mail.Recipient), MailText(mail.Subject),
-                               MailText(mail.Body)};
+                               MailText(CrLineEnds(mail.Body))};
   for (int i = 0; i < 4; ++i) {
     sqlite3_bind_text(prepared, i + 1, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_STATIC);
   }

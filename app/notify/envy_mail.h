@@ -23,7 +23,19 @@ struct EnvyMail {
 // The mail base below the board's data directory (a Linux path).
 std::string EnvyMailBase(std::string_view data_dir);
 
+// Whom the mail is for: the login the setting gives, else the sysop the
+// drop file names (DOOR.SYS line 35, Envy's `sysop name`), else "sysop".
+std::string EnvyMailRecipient(std::string_view login, std::string_view drop_file_sysop);
+
+// The subject, one form for every run: "New user LOGIN (REAL NAME, #N):
+// OUTCOME"; what is not known is left out, and so is a real name equal to
+// the login (with no login, the real name takes its place).
+std::string EnvyMailSubject(std::string_view login, std::string_view real_name, std::string_view number,
+                            std::string_view outcome);
+
 // Inserts the mail; the texts are given in code page 437 and stored as
-// UTF-8, as the board stores what its users type. The base must exist: it
-// is never created. Empty on success, else why not.
+// UTF-8, as the board stores what its users type, and the body's lines end
+// in CR alone, as the board's own mails do (its reader splits a body on
+// CR, so an LF after it would show as an empty line). The base must exist:
+// it is never created. Empty on success, else why not.
 std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy_timeout_ms = EnvyMailBusyTimeoutMs);

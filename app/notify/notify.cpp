@@ -6,6 +6,7 @@
 
 #include "app/door_log.h"
 #include "app/notify/delivery.h"
+#include "app/notify/door_sys_names.h"
 #include "app/notify/notify_setting.h"
 #include "app/notify/report.h"
 #include "app/notify/run_lines.h"
@@ -13,9 +14,8 @@
 #include "app/notify/synchronet_telegram.h"
 #include "app/notify/wwiv_sysop_log.h"
 #include "app/user_base/host_path.h"
-#include "kit/common/text.h"
-#include "kit/session/session_state.h"
 #include "platform/dos/plain_text.h"
+#include "platform/dos/settings.h"
 
 extern char** environ;
 
@@ -35,14 +35,18 @@ Notifying& State() {
   return state;
 }
 
-// The door's environment with the facts of the report in it, for the
-// sysop's program.
+// The door's environment with the facts of the report and the program's
+// settings in it, for the sysop's program.
 std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
-  const std::pair<std::string_view, std::string> facts[] = {
+  std::vector<std::pair<std::string_view, std::string>> facts = {
       {"MIRABEX_NEW_USER", report.UserName}, {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
       {"MIRABEX_NODE", report.Node},         {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
       {"MIRABEX_OUTCOME", report.Outcome},
   };
+  for (const char* name : ProgramSettings) {
+    const std::string_view value = dos::SettingValue(name);
+    if (!value.empty()) facts.emplace_back(name, std::string(value));
+  }
   std::vector<std::string> environment;
   for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
     const std::string_view text = *variable;
@@ -56,7 +60,7 @@ std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
   return environment;
 }
 
-PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report) {
+PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, const DoorSysNames& drop_names) {
   PreparedTarget prepared;
   prepared.Label = target.Text;
   prepared.Kind = target.Kind;
@@ -68,18 +72,15 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report) {
   switch (target.Kind) {
     case NotifyKind::Synchronet:
       prepared.File = TelegramFile(place, target.UserNumber != 0 ? target.UserNumber : 1);
-      prepared.Text = report.Text;
+      prepared.Text = TelegramText(report.Text);
       break;
     case NotifyKind::Envy: {
       prepared.File = EnvyMailBase(place);
       prepared.Mail.Sender = std::string(Sender);
-      prepared.Mail.Recipient = target.Login.empty() ? TrimTrailing(Session.SysopName).Str() : target.Login;
-      prepared.Mail.Subject = "New user " + report.UserName +
-                              (report.UserNumber.empty() ? std::string() : " (#" + report.UserNumber + ")") + ": " +
-                              report.Outcome;
+      prepared.Mail.Recipient = EnvyMailRecipient(target.Login, drop_names.Sysop);
+      prepared.Mail.Subject = EnvyMailSubject(report.Login, report.RealName, report.UserNumber, report.Outcome);
       prepared.Mail.Body = report.Text;
       prepared.Mail.Date = report.UnixTime;
-      if (prepared.Mail.Recipient.empty()) prepared.Failure = "no recipient: the drop file names no sysop";
       break;
     }
     case NotifyKind::Wwiv:
@@ -103,9 +104,10 @@ void Send(bool ended) {
   state.Started = true;
   const RunOutcome outcome = OutcomeOf(FactsOfThisRun(ended));
   if (outcome.Clean && !state.Settings.EveryRun) return;
-  const NotifyReport report = MakeReport(ReportFactsOfThisRun(outcome));
+  const DoorSysNames drop_names = DoorSysNamesOfThisRun();
+  const NotifyReport report = MakeReport(ReportFactsOfThisRun(outcome, drop_names.Login));
   std::vector<PreparedTarget> prepared;
-  for (const NotifyTarget& target : state.Settings.Targets) prepared.push_back(Prepare(target, report));
+  for (const NotifyTarget& target : state.Settings.Targets) prepared.push_back(Prepare(target, report, drop_names));
   state.Sending = StartDelivery(std::move(prepared));
 }
 

@@ -4,7 +4,8 @@
 //   synchronet:DATA_DIR[:USER]  a short message ("telegram") for user USER
 //                               (default 1, the sysop) in DATA_DIR/msgs/
 //   envy:DATA_DIR[:LOGIN]       a mail in DATA_DIR/email.sqlite3 for LOGIN
-//                               (default the sysop's name from the drop file)
+//                               (default the sysop DOOR.SYS line 35 names,
+//                               else "sysop")
 //   wwiv:GFILES_DIR             lines in the node's sysop log,
 //                               GFILES_DIR/inst-NNN.log
 //   command:PATH                a program run with the report on its input
@@ -21,6 +22,13 @@
 
 inline constexpr const char* NotifySetting = "MIRABEX_NOTIFY";
 inline constexpr const char* NotifyAllSetting = "MIRABEX_NOTIFY_ALL";
+// The settings of the ENiGMA½ program examples/notify/enigma_post.js: the
+// door reads them with its own (from mirabex.ini too) and gives a program
+// of MIRABEX_NOTIFY=command: each one that is set in its environment.
+inline constexpr const char* EnigmaDirSetting = "MIRABEX_ENIGMA_DIR";
+inline constexpr const char* EnigmaAreaSetting = "MIRABEX_ENIGMA_AREA";
+inline constexpr const char* EnigmaToSetting = "MIRABEX_ENIGMA_TO";
+inline constexpr const char* ProgramSettings[] = {EnigmaDirSetting, EnigmaAreaSetting, EnigmaToSetting};
 
 enum class NotifyKind { Synchronet, Envy, Wwiv, Command };
 

@@ -5,6 +5,7 @@
 #include "app/check_run.h"
 #include "app/checks/new_user.h"
 #include "app/notify/run_lines.h"
+#include "app/user_base/new_user_number.h"
 #include "kit/common/clock_text.h"
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"
@@ -33,6 +34,8 @@ std::int64_t UnixSecondsOf(const dos::DateTime& local) {
 NotifyReport MakeReport(const ReportFacts& facts) {
   NotifyReport report;
   report.UserName = dos::PlainText(facts.UserName);
+  report.Login = dos::PlainText(facts.Login);
+  report.RealName = dos::PlainText(facts.RealName);
   report.UserNumber = facts.UserNumber != 0 ? std::to_string(facts.UserNumber) : std::string();
   report.Node = dos::PlainText(facts.Node);
   report.Findings = facts.Outcome.Findings;
@@ -50,12 +53,21 @@ NotifyReport MakeReport(const ReportFacts& facts) {
   return report;
 }
 
-ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome) {
+ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome, std::string_view drop_login) {
   ReportFacts facts;
   const bool found = !NewUser.NewName.empty();
   facts.UserName = found ? NewUser.NewName.Str() : NameCase(Session.UserName).Str();
   if (facts.UserName.empty()) facts.UserName = "(unknown)";
-  facts.UserNumber = found ? NewUser.NewUserNumber : 0;
+  if (found) {
+    facts.Login = NewUser.NewName.Str();
+    facts.RealName = NewUser.NewRealName.Str();
+  } else {
+    facts.Login = std::string(drop_login);
+    facts.RealName = NameCase(Session.UserName).Str();
+  }
+  // A new user the run did not find (turned away, or not in the base) is
+  // still the user the board numbered.
+  facts.UserNumber = found ? NewUser.NewUserNumber : NewUserNumberWanted().Number;
   facts.Node = Check.NodeText.empty() ? std::string("1") : Check.NodeText.Str();
   facts.Stamp = Cat({" at ", TimeText(), " on ", DateText()}).Str();
   facts.UnixTime = UnixSecondsOf(dos::GetDateTime());

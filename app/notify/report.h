@@ -15,6 +15,10 @@
 
 struct ReportFacts {
   std::string UserName;
+  // The new user's login and real name, each as far as the run knows it
+  // (empty: not known), for a report that names both.
+  std::string Login;
+  std::string RealName;
   std::int32_t UserNumber = 0;  // 0: not known
   std::string Node;
   std::string Stamp;  // " at HH:MM:SS on MM-DD-YY"
@@ -27,6 +31,8 @@ struct NotifyReport {
   std::string FirstLine;
   std::string Text;  // the first line and the run's lines
   std::string UserName;
+  std::string Login;       // empty when not known
+  std::string RealName;    // empty when not known
   std::string UserNumber;  // empty when not known
   std::string Node;
   int Findings = 0;
@@ -37,6 +43,7 @@ struct NotifyReport {
 NotifyReport MakeReport(const ReportFacts& facts);
 
 // The facts of this run for its report: the new user as the user base
-// gives him (as the drop file does, when he was not found), the node, the
-// clock now, the lines kept so far.
-ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome);
+// gives him (as the drop file does, when he was not found: his real name,
+// the login on a DOOR.SYS that names it, and the number the board gave),
+// the node, the clock now, the lines kept so far.
+ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome, std::string_view drop_login = {});

@@ -8,11 +8,20 @@
 // directory. Its exit status and its first line of standard error are what
 // the door's log shows of it.
 //
+// oputil.js exits 0 when it posts nothing: an area or a user that does not
+// exist is only said on its standard error. So a post counts as made only
+// when oputil.js ended by itself with status 0 and said nothing on standard
+// error; anything else is this script's failure (exit 1), with the first
+// line oputil.js wrote.
+//
 // Set in the door's environment, or as NAME=VALUE arguments of the door:
 //   MIRABEX_ENIGMA_DIR   the board's directory, where oputil.js is
 //                        (default /opt/enigma-bbs)
-//   MIRABEX_ENIGMA_AREA  the tag of the message area to post to (required)
-//   MIRABEX_ENIGMA_TO    whom the message is to (default "Sysop")
+//   MIRABEX_ENIGMA_TO    the sysop's login (required): in private_mail the
+//                        message is mail for him, read under his mail
+//   MIRABEX_ENIGMA_AREA  the tag of the message area to post to (default
+//                        private_mail; a public area shows the report, the
+//                        new user's name and findings, to every caller)
 'use strict';
 
 const childProcess = require('child_process');
@@ -38,9 +47,10 @@ function fromCp437(bytes) {
 }
 
 const enigmaDir = process.env.MIRABEX_ENIGMA_DIR || '/opt/enigma-bbs';
-const areaTag = process.env.MIRABEX_ENIGMA_AREA || '';
-const to = process.env.MIRABEX_ENIGMA_TO || 'Sysop';
-if (areaTag === '') fail(2, 'MIRABEX_ENIGMA_AREA is not set (the tag of the message area to post to)');
+const areaTag = process.env.MIRABEX_ENIGMA_AREA || 'private_mail';
+const to = process.env.MIRABEX_ENIGMA_TO || '';
+// "sysop" is a login the board forbids: no user of that name exists.
+if (to === '') fail(2, 'MIRABEX_ENIGMA_TO is not set (the sysop\'s login, whom the mail is for)');
 
 const lines = fromCp437(fs.readFileSync(0)).split('\r\n');
 if (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
@@ -54,12 +64,19 @@ let run;
 try {
   fs.writeFileSync(file, JSON.stringify(message), {encoding: 'utf8', mode: 0o600});
   run = childProcess.spawnSync(process.execPath, [path.join(enigmaDir, 'oputil.js'), 'mb', 'post', file],
-                               {cwd: enigmaDir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 8000});
+                               {cwd: enigmaDir, stdio: ['ignore', 'pipe', 'pipe'], timeout: 8000});
 } finally {
   fs.rmSync(dir, {recursive: true, force: true});
 }
-if (run.error) fail(1, 'oputil.js: ' + run.error.message);
-if (run.status !== 0) {
-  const first = String(run.stderr || '').split('\n')[0];
-  fail(run.status === null ? 1 : run.status, 'oputil.js mb post: ' + (first || 'exit ' + run.status));
+
+// The first line with something on it, without the terminal's colour codes.
+function firstLine(output) {
+  const text = String(output || '').replace(/\x1b\[[0-9;]*[A-Za-z]/g, '');
+  return text.split(/\r?\n/).map((line) => line.trim()).find((line) => line !== '') || '';
 }
+
+if (run.error) fail(1, 'oputil.js mb post: ' + run.error.message);
+const said = firstLine(run.stderr);
+if (run.signal) fail(1, 'oputil.js mb post: ended by ' + run.signal + (said ? ': ' + said : ''));
+if (run.status !== 0) fail(run.status, 'oputil.js mb post: ' + (said || 'exit ' + run.status));
+if (said !== '') fail(1, 'oputil.js mb post: ' + said);

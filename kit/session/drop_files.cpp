@@ -46,8 +46,15 @@ void NameOnlineMessageFile() {
 }  // namespace
 
 void GetDorinfo(std::string_view node_param, std::string_view path_param) {
-  const std::string path = DropDirectory(path_param);
+  std::string path = DropDirectory(path_param);
   const std::string given = GivenDropFile();
+  if (path.empty() && given.empty()) {
+    // Synchronet's node directory, when the drop file the reader takes is
+    // there.
+    std::string name = Session.UseDoorSys ? "door.sys" : "dorinfo1.def";
+    if (!Session.UseDoorSys && !Session.ForceDorinfo1) name = Cat({"dorinfo", Text2(node_param), ".def"}).Str();
+    path = BoardNodeDirectory(name);
+  }
   if (!given.empty() && IsDoor32SysName(given)) {
     ReadDoor32Sys(given);
   } else if (!given.empty() ? IsDoorSysName(given) : Session.UseDoorSys) {

@@ -35,6 +35,18 @@ std::string DropDirectory(std::string_view path_param) {
   return std::string(dir);
 }
 
+std::string BoardNodeDirectory(std::string_view name) {
+  const std::string_view node = dos::SettingValue("SBBSNODE");
+  if (node.empty() || node.size() > DropDirectoryMost || !dos::SettingValue("QU_DROPDIR").empty() ||
+      !dos::SettingValue("QU_DROPFILE").empty())
+    return std::string();
+  std::string dir(node);
+  if (!IsSeparator(dir.back())) dir += '/';
+  if (!FileExists(dir + std::string(name))) return std::string();
+  DebugLog(Cat({"Drop file found in SBBSNODE ", node}));
+  return dir;
+}
+
 std::string GivenDropFile() { return std::string(dos::SettingValue("QU_DROPFILE")); }
 
 bool IsNamed(std::string_view path, std::string_view name) {

@@ -8,7 +8,9 @@
 //                     read as DOOR32.SYS or DOOR.SYS when it is named
 //                     so (in any case), as DORINFO otherwise
 // Both take Linux or DOS names, relative to the working directory. Unset,
-// the drop files are read from the working directory.
+// the drop files are read from the node directory Synchronet names to every
+// program (SBBSNODE) when the drop file is there, else from the working
+// directory.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,9 @@
 // named in the door log with that limit, and the door ends with exit code 6.
 std::string DropDirectory(std::string_view path_param);
 constexpr std::size_t DropDirectoryMost = 254;
+// With neither QU_DROPDIR nor QU_DROPFILE: SBBSNODE when the drop file
+// `name` is there, empty otherwise (the working directory).
+std::string BoardNodeDirectory(std::string_view name);
 // The drop file QU_DROPFILE names, whole, however long; empty when it is
 // not set.
 std::string GivenDropFile();

@@ -28,6 +28,11 @@ constexpr dos::SettingRow KitSettings[] = {
      .form = "PATH",
      .words = "the drop file itself: DOOR32.SYS or DOOR.SYS by that name, DORINFO under any other (DORINFO2.DEF, "
               "...)"},
+    {.name = "SBBSNODE",
+     .layer = SettingLayer::Kit,
+     .form = "DIR",
+     .words = "Synchronet's node directory: the drop file is read there when it is there and neither QU_DROPDIR "
+              "nor QU_DROPFILE is set"},
     {.name = "QU_DEBUG",
      .layer = SettingLayer::Kit,
      .fallback = "OFF",

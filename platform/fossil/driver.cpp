@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ constexpr int PortCount = 4;
 constexpr std::uint16_t StatusAlways = 0x0008;
 constexpr std::size_t ReceiveCapacity = 4096;
 constexpr int ReceivePollMs = 100;
+// A line found empty is not read again for this long, unless a wait that
+// watched it has ended since.
+constexpr auto ReadSpacing = std::chrono::milliseconds(1);
 
 struct Port {
   bool bound = false;        // the binding has been read (or given by a test)
@@ -41,6 +45,9 @@ struct Port {
   std::optional<CallerInput> from_caller;  // set while the port is open
   std::string received;
   std::size_t next = 0;  // the first byte of `received` not yet taken
+  // The line was found empty then, and no wait has ended since.
+  bool found_empty = false;
+  std::chrono::steady_clock::time_point found_empty_at{};
 
   bool Open() const { return line != nullptr; }
   std::size_t Waiting() const { return received.size() - next; }
@@ -98,9 +105,15 @@ void SendReplies(Port& port, const std::string& replies) {
 }
 
 // Takes in what the line has delivered, so that the descriptor is no
-// longer readable once its data is in the driver.
+// longer readable once its data is in the driver. A read costs a system
+// call, and output asks the status before every byte (for room) and at
+// every write (for the carrier): a line found empty is read again only once
+// a wait that watched it has ended (AfterWait) or a moment has passed, so
+// data and a hang-up are still seen within that moment.
 void TakeInput(Port& port) {
   if (port.output->Dead()) return;
+  if (port.found_empty && std::chrono::steady_clock::now() - port.found_empty_at < ReadSpacing) return;
+  port.found_empty = false;
   if (port.next > 0 && port.next == port.received.size()) {
     port.received.clear();
     port.next = 0;
@@ -126,7 +139,11 @@ void TakeInput(Port& port) {
       port.output->MarkDead();
       break;
     }
-    if (result == IoResult::WouldBlock) break;
+    if (result == IoResult::WouldBlock) {
+      port.found_empty = true;
+      port.found_empty_at = std::chrono::steady_clock::now();
+      break;
+    }
   }
 }
 
@@ -239,6 +256,7 @@ void Receive(Registers& regs, Port& port) {
       return;
     }
     port.line->WaitReadable(ReceivePollMs);
+    port.found_empty = false;
   }
 }
 
@@ -321,6 +339,10 @@ std::vector<int> InputDescriptors() {
   return fds;
 }
 
+void AfterWait() {
+  for (Port& port : TheDriver().ports) port.found_empty = false;
+}
+
 bool CarrierNeedsAsking() {
   for (Port& port : TheDriver().ports) {
     if (port.Open() && !port.output->Dead() && port.line->CarrierAskedOnly()) return true;
@@ -352,6 +374,11 @@ void ResetDriverForTest() {
 void AnswerOnlyBasicInitForTest(bool on) { TheDriver().only_basic_functions = on; }
 
 void SetStallLimitForTest(int ms) { TransmitBuffer::SetStallLimit(std::chrono::milliseconds(ms)); }
+
+std::size_t LineReadsForTest(int port) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  return p && p->Open() ? p->line->ReadCalls() : 0;
+}
 
 std::size_t LineWritesForTest(int port) {
   Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;

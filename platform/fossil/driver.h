@@ -91,6 +91,10 @@ std::vector<int> InputDescriptors();
 // True when an open port's carrier can only be seen by asking its modem
 // lines: a wait then lasts no longer than a pass, so that a drop is seen.
 bool CarrierNeedsAsking();
+// A wait that watched those descriptors has ended: each line is read at its
+// next status (between waits a line found empty is read again only after a
+// moment, as output asks the status before every byte).
+void AfterWait();
 
 // Drains every open port (bounded wait) and closes the lines; the platform
 // calls it at the end of the process.

@@ -19,5 +19,7 @@ void SetStallLimitForTest(int ms);
 void AnswerOnlyBasicInitForTest(bool on);
 // The write calls made so far on an open port's line.
 std::size_t LineWritesForTest(int port);
+// The reads the port's line has been asked for (an empty one included).
+std::size_t LineReadsForTest(int port);
 
 }  // namespace fossil

@@ -220,6 +220,7 @@ IoResult ReadResult(ssize_t n, std::size_t& got) {
 IoResult Line::ReadAvailable(char* buffer, std::size_t capacity, std::size_t& got) {
   got = 0;
   if (in_fd_ < 0) return IoResult::Dead;
+  ++read_calls_;
   if (socket_) return ReadResult(::recv(in_fd_, buffer, capacity, MSG_DONTWAIT), got);
   pollfd p{in_fd_, POLLIN, 0};
   int ready = ::poll(&p, 1, 0);

@@ -52,8 +52,9 @@ class Line {
   // CTS/RTS hardware flow control, on a line with modem lines.
   void SetHardwareFlow(bool on);
 
-  // The number of write calls made on the line.
+  // The number of write calls made on the line, and of reads.
   std::size_t WriteCalls() const { return write_calls_; }
+  std::size_t ReadCalls() const { return read_calls_; }
 
  private:
   bool OpenStdio();
@@ -75,6 +76,7 @@ class Line {
   int termios_fd_ = -1;
   termios saved_termios_{};
   std::atomic<std::size_t> write_calls_{0};
+  std::size_t read_calls_ = 0;
   std::string failure_;
 };
 

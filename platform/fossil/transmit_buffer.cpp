@@ -145,7 +145,10 @@ void TransmitBuffer::Run() {
     work_.wait(lock, [this] { return stop_ || (!pending_.empty() && !dead_); });
     if (stop_) break;
     if (DeadLocked()) continue;
-    if (gather && pending_.size() < GatherBelow && !draining_) {
+    // Bytes after a quiet spell go at once: the caller who waits for an
+    // answer gets it without the gathering's delay.
+    const bool in_a_burst = Clock::now() - last_write_ < GatherWait;
+    if (gather && in_a_burst && pending_.size() < GatherBelow && !draining_) {
       work_.wait_for(lock, GatherWait, [this] { return stop_ || draining_ || pending_.size() >= GatherBelow; });
       if (stop_) break;
     }
@@ -154,6 +157,7 @@ void TransmitBuffer::Run() {
     std::size_t written = 0;
     IoResult result = line_.WriteAvailable(chunk.data(), chunk.size(), written);
     lock.lock();
+    last_write_ = Clock::now();
     if (written > 0 && !dead_) {
       pending_.erase(0, std::min(written, pending_.size()));
       progress_ = Clock::now();

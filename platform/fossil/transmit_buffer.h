@@ -1,8 +1,8 @@
 // The output buffer of a port and the writer that drains it to the line,
 // as a UART's interrupt drains a FOSSIL's buffer: a transmit only stores
-// the character. The writer gathers what comes in quick succession and
-// writes it in one call, and keeps the line going while the door does
-// other work.
+// the character. After a quiet spell the first bytes go out at once; what
+// follows them in quick succession the writer gathers and writes in one
+// call, and it keeps the line going while the door does other work.
 #pragma once
 
 #include <chrono>
@@ -21,7 +21,8 @@ class TransmitBuffer {
   using Clock = std::chrono::steady_clock;
 
   static constexpr std::size_t Capacity = 4096;
-  // Fewer bytes than this pending: the writer waits a moment for more.
+  // Fewer bytes than this pending within GatherWait of the last write: the
+  // writer waits a moment for more.
   static constexpr std::size_t GatherBelow = 1024;
   static constexpr auto GatherWait = std::chrono::milliseconds(2);
   // No progress for this long while draining at the end: the rest is lost.
@@ -78,6 +79,7 @@ class TransmitBuffer {
   bool draining_ = false;
   bool stop_ = false;
   Clock::time_point progress_ = Clock::now();  // last write, or the buffer filling from empty
+  Clock::time_point last_write_{};             // long ago until the first
   std::thread writer_;
 };
 

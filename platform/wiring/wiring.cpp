@@ -38,6 +38,7 @@ void GiveUpProcessor(int max_ms) {
   if (escape_left >= 0 && escape_left < max_ms) max_ms = escape_left;
   if (max_ms > PassMs && fossil::CarrierNeedsAsking()) max_ms = PassMs;
   dos::CurrentClock().Wait(max_ms, fds);
+  fossil::AfterWait();
   proc::TakeSignalWakes();
 }
 

@@ -176,7 +176,10 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
             "  User#16     Tyrell                    Eldon Tyrell\n"
             "    #5 & #14: same address\n"
             "    #5 & #15: same address\n"
-            "    #5 & #16: same address\n");
+            "    #5 & #16: same address\n"
+            "    #14 & #15: same address\n"
+            "    #14 & #16: same address\n"
+            "    #15 & #16: same address\n");
   EXPECT_EQ(run.errors, "");
 
   const ToolRun json = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--json"});
@@ -188,6 +191,96 @@ TEST_F(ExtraChecksTest, DuplicatesOnTheBoardsBaseFindsItsTwoGroups) {
   EXPECT_NE(json.output.find("{\"users\": [10, 13], \"checks\": [\"same phone number\", \"same address\"]}"),
             std::string::npos)
       << json.output;
+}
+
+// Three more users give one name with blanks of their own and one e-mail:
+// each pair is the name check's alike real names and the same e-mail, as the
+// door names them to the sysop, never names one letter apart; and a name one
+// letter from Holden's is a near pair that joins no group.
+TEST_F(ExtraChecksTest, DuplicatesListsEveryPairWithEveryCheckAsTheDoorNamesIt) {
+  UseBoardUserTab(fixture::UserTabLine(17, {"jsmith2", "John Smith", "", "", "0", "127.0.0.1", "js@example.org"}) +
+                  fixture::UserTabLine(18, {"jsmith4", "John  Smith", "", "", "0", "127.0.0.1", "JS@example.org"}) +
+                  fixture::UserTabLine(19, {"jsmith5", "John, Smith", "", "", "0", "127.0.0.1", "js@example.org"}) +
+                  fixture::UserTabLine(20, {"Holdem", "Davy Holden", "", "", "0", "127.0.0.1", ""}));
+  const ToolRun run =
+      RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks", "all"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_NE(run.output.find("Group 3: users 17, 18, 19\n"
+                            "  User#17     jsmith2                   John Smith\n"
+                            "  User#18     jsmith4                   John  Smith\n"
+                            "  User#19     jsmith5                   John, Smith\n"
+                            "    #17 & #18: similar real name, same e-mail\n"
+                            "    #17 & #19: similar real name, same e-mail\n"
+                            "    #18 & #19: similar real name, same e-mail\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(
+      run.output.ends_with("\nNear pair 1: users 5, 20 (in no group together)\n"
+                           "  User#5      Holden                    Dave Holden\n"
+                           "  User#20     Holdem                    Davy Holden\n"
+                           "    #5 & #20: similar name\n"))
+      << run.output;
+  EXPECT_TRUE(run.output.starts_with("3 groups of users the checks link, and 1 near pair, among 19 users\n"))
+      << run.output;
+  const ToolRun json =
+      RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--checks", "all", "--json"});
+  EXPECT_NE(json.output.find("{\"users\": [18, 19], \"checks\": [\"similar real name\", \"same e-mail\"]}"),
+            std::string::npos)
+      << json.output;
+  EXPECT_NE(json.output.find("\"pairs\": [\n  {\"members\": [{\"number\": 5, \"login\": \"Holden\", "
+                             "\"real_name\": \"Dave Holden\"}, {\"number\": 20, \"login\": \"Holdem\", "
+                             "\"real_name\": \"Davy Holden\"}], \"checks\": [\"similar name\"]}\n]"),
+            std::string::npos)
+      << json.output;
+}
+
+// One user's links alone: what the door would have said of user 6.
+TEST_F(ExtraChecksTest, DuplicatesOfOneUser) {
+  UseBoardUserTab();
+  ToolRun run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", "6"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_EQ(run.output,
+            "1 group of users the checks link, among 15 users\n"
+            "\n"
+            "Group 1: users 3, 4, 6, 13\n"
+            "  User#3      Replicant                 Pris Stratton\n"
+            "  User#4      Gaff                      Eduardo Gaff\n"
+            "  User#6      Hunter                    Rick Deckard\n"
+            "  User#13     Deckard2                  Rick Deckard\n"
+            "    #3 & #6: same phone number\n"
+            "    #4 & #6: same address\n"
+            "    #6 & #13: same real name\n");
+  run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", "1"});
+  EXPECT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.output, "No group of users the checks link, among 15 users\n");
+  run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", "six"});
+  EXPECT_EQ(run.code, 2);
+}
+
+// Without SBBSCTRL, the control directory beside the data directory is the
+// board's, when it holds main.ini; standard error says so.
+TEST_F(ExtraChecksTest, DuplicatesFindsTheControlDirectoryBesideTheData) {
+  std::filesystem::create_directories(board.PathOf("sbbs/data/user"));
+  std::filesystem::create_directories(board.PathOf("sbbs/ctrl"));
+  board.Write("sbbs/data/user/user.tab", TempDir::Read(BoardUserTab));
+  const std::string base = "synchronet:" + board.PathOf("sbbs/data/user/user.tab");
+  // No main.ini there: every field.
+  ToolRun run = RunUserList(board.Dir(), {"duplicates", base});
+  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "");
+  board.Write("sbbs/ctrl/main.ini", "[newuser]\nquestions=0x24df3\n");
+  run = RunUserList(board.Dir(), {"duplicates", base});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
+  const std::string control = board.PathOf("sbbs/ctrl");
+  EXPECT_EQ(run.errors, "userlist: SBBSCTRL unset: using " + control + ", the control directory beside " +
+                            board.PathOf("sbbs/data") +
+                            "\nuserlist: phone and address checks skipped: the board asks no phone number or street "
+                            "address (SBBSCTRL=" +
+                            control + ": questions=0x24df3), and its address field may hold a survey answer\n");
+  // SBBSCTRL given, as the board gives it, wins.
+  run = RunUserList(board.Dir(), {"duplicates", base, "SBBSCTRL=" + board.PathOf("nothing")});
+  EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
 }
 
 // The board's stock question set asks no phone and no street address, and

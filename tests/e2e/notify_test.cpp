@@ -27,6 +27,17 @@ const std::string StandardMessages =
     "John Smith - Duplicate Phone Number New User#2 & User#5\r\n";
 const std::string StandardReport =
     "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: 1 finding\r\n" + StandardMessages;
+// The same as a telegram: an empty line after it, for what the board appends later.
+const std::string StandardTelegram = StandardReport + "\r\n";
+
+// A telegram with its broken lines joined again (a break is a line end and
+// the two blanks of the rest), so that its stamps can be masked.
+std::string Unwrapped(std::string text) {
+  for (std::size_t at = text.find("\r\n  "); at != std::string::npos; at = text.find("\r\n  ", at)) {
+    text.replace(at, 4, " ");
+  }
+  return text;
+}
 
 class NotifyTest : public BoardTest {
  protected:
@@ -79,12 +90,12 @@ TEST_F(NotifyTest, TheTelegramFollowsTheMessageAlreadyWaitingForTheSysop) {
   DoorProcess door(Notifying("synchronet:" + board.PathOf("data/")));
   // The telegram goes out while the caller reads the prompt, before his key.
   ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
-  for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != waiting + StandardReport; ++i) {
-    ::usleep(1000);
-  }
-  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
+  // One empty line keeps it apart from the message waiting.
+  const std::string both = waiting + "\r\n" + StandardTelegram;
+  for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != both; ++i) ::usleep(1000);
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(both));
   RunStandard(door);
-  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(waiting + StandardReport));
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(both));
   EXPECT_TRUE(NotifyLines().empty());
 }
 
@@ -94,7 +105,7 @@ TEST_F(NotifyTest, ACallerWhoHangsUpAtThePromptKeepsHisExitCodeAndTheSysopHisRep
   ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
   door.HangUp();
   EXPECT_EQ(door.WaitForEnd(), 1) << door.Transcript();
-  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(StandardReport));
+  EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(StandardTelegram));
   EXPECT_EQ(Printable(MessageFile()), Printable(StandardMessages));
 }
 
@@ -112,8 +123,8 @@ TEST_F(NotifyTest, ACleanRunSendsNothingUnlessEveryRunIsAskedFor) {
     if (std::string_view(every_run) == "OFF") {
       EXPECT_FALSE(board.Exists("data/msgs/0002.msg"));
     } else {
-      const std::vector<std::string> report = Lines(MaskStamps(board.Read("data/msgs/0002.msg")));
-      ASSERT_EQ(report.size(), 5u);
+      const std::vector<std::string> report = Lines(MaskStamps(Unwrapped(board.Read("data/msgs/0002.msg"))));
+      ASSERT_EQ(report.size(), 6u);
       EXPECT_EQ(report[0], "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: no findings");
       EXPECT_EQ(report[4], "No matches for new user John Smith at HH:MM:SS on MM-DD-YY");
     }
@@ -126,27 +137,53 @@ TEST_F(NotifyTest, ANewUserTurnedAwayByAnotherNodeIsReportedCheckedForTheSysopOr
   const OtherNode other_node(board, "Jane Doe");
   ASSERT_TRUE(other_node.Holds());
   const std::string in_use = "the door was in use on another node by Jane Doe";
+  // The number the board gave names him whether the door looked him up or
+  // not; the lines past 79 columns break between words.
   const std::pair<const char*, std::string> cases[] = {
-      {"skip", "Mirabex: new user John Smith on node 1 at HH:MM:SS on MM-DD-YY: not checked: " + in_use +
-                   "\r\n\r\nJohn Smith - Not checked: " + in_use + " at HH:MM:SS on MM-DD-YY\r\n"},
+      {"skip", "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: not checked: " + in_use +
+                   "\r\n\r\nJohn Smith - Not checked: " + in_use + " at HH:MM:SS on MM-DD-YY\r\n\r\n"},
       {"check",
        "Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: 1 finding; turned away: " + in_use +
            "\r\n\r\nChecked New User John Smith at HH:MM:SS on MM-DD-YY\r\nJohn Smith - Checked for "
            "the sysop only: " +
-           in_use + "\r\nJohn Smith - Duplicate Phone Number New User#2 & User#5\r\n"},
+           in_use + "\r\nJohn Smith - Duplicate Phone Number New User#2 & User#5\r\n\r\n"},
   };
   for (const auto& [busy, report] : cases) {
     SCOPED_TRACE(busy);
     fs::remove(board.PathOf("data/msgs/0001.msg"));
-    DoorProcess door(Notifying("synchronet:" + board.PathOf("data"), {std::string("MIRABEX_BUSY=") + busy}));
+    DoorProcess door(Notifying("synchronet:" + board.PathOf("data"),
+                               {std::string("MIRABEX_BUSY=") + busy, "MIRABEX_USER_NUMBER=5"}));
     ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
     // Sent while the caller reads the in-use notice, before his RETURN.
-    for (int i = 0; i < 20000 && MaskStamps(board.Read("data/msgs/0001.msg")) != report; ++i) ::usleep(1000);
-    EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));
+    const auto sent = [&] { return MaskStamps(Unwrapped(board.Read("data/msgs/0001.msg"))); };
+    for (int i = 0; i < 20000 && sent() != report; ++i) ::usleep(1000);
+    EXPECT_EQ(Printable(sent()), Printable(report));
     door.CallerSends("\r");
     EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-    EXPECT_EQ(Printable(MaskStamps(board.Read("data/msgs/0001.msg"))), Printable(report));
+    EXPECT_EQ(Printable(sent()), Printable(report));
+    for (const std::string& line : Lines(board.Read("data/msgs/0001.msg"))) EXPECT_LE(line.size(), 79u) << line;
   }
+}
+
+TEST_F(NotifyTest, TwoTelegramsWaitingStandApartAndNoLinePassesColumn79) {
+  MakeSynchronetData();
+  {
+    const OtherNode other_node(board, "Jane Doe");
+    ASSERT_TRUE(other_node.Holds());
+    DoorProcess door(Notifying("synchronet:" + board.PathOf("data"), {"MIRABEX_USER_NUMBER=5"}));
+    ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+    door.CallerSends("\r");
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  }
+  DoorProcess door(Notifying("synchronet:" + board.PathOf("data")));
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  const std::string telegrams = MaskStamps(Unwrapped(board.Read("data/msgs/0001.msg")));
+  const std::size_t second =
+      telegrams.find("Mirabex: new user John Smith (#5) on node 1 at HH:MM:SS on MM-DD-YY: 1 finding");
+  ASSERT_NE(second, std::string::npos) << Printable(telegrams);
+  EXPECT_TRUE(telegrams.substr(0, second).ends_with("MM-DD-YY\r\n\r\n")) << Printable(telegrams);
+  EXPECT_FALSE(telegrams.substr(0, second).ends_with("\r\n\r\n\r\n")) << Printable(telegrams);
+  for (const std::string& line : Lines(board.Read("data/msgs/0001.msg"))) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST_F(NotifyTest, AFailedDeliveryIsOneDoorLogLineAndABadTargetOneMore) {
@@ -201,8 +238,21 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   Exec(reader, "BEGIN");
   ASSERT_EQ(Unread(reader, "Sam Keller"), 0);
 
-  DoorProcess door(Notifying("envy:" + board.PathOf("data")));
-  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  // Envy's own door.sys: line 35 the board's `sysop name`, line 36 the login.
+  std::vector<std::string> door_sys =
+      Lines(TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door.sys"));
+  ASSERT_GE(door_sys.size(), 36u);
+  door_sys[9] = "John Smith";
+  door_sys[25] = "5";
+  door_sys[34] = "Sam Keller";
+  door_sys[35] = "jsmith";
+  std::string written;
+  for (const std::string& line : door_sys) written += line + "\r\n";
+  fs::create_directories(board.PathOf("tmp/1"));
+  board.Write("tmp/1/door.sys", written);
+
+  DoorProcess door(Notifying("envy:" + board.PathOf("data"), {"QU_DROPFILE=tmp/1/door.sys"}));
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << door.Transcript();
   if (!GetParam().ReaderHoldsToTheEnd) Exec(reader, "COMMIT");
   door.CallerSends(" ");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
@@ -214,8 +264,10 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), "Mirabex");
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)), "New user John Smith (#5): 1 finding");
-  EXPECT_EQ(Printable(MaskStamps(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)))),
-            Printable(StandardReport));
+  // Lines end in CR alone, as Envy's reader splits them.
+  std::string body = StandardReport;
+  for (std::size_t at = body.find("\r\n"); at != std::string::npos; at = body.find("\r\n", at)) body.erase(at + 1, 1);
+  EXPECT_EQ(Printable(MaskStamps(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)))), Printable(body));
   EXPECT_NEAR(static_cast<double>(sqlite3_column_int64(row, 3)), static_cast<double>(std::time(nullptr)), 600);
   sqlite3_finalize(row);
   sqlite3_close(reader);
@@ -287,26 +339,50 @@ TEST_F(EnigmaScriptTest, TheReportIsPostedAsJsonIntoTheArea) {
   // As the guide has it: everything as arguments of the door, which ENiGMA fills in.
   DoorProcess door({.directory = board.Dir(),
                     .arguments = {"1", "MIRABEX_NOTIFY=command:" + Script,
-                                  "MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_AREA=local_sysop"}});
+                                  "MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_TO=sam"}});
   EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
   EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
   const std::string posted = MaskStamps(board.Read("enigma/posted.json"));
   EXPECT_EQ(posted,
-            "{\"to\":\"Sysop\",\"from\":\"Mirabex\",\"subject\":\"new user J\xC3\xB6rg Smith (#5) on node 1 at "
+            "{\"to\":\"sam\",\"from\":\"Mirabex\",\"subject\":\"new user J\xC3\xB6rg Smith (#5) on node 1 at "
             "HH:MM:SS on MM-DD-YY: 2 findings\",\"body\":\"Mirabex: new user J\xC3\xB6rg Smith (#5) on node 1 at "
             "HH:MM:SS on MM-DD-YY: 2 findings\\n\\nChecked New User J\xC3\xB6rg Smith at HH:MM:SS on MM-DD-YY\\n"
             "J\xC3\xB6rg Smith - Duplicate Phone Number New User#2 & User#5\\n"
-            "J\xC3\xB6rg Smith - Illegal Charactors in Username.\\n\",\"areaTag\":\"local_sysop\"}");
+            "J\xC3\xB6rg Smith - Illegal Charactors in Username.\\n\",\"areaTag\":\"private_mail\"}");
 }
 
-TEST_F(EnigmaScriptTest, AnAreaTheBoardRefusesIsTheScriptsFailure) {
-  DoorProcess door(Notifying("command:" + Script,
-                             {"MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"), "MIRABEX_ENIGMA_AREA=missing_area"}));
+// The script's settings are the door's: kept in mirabex.ini, they reach
+// the program all the same.
+TEST_F(EnigmaScriptTest, ItsSettingsFromMirabexIniReachTheProgram) {
+  board.Write("mirabex.ini", "MIRABEX_ENIGMA_TO=sam\nMIRABEX_ENIGMA_DIR=" + board.PathOf("enigma") + "\n");
+  DoorProcess door(Notifying("command:" + Script));
   RunStandard(door);
-  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script +
-                                                    " exit 1: oputil.js mb post: oputil: no such message area: "
-                                                    "missing_area"});
-  EXPECT_FALSE(board.Exists("enigma/posted.json"));
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
+  EXPECT_NE(board.Read("enigma/posted.json").find("{\"to\":\"sam\","), std::string::npos);
+}
+
+// oputil.js exits 0 when it posts nothing; what it says on standard error
+// makes the post a failure all the same.
+TEST_F(EnigmaScriptTest, WhatOputilRefusesIsTheScriptsFailureWithItsFirstLine) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"MIRABEX_ENIGMA_TO=sam", "MIRABEX_ENIGMA_AREA=local_sysop"},
+       "exit 1: oputil.js mb post: Area \"local_sysop\" does not exist"},
+      {{"MIRABEX_ENIGMA_TO=Sysop"}, "exit 1: oputil.js mb post: User \"Sysop\" does not exist."},
+      {{"MIRABEX_ENIGMA_TO=sam", "MIRABEX_ENIGMA_AREA=broken_area"},
+       "exit 1: oputil.js mb post: oputil: no such message area: broken_area"},
+      {{}, "exit 2: MIRABEX_ENIGMA_TO is not set (the sysop's login, whom the mail is for)"},
+  };
+  for (const auto& [settings, line] : cases) {
+    SCOPED_TRACE(line);
+    fs::remove(board.PathOf("MIRABEX.LOG"));
+    fs::remove(board.PathOf(Board::MessageFile));
+    std::vector<std::string> environment = settings;
+    environment.push_back("MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"));
+    DoorProcess door(Notifying("command:" + Script, environment));
+    RunStandard(door);
+    EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " " + line});
+    EXPECT_FALSE(board.Exists("enigma/posted.json"));
+  }
 }
 
 }  // namespace

@@ -193,6 +193,44 @@ TEST(SettingsFileTest, AFileThatCannotBeReadIsOneDoorLogLineAndTheRunGoesOn) {
   EXPECT_EQ(SettingLines(board), std::vector<std::string>{});
 }
 
+// The door log's lines, without their stamps.
+std::vector<std::string> LogLines(const Board& board) {
+  std::vector<std::string> out;
+  for (const std::string& line : Lines(board.Read("MIRABEX.LOG"))) out.push_back(line.substr(line.find("  ") + 2));
+  return out;
+}
+
+// A node argument that is empty (a command line the board cut short) or
+// missing: Synchronet's SBBSNNUM names the node, and the door log says so.
+TEST(NodeArgumentTest, AnEmptyOrMissingArgumentIsSynchronetsNodeAndTheDoorLogSaysSo) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string node_line;  // "" for none
+    std::string node;
+  } cases[] = {
+      {{""}, {"SBBSNNUM=2"}, "The node argument is empty: node 2 taken from SBBSNNUM", "2"},
+      {{}, {"SBBSNNUM=3"}, "There is no node argument: node 3 taken from SBBSNNUM", "3"},
+      {{""}, {}, "The node argument is empty: node 1 taken, as SBBSNNUM names no node either", "1"},
+      {{"4"}, {"SBBSNNUM=2"}, "", "4"},
+      {{}, {}, "", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    Board board;
+    DoorProcess door({.directory = board.Dir(), .arguments = c.arguments, .environment = c.environment});
+    ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+    door.CallerSends(" ");
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+    const std::vector<std::string> log = LogLines(board);
+    ASSERT_EQ(log.size(), c.node_line.empty() ? 1u : 2u) << board.Read("MIRABEX.LOG");
+    if (!c.node_line.empty()) {
+      EXPECT_EQ(log.front(), c.node_line);
+    }
+    EXPECT_TRUE(log.back().starts_with("node " + c.node + "  caller John Smith  exit 0")) << log.back();
+  }
+}
+
 TEST(UsageTest, HelpPrintsTheUsageAndEndsWithCode0) {
   for (const char* option : {"--help", "-h"}) {
     Board board;

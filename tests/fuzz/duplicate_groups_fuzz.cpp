@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     for (const GroupLink& link : group.Links) {
       fuzz::Require(link.A < group.Members.size() && link.B < group.Members.size() && link.A != link.B);
-      fuzz::Require(!link.Checks.empty());
+      fuzz::Require(link.Checks.size() > 0);
       parent[Root(parent, link.A)] = Root(parent, link.B);
       const BaseUser a = base.Of(static_cast<std::size_t>(group.Members[link.A].Number - 1));
       const BaseUser b = base.Of(static_cast<std::size_t>(group.Members[link.B].Number - 1));
@@ -129,7 +129,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
     }
+    // A value many members share links each two of them.
+    for (const SharedValue& shared : group.Shared) {
+      fuzz::Require(!shared.Members.empty() && shared.Members.size() + shared.Others.size() > SharedValueUsers);
+      for (const std::vector<std::size_t>* places : {&shared.Members, &shared.Others})
+        for (const std::size_t place : *places) {
+          fuzz::Require(place < group.Members.size());
+          parent[Root(parent, place)] = Root(parent, shared.Members[0]);
+        }
+    }
     for (std::size_t i = 1; i < group.Members.size(); ++i) fuzz::Require(Root(parent, i) == Root(parent, 0));
+  }
+  // A near pair is two users of the base in no group together.
+  for (const NearPair& pair : report.Pairs) {
+    fuzz::Require(pair.A < pair.B && pair.B < users.size() && pair.Checks.size() > 0);
+    for (const LinkCheck check : pair.Checks)
+      fuzz::Require(check == LinkCheck::ExtraPhone || check == LinkCheck::Similar);
   }
   return 0;
 }

@@ -66,7 +66,8 @@ TEST_F(EnvyMailTest, OneUnreadRowForTheLoginCaseBlindInUtf8) {
   EXPECT_EQ(Unread("SYSOP"), 1);
   EXPECT_EQ(Column("SELECT sender FROM email"), "Mirabex");
   EXPECT_EQ(Column("SELECT subject FROM email"), "New user J\xC3\xB6rg (#3): 1 finding");
-  EXPECT_EQ(Column("SELECT body FROM email"), "Mirabex: new user J\xC3\xB6rg\r\nline\r\n");
+  // Lines end in CR alone, as the board's own mails: its reader splits on CR.
+  EXPECT_EQ(Column("SELECT body FROM email"), "Mirabex: new user J\xC3\xB6rg\rline\r");
   EXPECT_EQ(Column("SELECT date FROM email"), "1797932268");
   EXPECT_EQ(Column("SELECT typeof(seen) || seen FROM email"), "integer0");
 }
@@ -95,6 +96,45 @@ TEST_F(EnvyMailTest, AMissingBaseIsNeverCreatedAndABaseWithoutTheTableIsAReason)
   sqlite3_exec(other, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(SendEnvyMail("other.sqlite3", Mail()), "other.sqlite3: no such table: email");
+}
+
+TEST(EnvyMailWords, EveryLineEndOfTheBodyIsACrAlone) {
+  TempDir dir;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("email.sqlite3", &db), SQLITE_OK);
+  sqlite3_exec(db, EnvySchema, nullptr, nullptr, nullptr);
+  EnvyMail mail{"Mirabex", "sysop", "s", "a\r\nb\nc\rd\r\n\r\ne", 1};
+  EXPECT_EQ(SendEnvyMail("email.sqlite3", mail), "");
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(db, "SELECT body FROM email", -1, &row, nullptr);
+  ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), "a\rb\rc\rd\r\re");
+  sqlite3_finalize(row);
+  sqlite3_close(db);
+}
+
+TEST(EnvyMailWords, TheLoginGivenElseTheDropFilesSysopElseSysop) {
+  EXPECT_EQ(EnvyMailRecipient("deckard", "Sam Keller"), "deckard");
+  EXPECT_EQ(EnvyMailRecipient("", "Sam Keller"), "Sam Keller");
+  EXPECT_EQ(EnvyMailRecipient("", ""), "sysop");
+}
+
+TEST(EnvyMailWords, OneSubjectFormForEveryRun) {
+  struct Case {
+    const char *Login, *RealName, *Number, *Outcome, *Subject;
+  };
+  const Case cases[] = {
+      {"roy", "Roy Batty", "5", "1 finding", "New user roy (Roy Batty, #5): 1 finding"},
+      {"roy", "Roy Batty", "", "not checked: the door was in use on another node by Zhora",
+       "New user roy (Roy Batty): not checked: the door was in use on another node by Zhora"},
+      {"Roy Batty", "Roy Batty", "5", "2 findings", "New user Roy Batty (#5): 2 findings"},
+      {"", "Roy Batty", "5", "not checked: not in the user list user.lst",
+       "New user Roy Batty (#5): not checked: not in the user list user.lst"},
+      {"roy", "", "", "1 finding", "New user roy: 1 finding"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EnvyMailSubject(c.Login, c.RealName, c.Number, c.Outcome), c.Subject);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/notify/synchronet_telegram.h"
 #include "tests/support/temp_dir.h"
@@ -25,13 +27,56 @@ class Telegram : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(Telegram, AMessageAlreadyWaitingIsKeptAndAMissingFileIsCreated) {
+TEST_F(Telegram, AMessageAlreadyWaitingIsKeptApartByOneEmptyLineAndAMissingFileIsCreated) {
   TempDir::Write("msgs/0001.msg", "\x01n\x01hTelegram from Deckard:\r\nCall me.\r\n");
   EXPECT_EQ(AppendTelegram("msgs/0001.msg", "Mirabex: report\r\nline\r\n"), "");
   EXPECT_EQ(TempDir::Read("msgs/0001.msg"),
-            "\x01n\x01hTelegram from Deckard:\r\nCall me.\r\nMirabex: report\r\nline\r\n");
+            "\x01n\x01hTelegram from Deckard:\r\nCall me.\r\n\r\nMirabex: report\r\nline\r\n");
   EXPECT_EQ(AppendTelegram("msgs/0002.msg", "new\r\n"), "");
   EXPECT_EQ(TempDir::Read("msgs/0002.msg"), "new\r\n");
+}
+
+TEST_F(Telegram, TheGapIsOneEmptyLineWhateverTheMessageBeforeEndsIn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"one\r\n\r\n", "one\r\n\r\nnext\r\n"},  // a telegram of the door's own
+      {"one\n\n", "one\n\nnext\r\n"},
+      {"one\n", "one\n\r\nnext\r\n"},  // the board's LF lines
+      {"one", "one\r\n\r\nnext\r\n"},  // a last line without its end
+      {"\r\n", "\r\nnext\r\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    TempDir::Write("msgs/0003.msg", before);
+    EXPECT_EQ(AppendTelegram("msgs/0003.msg", "next\r\n"), "");
+    EXPECT_EQ(TempDir::Read("msgs/0003.msg"), after);
+  }
+}
+
+TEST(TelegramText, LongLinesBreakAtABlankWithinSeventyNineColumnsAndAnEmptyLineFollows) {
+  const std::string line79(79, 'x');
+  const std::string report =
+      "Mirabex: new user John Smith (#5) on node 1 at 14:02:11 on 12-22-26: not checked: the door was turned "
+      "away\r\n" +
+      line79 + "\r\n" + std::string(100, 'y') + "\r\n\r\nshort\r\n";
+  EXPECT_EQ(TelegramText(report),
+            "Mirabex: new user John Smith (#5) on node 1 at 14:02:11 on 12-22-26: not\r\n"
+            "  checked: the door was turned away\r\n" +
+                line79 + "\r\n" + std::string(79, 'y') + "\r\n  " + std::string(21, 'y') + "\r\n\r\nshort\r\n\r\n");
+  // The break never lands inside a word, nor leaves a line past the width.
+  const std::string words = "Jane Doe - Duplicate Address New User#2 & User#5 and   more  words  after that " +
+                            std::string("turned away ") + "again and again and again and again and again and again";
+  for (const std::string& piece : [&] {
+         std::vector<std::string> pieces;
+         std::string_view text = TelegramText(words + "\r\n");
+         while (!text.empty()) {
+           pieces.emplace_back(text.substr(0, text.find("\r\n")));
+           text.remove_prefix(text.find("\r\n") + 2);
+         }
+         return pieces;
+       }()) {
+    EXPECT_LE(piece.size(), TelegramWidth) << piece;
+    EXPECT_FALSE(piece.ends_with(' ')) << piece;
+  }
 }
 
 TEST_F(Telegram, ALinkAFifoOrAMissingDirectoryIsRefusedWithItsReason) {

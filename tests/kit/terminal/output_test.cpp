@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "kit/session/session_state.h"
@@ -49,6 +50,27 @@ INSTANTIATE_TEST_SUITE_P(Examples, ColourSequenceTest,
                                            // cyan and brown swap; a blink other than 1 is steady
                                            ColourCase{6, 3, 2, "[0;0;36;43m"}, ColourCase{3, 6, 0, "[0;0;33;46m"},
                                            ColourCase{7, 9, 1, "[1;5;34;47m"}));
+
+// Output asks the line's status before every byte and at every write, yet
+// the caller's line is not read (empty) each time: a few reads for a whole
+// screen, where it was one or two a byte.
+TEST_F(OutputTest, AScreenOfOutputReadsTheCallersLineAFewTimesOnly) {
+  Remote();
+  const std::size_t before = fossil::LineReadsForTest(0);
+  for (int line = 0; line < 24; ++line) PutLine(0, static_cast<std::uint8_t>(9 + line % 7), 0, std::string(79, 'x'));
+  EXPECT_LT(fossil::LineReadsForTest(0) - before, 50u);
+  const std::string sent = Sent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), 'x'), 24 * 79);
+}
+
+// ... and what the caller sends meanwhile is still read, at the next look
+// after a moment or after a wait.
+TEST_F(OutputTest, WhatTheCallerSendsDuringOutputIsStillSeen) {
+  Remote();
+  PutLine(0, 15, 0, "a line");
+  CallerTypes("k");
+  EXPECT_EQ(ReceiveChar(), 'k');
+}
 
 TEST_F(OutputTest, NoColourSequenceForACallerWithoutAnsi) {
   Remote(false);

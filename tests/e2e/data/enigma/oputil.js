@@ -1,7 +1,11 @@
 // A stand-in for ENiGMA½'s oputil.js, for the tests of the door's ENiGMA
 // script: takes `mb post FILE` as the board's own does, checks that FILE is
 // one UTF-8 JSON message with the fields the board reads, and keeps it as
-// posted.json in its working directory.
+// posted.json in its working directory. Like the board's own, it posts
+// nothing, says why on standard error and exits 0 for an area that does not
+// exist (a board made by `oputil.js config new` has general,
+// another_sample_area and private_mail) and for a user that does not exist
+// (its users: "sysop" is a forbidden login; "sam" is the sysop's).
 'use strict';
 const fs = require('fs');
 
@@ -28,5 +32,15 @@ if (JSON.stringify(Object.keys(message).sort()) !== JSON.stringify(fields.slice(
 for (const field of fields) {
   if (typeof message[field] !== 'string' || message[field] === '') refuse(field + ' is not a text');
 }
-if (message.areaTag === 'missing_area') refuse('no such message area: missing_area');
+if (message.areaTag === 'broken_area') refuse('no such message area: broken_area');
+const areas = ['general', 'another_sample_area', 'private_mail'];
+const users = ['sam', 'deckard'];
+if (!areas.includes(message.areaTag)) {
+  process.stderr.write('Area "' + message.areaTag + '" does not exist\n');
+  process.exit(0);
+}
+if (message.areaTag === 'private_mail' && !users.includes(message.to.toLowerCase())) {
+  process.stderr.write('User "' + message.to + '" does not exist.\n');
+  process.exit(0);
+}
 fs.writeFileSync('posted.json', text);

@@ -1,0 +1,42 @@
+#include "app/notify/door_sys_names.h"
+
+#include "kit/session/drop_place.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/text_file.h"
+
+namespace {
+
+constexpr int SysopLine = 35;
+constexpr int LoginLine = 36;
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+}  // namespace
+
+DoorSysNames ReadDoorSysNames(std::string_view path) {
+  DoorSysNames names;
+  dos::TextFile file(path);
+  if (file.TryReset() != 0) return names;
+  std::string line;
+  for (int number = 1; number <= LoginLine; ++number) {
+    if (file.Eof() || file.TryReadLine(line) != 0) break;
+    if (number == SysopLine) {
+      names.Sysop = Trimmed(line);
+      if (dos::SameIgnoringCase(names.Sysop, "N/A")) names.Sysop.clear();
+    } else if (number == LoginLine) {
+      names.Login = Trimmed(line);
+    }
+  }
+  file.TryClose();
+  return names;
+}
+
+DoorSysNames DoorSysNamesOfThisRun() {
+  const std::string given = GivenDropFile();
+  if (given.empty() || !IsDoorSysName(given)) return DoorSysNames{};
+  return ReadDoorSysNames(given);
+}

@@ -31,11 +31,12 @@ fuzz: deps
 	@JOBS=$(JOBS) tests/fuzz/fuzz.sh run $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 # Only what the example runs; the build directory is the one `make test`
-# uses, so a later `make test` builds the rest.
+# uses, so a later `make test` builds the rest. The build says nothing while
+# it goes well; its output is kept in $(BUILD)/run-build.log, and when it
+# fails its errors are shown (tools/quiet-build.sh).
 run:
 	@tools/ensure-deps.sh run
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DMIRABEX_SANITIZE=$(SANITIZE) -DMIRABEX_THREAD_SANITIZE=$(TSAN)
-	cmake --build $(BUILD) -j $(JOBS) --target mirabex userlist
+	@tools/quiet-build.sh $(BUILD) $(JOBS) -DMIRABEX_SANITIZE=$(SANITIZE) -DMIRABEX_THREAD_SANITIZE=$(TSAN)
 	@NAME="$(NAME)" tools/run-example.sh $(BUILD)
 
 bench: build

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/board_charset.h"
 #include "app/checks/duplicate_check.h"
 #include "app/checks/illegal_characters.h"
 #include "app/checks/new_user.h"
@@ -260,6 +261,7 @@ void CheckRun(int argc, char** argv) {
   Check.CheckWhenBusy = ChecksWhenBusy();
 
   Check.NodeText = RunNode(argc, argv);
+  Session.BoardCharset = RunBoardCharset();
   GetDorinfo(Check.NodeText.View(), "");
 
   if (InitFossil()) {

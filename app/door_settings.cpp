@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/board_charset.h"
 #include "app/checks/caller_sees.h"
 #include "app/checks/extra_checks.h"
 #include "app/notify/notify_setting.h"
@@ -61,6 +62,11 @@ std::string CheckCallerSees(std::string_view, std::string_view value) {
   std::string reason;
   if (ParseCallerSees(value, sees, reason)) return std::string();
   return reason + "; the caller is shown the names";
+}
+
+std::string CheckBoardCharset(std::string_view, std::string_view value) {
+  if (BoardCharsetValue(value)) return std::string();
+  return "neither cp437 nor utf8; the board's kind decides";
 }
 
 constexpr dos::SettingRow DoorSettings[] = {
@@ -136,6 +142,11 @@ constexpr dos::SettingRow DoorSettings[] = {
      .check = CheckCallerSees,
      .form = "",
      .words = "what the caller is told of a duplicate: names, numbers or nothing"},
+    {.name = "MIRABEX_CHARSET",
+     .layer = SettingLayer::Door,
+     .check = CheckBoardCharset,
+     .form = "",
+     .words = "the board's own texts: cp437 or utf8 (unset: utf8 for envy and enigma bases, else cp437)"},
 };
 
 }  // namespace

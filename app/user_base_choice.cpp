@@ -7,6 +7,7 @@
 #include "app/configuration.h"
 #include "app/user_base/wwiv_base.h"
 #include "kit/common/file_checks.h"
+#include "kit/session/session_state.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
@@ -32,14 +33,17 @@ ChosenBase ChooseBase() {
     chosen.Value = "synchronet:" + chosen.Source.Path;
   }
   // WWIV keeps a user.lst of its own layout in its data directory: that file
-  // is never read as 585-byte records, but as WWIV's, by its Linux path.
-  if (!chosen.Named && chosen.Fault.empty()) {
+  // is never read as 585-byte records, whether the configuration or
+  // MIRABEX_USERS=userlst: names it, but as WWIV's, by its Linux path.
+  if (chosen.Source.Format == UserBaseFormat::UserLst && chosen.Fault.empty()) {
     const dos::HostPath list = dos::Resolve(chosen.Source.Path);
     if (list.error == 0 && IsWwivUserListFile(list.path)) {
       chosen.Source = UserBaseSource{UserBaseFormat::Wwiv, list.path};
       chosen.WwivLayout = true;
     }
   }
+  // The board's texts in the board's charset.
+  chosen.Source.Charset = Session.BoardCharset;
   return chosen;
 }
 

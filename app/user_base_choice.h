@@ -17,7 +17,7 @@ struct ChosenBase {
   UserBaseSource Source;
   bool Named = false;  // by MIRABEX_USERS or SBBSDATA, not the configuration's user.lst
   bool FromSbbsData = false;
-  bool WwivLayout = false;  // the configuration's user.lst, in WWIV's layout
+  bool WwivLayout = false;  // a user.lst named as the door's own, in WWIV's layout
   std::string Value;        // the setting's value, when named
   std::string Fault;        // why the value names no base
 };

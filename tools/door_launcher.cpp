@@ -1,6 +1,6 @@
 // door_launcher: lets you try the door as a caller would, over telnet.
 //
-//   door_launcher [--port N] [--door PATH] [--board DIR] [--name "FIRST LAST"]
+//   door_launcher [--port N] [--door PATH] [--board DIR] [--name "FIRST LAST"]...
 //
 // It listens on 127.0.0.1 (loopback only), port 2323 by default, and does for
 // every connection what a board does before it starts a door:
@@ -9,22 +9,23 @@
 //      IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY);
 //   2. it gives the call the lowest free node number;
 //   3. it writes the drop file DORINFO1.DEF into a fresh node directory
-//      NODES/<node> and installs it in the board directory: the board's name and sysop are kept from the DORINFO1.DEF
-//      found there at start (if any), the port line is COM1, the caller is --name (default JOHN SMITH, who is in the
-//      example board's user list), ANSI on, 60 minutes left;
+//      NODES/<node>: the board's name and sysop are kept from the
+//      DORINFO1.DEF found in the board directory at start (if any), the port
+//      line is COM1, ANSI on, 60 minutes left, and the caller is the next
+//      name of the --name list, one after the other for the calls and then
+//      from the first again (default JOHN SMITH, then JANE DOE, both users
+//      of the example board), so that two callers are two people;
 //   4. it starts the door in the board directory with the node number as its
-//      argument and the connection as its line: the socket is descriptor 3
-//      and QU_COM1=fd:3 (telnet processing is on for sockets), QU_CONSOLE=none
-//      so that the doors draw nothing on this terminal, standard input and
-//      output /dev/null.
+//      argument, QU_DROPFILE naming the node's drop file, and the connection
+//      as its line: the socket is descriptor 3 and QU_COM1=fd:3 (telnet
+//      processing is on for sockets), QU_CONSOLE=none so that the doors draw
+//      nothing on this terminal, standard input and output /dev/null.
 //
 // All nodes share the board directory as their working directory, as the
-// door expects: the drop file, mirabex.cfg, the user list, the message
-// directory and the in-use semaphore MIRABEX.ON all live there, so a second
-// caller who connects while the first is still in the door is told that it
-// is in use on another node. The drop file is the same for every node (one
-// caller name for all), so the nodes can share it; it is rewritten whole for
-// every call by an atomic rename.
+// door expects: mirabex.cfg, the user list, the message directory and the
+// in-use semaphore MIRABEX.ON all live there, so a second caller who
+// connects while the first is still in the door is told that it is in use
+// on another node.
 //
 // Every connection and every door's end is logged, one line each, with the
 // door's exit code. Ctrl-C ends the launcher; doors still running get the
@@ -68,13 +69,21 @@ constexpr int DefaultPort = 2323;
 constexpr int LineDescriptor = 3;
 constexpr int MaxNodes = 99;
 
+struct Caller {
+  std::string first;
+  std::string last;
+  std::string Name() const { return last.empty() ? first : first + " " + last; }
+};
+
 struct Options {
   int port = DefaultPort;
   std::string door;
   std::string board = ".";
-  std::string caller_first = "JOHN";
-  std::string caller_last = "SMITH";
+  // The callers, one for each call in turn; empty until --name is given.
+  std::vector<Caller> callers;
 };
+
+const Caller DefaultCallers[] = {{"JOHN", "SMITH"}, {"JANE", "DOE"}};
 
 struct Board {
   std::string name = "MIRABEX BOARD";
@@ -88,13 +97,34 @@ struct Node {
   std::time_t started = 0;
 };
 
+// The callers' names: the first word of each and the rest.
+bool TakeNames(const std::string& value, std::vector<Caller>& callers) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t comma = value.find(',', start);
+    if (comma == std::string::npos) comma = value.size();
+    std::string name = value.substr(start, comma - start);
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return false;
+    const std::size_t blank = name.find(' ');
+    Caller caller{name.substr(0, blank), blank == std::string::npos ? "" : name.substr(blank + 1)};
+    while (!caller.last.empty() && caller.last.front() == ' ') caller.last.erase(0, 1);
+    callers.push_back(caller);
+    start = comma + 1;
+  }
+  return true;
+}
+
 const char Usage[] =
-    "usage: door_launcher [--port N] [--door PATH] [--board DIR] [--name \"FIRST LAST\"]\n"
+    "usage: door_launcher [--port N] [--door PATH] [--board DIR] [--name \"FIRST LAST\"]...\n"
     "  --port N     TCP port on 127.0.0.1 (default 2323; 0: any free one, logged)\n"
     "  --door PATH  the door program (default: mirabex beside this program)\n"
     "  --board DIR  the board directory: mirabex.cfg, user.lst, the message\n"
     "               directory; DORINFO1.DEF is written there (default: .)\n"
-    "  --name NAME  the caller every connection is (default JOHN SMITH)\n"
+    "  --name NAME  the caller of a call; repeated, or a comma-separated list,\n"
+    "               the calls take the names in turn (default JOHN SMITH,\n"
+    "               then JANE DOE)\n"
     "Then: telnet 127.0.0.1 2323\n";
 
 int self_pipe[2] = {-1, -1};
@@ -151,14 +181,12 @@ Parsed ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--board") {
       options.board = value;
     } else if (arg == "--name") {
-      std::size_t blank = value.find(' ');
-      options.caller_first = value.substr(0, blank);
-      options.caller_last = blank == std::string::npos ? "" : value.substr(blank + 1);
-      if (options.caller_first.empty()) return Parsed::Wrong;
+      if (!TakeNames(value, options.callers)) return Parsed::Wrong;
     } else {
       return Parsed::Wrong;
     }
   }
+  if (options.callers.empty()) options.callers.assign(std::begin(DefaultCallers), std::end(DefaultCallers));
   return Parsed::Run;
 }
 
@@ -184,28 +212,25 @@ bool WriteWhole(const std::string& name, const std::string& content) {
   return (close(fd) == 0) && ok;
 }
 
+// The drop file of a node, below the board.
+std::string NodeDropFile(const Options& options, int node) {
+  return (std::filesystem::path(options.board) / "NODES" / std::to_string(node) / "DORINFO1.DEF").string();
+}
+
 // Writes the call's DORINFO1.DEF into a fresh node directory, NODES/<node>
-// under the board, as a board keeps one drop file per node; then installs it
-// in the board directory, where the door reads it, by writing it beside and
-// renaming it into place: a door starting on another node at the same
-// moment reads the old file or the new one.
-bool WriteDropFile(const Options& options, const Board& board, int node) {
+// under the board, as a board keeps one drop file per node; the door is
+// told where it is (QU_DROPFILE), so each node's caller is his own.
+bool WriteDropFile(const Options& options, const Board& board, int node, const Caller& caller) {
   std::string content;
-  for (const std::string& line :
-       {board.name, board.sysop_first, board.sysop_last, std::string("COM1"), std::string("38400 BAUD,N,8,1"),
-        std::string("0"), options.caller_first, options.caller_last, std::string("Telnet"), std::string("1"),
-        std::string("10"), std::string("60")})
+  for (const std::string& line : {board.name, board.sysop_first, board.sysop_last, std::string("COM1"),
+                                  std::string("38400 BAUD,N,8,1"), std::string("0"), caller.first, caller.last,
+                                  std::string("Telnet"), std::string("1"), std::string("10"), std::string("60")})
     content += line + "\r\n";
   std::error_code ec;
-  const std::filesystem::path node_dir = std::filesystem::path(options.board) / "NODES" / std::to_string(node);
+  const std::filesystem::path node_dir = std::filesystem::path(NodeDropFile(options, node)).parent_path();
   std::filesystem::remove_all(node_dir, ec);
   std::filesystem::create_directories(node_dir, ec);
-  if (ec || !WriteWhole((node_dir / "DORINFO1.DEF").string(), content)) return false;
-  std::string final_name = options.board + "/DORINFO1.DEF";
-  std::string temp_name = options.board + "/.DORINFO1.DEF." + std::to_string(getpid());
-  bool ok = WriteWhole(temp_name, content) && rename(temp_name.c_str(), final_name.c_str()) == 0;
-  if (!ok) unlink(temp_name.c_str());
-  return ok;
+  return !ec && WriteWhole(NodeDropFile(options, node), content);
 }
 
 int Listen(int port) {
@@ -277,6 +302,7 @@ int FreeNode(const std::map<pid_t, Node>& running) {
   }
   setenv("QU_COM1", "fd:3", 1);
   setenv("QU_CONSOLE", "none", 1);
+  setenv("QU_DROPFILE", NodeDropFile(options, node).c_str(), 1);
   std::string node_text = std::to_string(node);
   std::vector<char*> argv = {const_cast<char*>(options.door.c_str()), node_text.data(), nullptr};
   execv(options.door.c_str(), argv.data());
@@ -371,14 +397,16 @@ int OpenListener(Options& options) {
 // One connection waiting on the listener: the lowest free node gets it, its
 // drop file and a door of its own; a call no node can take is refused.
 void TakeCall(int listener, const Options& options, const Board& board, std::map<pid_t, Node>& running) {
+  static std::size_t calls = 0;
   sockaddr_in peer{};
   socklen_t peer_size = sizeof peer;
   int connection = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_size, SOCK_CLOEXEC);
   if (connection < 0) return;
   int node = FreeNode(running);
-  if (node == 0 || !WriteDropFile(options, board, node)) {
+  const Caller& caller = options.callers[calls % options.callers.size()];
+  if (node == 0 || !WriteDropFile(options, board, node, caller)) {
     Log(node == 0 ? "call from " + PeerText(peer) + " refused: every node is busy"
-                  : "call from " + PeerText(peer) + " refused: cannot write DORINFO1.DEF in " + options.board + ": " +
+                  : "call from " + PeerText(peer) + " refused: cannot write " + NodeDropFile(options, node) + ": " +
                         std::strerror(errno));
     close(connection);
     return;
@@ -393,8 +421,10 @@ void TakeCall(int listener, const Options& options, const Board& board, std::map
     Log("call from " + PeerText(peer) + " dropped: fork failed: " + std::strerror(errno));
     return;
   }
+  ++calls;
   running[pid] = Node{node, PeerText(peer), std::time(nullptr)};
-  Log("node " + std::to_string(node) + ": call from " + PeerText(peer) + ", door pid " + std::to_string(pid));
+  Log("node " + std::to_string(node) + ": call from " + PeerText(peer) + " as " + caller.Name() + ", door pid " +
+      std::to_string(pid));
 }
 
 // Calls and ends of doors, until Ctrl-C or SIGTERM.
@@ -457,8 +487,10 @@ int main(int argc, char** argv) {
   if (!CatchSignals()) return 2;
   const int listener = OpenListener(options);
   if (listener < 0) return 2;
+  std::string callers;
+  for (const Caller& caller : options.callers) callers += (callers.empty() ? "" : ", ") + caller.Name();
   Log("listening on 127.0.0.1:" + std::to_string(options.port) + "; door " + options.door + ", board " + options.board +
-      ", caller " + options.caller_first + " " + options.caller_last);
+      ", callers in turn " + callers);
 
   std::map<pid_t, Node> running;
   ServeCalls(listener, options, board, running);

@@ -93,15 +93,9 @@ echo
 echo "The door ended with exit code $status${meaning:+ ($meaning)}."
 echo "Board directory:      $board"
 if [ -f "$board/screen.txt" ]; then
+  # The door leaves its last screen on this terminal when it ends; the file
+  # keeps it too, with each cell's colours.
   echo "The final screen:     $board/screen.txt"
-  if [ -t 1 ]; then
-    # The door drew on this terminal's alternate screen, which is gone now:
-    # its last state, without trailing blanks and empty rows.
-    echo "----------------------------------------------------------------------"
-    head -n 25 "$board/screen.txt" | sed 's/ *$//' | awk '{ rows[NR] = $0; if ($0 != "") last = NR }
-      END { for (i = 1; i <= last; i++) print rows[i] }'
-    echo "----------------------------------------------------------------------"
-  fi
 fi
 message="$board/MSG/user1.msg"
 if [ -f "$message" ]; then

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/check_run.h"
+#include "app/checks/board_names.h"
 #include "app/checks/caller_sees.h"
 #include "app/checks/extra_checks.h"
 #include "app/checks/match_keys.h"
@@ -126,13 +127,20 @@ void CheckDuplicates() {
   ExtraMatcher matcher(extra, new_user);
 
   const Text255 real_name = NameCase(NewUser.NewRealName);
+  // A user.lst compares its bytes as the DOS boards did; a board's own base
+  // compares names as the board's own text, case-blind for every letter.
+  const bool board_letters = format != UserBaseFormat::UserLst;
+  const dos::TextCharset charset = Session.BoardCharset;
+  const std::string folded_real_name = dos::FoldedName(NewUser.NewRealName.View(), charset);
   const Text255 phone = NameCase(NewUser.NewPhone);
   const Text255 address = NameCase(NewUser.NewAddress);
   for (std::span<const BaseUser> block = base->NextBlock(); !block.empty(); block = base->NextBlock()) {
     for (const BaseUser& user : block) {
       // The user-number test keeps the new user's own record out.
       if (user.UserNumber == NewUser.NewUserNumber) continue;
-      const bool same_real_name = test_real_name && SameName(user.RealName, real_name);
+      const bool same_real_name =
+          test_real_name && (board_letters ? SameFoldedName(user.RealName, charset, folded_real_name)
+                                           : SameName(user.RealName, real_name));
       const bool same_phone = test_phone && SameName(user.Phone, phone);
       const bool same_address = test_address && SameName(user.Address, address);
       if (same_real_name) ReportDuplicate(RealNameDuplicate, user, sees);

@@ -45,6 +45,8 @@ void FindNewUser() {
   NumberCheck number_check;
   CallerNames caller = CallerNames::OfKey(key, chosen.Source.Format);
   caller.Login = Session.UserLogin.View();
+  caller.Charset = Session.BoardCharset;
+  caller.BaseCharset = chosen.Source.Charset;
   const bool have = FindNewUserInBase(*base, chosen.Source.Format, caller, wanted.Number, found, number_check);
   if (const std::string untrusted = UntrustedNumberText(wanted, number_check, FormatName(chosen.Source.Format));
       !untrusted.empty())

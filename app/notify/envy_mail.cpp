@@ -16,8 +16,9 @@ struct Finalizer {
 };
 
 // Code page 437 as UTF-8, line by line: CR and LF keep their meaning (the
-// code page's glyphs for them are not wanted in a mail).
-std::string MailText(std::string_view text) {
+// code page's glyphs for them are not wanted in a mail). UTF-8 as it is.
+std::string MailText(std::string_view text, dos::TextCharset charset) {
+  if (charset == dos::TextCharset::Utf8) return std::string(text);
   std::string out;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");
@@ -83,8 +84,8 @@ std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy
     return base + ": " + sqlite3_errmsg(db.get());
   }
   std::unique_ptr<sqlite3_stmt, Finalizer> insert(prepared);
-  const std::string texts[] = {MailText(mail.Sender), MailText(mail.Recipient), MailText(mail.Subject),
-                               MailText(CrLineEnds(mail.Body))};
+  const std::string texts[] = {MailText(mail.Sender, mail.Charset), MailText(mail.Recipient, mail.Charset),
+                               MailText(mail.Subject, mail.Charset), MailText(CrLineEnds(mail.Body), mail.Charset)};
   for (int i = 0; i < 4; ++i) {
     sqlite3_bind_text(prepared, i + 1, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_STATIC);
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/unicode_text.h"
+
 // How long the insert waits for a board that holds the base.
 constexpr int EnvyMailBusyTimeoutMs = 2000;
 
@@ -18,6 +20,8 @@ struct EnvyMail {
   std::string Subject;
   std::string Body;
   std::int64_t Date = 0;
+  // The charset the texts are given in: the board's (Session.BoardCharset).
+  dos::TextCharset Charset = dos::TextCharset::Cp437;
 };
 
 // The mail base below the board's data directory (a Linux path).
@@ -33,8 +37,10 @@ std::string EnvyMailRecipient(std::string_view login, std::string_view drop_file
 std::string EnvyMailSubject(std::string_view login, std::string_view real_name, std::string_view number,
                             std::string_view outcome);
 
-// Inserts the mail; the texts are given in code page 437 and stored as
-// UTF-8, as the board stores what its users type, and the body's lines end
+// Inserts the mail; the texts are stored as UTF-8, as the board stores what
+// its users type (given in code page 437 they are converted, given in UTF-8,
+// the board's names as it keeps them, they are stored as they are), and the
+// body's lines end
 // in CR alone, as the board's own mails do (its reader splits a body on
 // CR, so an LF after it would show as an empty line). The base must exist:
 // it is never created. Empty on success, else why not.

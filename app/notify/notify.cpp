@@ -14,6 +14,7 @@
 #include "app/notify/synchronet_telegram.h"
 #include "app/notify/wwiv_sysop_log.h"
 #include "app/user_base/host_path.h"
+#include "kit/session/session_state.h"
 #include "platform/dos/plain_text.h"
 #include "platform/dos/settings.h"
 
@@ -39,9 +40,13 @@ Notifying& State() {
 // settings in it, for the sysop's program.
 std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
   std::vector<std::pair<std::string_view, std::string>> facts = {
-      {"MIRABEX_NEW_USER", report.UserName}, {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
-      {"MIRABEX_NODE", report.Node},         {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
+      {"MIRABEX_NEW_USER", report.UserName},
+      {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
+      {"MIRABEX_NODE", report.Node},
+      {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
       {"MIRABEX_OUTCOME", report.Outcome},
+      // The charset of the report and of the names above: the board's.
+      {"MIRABEX_REPORT_CHARSET", Session.BoardCharset == dos::TextCharset::Utf8 ? "utf8" : "cp437"},
   };
   for (const char* name : ProgramSettings) {
     const std::string_view value = dos::SettingValue(name);
@@ -81,6 +86,7 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, c
       prepared.Mail.Subject = EnvyMailSubject(report.Login, report.RealName, report.UserNumber, report.Outcome);
       prepared.Mail.Body = report.Text;
       prepared.Mail.Date = report.UnixTime;
+      prepared.Mail.Charset = Session.BoardCharset;
       break;
     }
     case NotifyKind::Wwiv:

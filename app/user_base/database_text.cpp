@@ -59,3 +59,8 @@ std::string Cp437FromDatabase(std::string_view text) {
   }
   return out;
 }
+
+std::string DatabaseText(std::string_view text, dos::TextCharset charset) {
+  if (charset == dos::TextCharset::Cp437) return Cp437FromDatabase(text);
+  return std::string(dos::CutAtCharacter(text, MaxTextLength, charset));
+}

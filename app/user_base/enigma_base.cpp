@@ -13,10 +13,10 @@ constexpr const char* BatchSql =
 
 }  // namespace
 
-std::unique_ptr<UserBase> OpenEnigmaBase(std::string_view path, std::string& reason) {
+std::unique_ptr<UserBase> OpenEnigmaBase(std::string_view path, dos::TextCharset charset, std::string& reason) {
   SqliteDatabase db = OpenReadOnlyDatabase(path, reason);
   if (!db) return nullptr;
-  auto base = std::make_unique<SqliteUserQuery>(std::move(db), BatchSql);
+  auto base = std::make_unique<SqliteUserQuery>(std::move(db), BatchSql, charset);
   if (!base->Start(reason)) {
     reason = "cannot read " + std::string(path) + ": " + reason;
     return nullptr;

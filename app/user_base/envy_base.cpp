@@ -31,43 +31,53 @@ struct Details {
 };
 using DetailsByUser = std::unordered_map<std::int64_t, Details>;
 
-std::string Text(sqlite3_stmt* statement, int column) {
+std::string Text(sqlite3_stmt* statement, int column, dos::TextCharset charset = dos::TextCharset::Cp437) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   if (text == nullptr) return std::string();
-  return Cp437FromDatabase(std::string_view(reinterpret_cast<const char*>(text),
-                                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+  return DatabaseText(std::string_view(reinterpret_cast<const char*>(text),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column))),
+                      charset);
 }
 
 // Every user's real name, location and e-mail address; of two rows of one
 // attribute the later one. False, with `reason` set, when the table cannot
-// be read.
-bool ReadDetails(sqlite3* db, DetailsByUser& details, std::string& reason) {
+// be read, or when a page does not move past the last row read (a column of
+// the table's own named rowid that holds no whole numbers in order), which
+// would give the same page again for ever.
+bool ReadDetails(sqlite3* db, dos::TextCharset charset, DetailsByUser& details, std::string& reason) {
   std::int64_t last_row = INT64_MIN;
   for (;;) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, DetailsSql, -1, &raw, nullptr) != SQLITE_OK) {
-      reason = sqlite3_errmsg(db);
+    StartPage();
+    if (const int prepared = sqlite3_prepare_v2(db, DetailsSql, -1, &raw, nullptr); prepared != SQLITE_OK) {
+      reason = PageFault(db, prepared);
       return false;
     }
     Statement statement(raw);
     sqlite3_bind_int64(raw, 1, last_row);
     sqlite3_bind_int(raw, 2, DetailsBatchSize);
+    const std::int64_t page_start = last_row;
     int rows = 0, rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
       ++rows;
+      if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER || sqlite3_column_int64(raw, 0) <= last_row) continue;
       last_row = sqlite3_column_int64(raw, 0);
       Details& user = details[sqlite3_column_int64(raw, 1)];
       const std::string attrib = Text(raw, 2);
       std::string* field = dos::SameIgnoringCase(attrib, "fullname")   ? &user.RealName
                            : dos::SameIgnoringCase(attrib, "location") ? &user.Location
                                                                        : &user.Email;
-      *field = Text(raw, 3);
+      *field = Text(raw, 3, charset);
     }
     if (rc != SQLITE_DONE) {
-      reason = sqlite3_errmsg(db);
+      reason = PageFault(db, rc);
       return false;
     }
     if (rows < DetailsBatchSize) return true;
+    if (last_row == page_start) {
+      reason = "its details' row numbers are not whole numbers in order";
+      return false;
+    }
   }
 }
 
@@ -96,15 +106,15 @@ class EnvyBase final : public UserBase {
 
 }  // namespace
 
-std::unique_ptr<UserBase> OpenEnvyBase(std::string_view path, std::string& reason) {
+std::unique_ptr<UserBase> OpenEnvyBase(std::string_view path, dos::TextCharset charset, std::string& reason) {
   SqliteDatabase db = OpenReadOnlyDatabase(path, reason);
   if (!db) return nullptr;
   DetailsByUser details;
-  if (!ReadDetails(db.get(), details, reason)) {
+  if (!ReadDetails(db.get(), charset, details, reason)) {
     reason = "cannot read " + std::string(path) + ": " + reason;
     return nullptr;
   }
-  auto users = std::make_unique<SqliteUserQuery>(std::move(db), UsersSql);
+  auto users = std::make_unique<SqliteUserQuery>(std::move(db), UsersSql, charset);
   if (!users->Start(reason)) {
     reason = "cannot read " + std::string(path) + ": " + reason;
     return nullptr;

@@ -19,4 +19,5 @@
 
 #include "app/user_base/user_base.h"
 
-std::unique_ptr<UserBase> OpenEnvyBase(std::string_view path, std::string& reason);
+// The texts in `charset` (UserBaseSource::Charset).
+std::unique_ptr<UserBase> OpenEnvyBase(std::string_view path, dos::TextCharset charset, std::string& reason);

@@ -2,20 +2,51 @@
 
 #include "app/user_base/database_text.h"
 #include "app/user_base/host_path.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/process/termination.h"
 
 namespace {
+
+// The progress check runs every this many of SQLite's virtual machine steps.
+constexpr int PageCheckSteps = 10000;
+// A board that is writing is waited for in steps of this length.
+constexpr int BusyStepMs = 10;
+
+// When the page query under way began (one base is read at a time in a
+// thread), and whether the watch gave it up for its time.
+thread_local std::int64_t page_started_ms = 0;
+thread_local bool page_overran = false;
+
+int PageProgress(void*) {
+  if (proc::EndSignalled()) return 1;
+  if (dos::CurrentClock().SteadyMs() - page_started_ms > UserBasePageLimitMs) {
+    page_overran = true;
+    return 1;
+  }
+  return 0;
+}
+
+// The wait for a board that holds the database: short steps on the door's
+// clock, given up after the busy timeout, or at once when a signal asks the
+// door to end.
+int BusyWait(void*, int count) {
+  if (proc::EndSignalled() || count >= UserBaseBusyTimeoutMs / BusyStepMs) return 0;
+  dos::CurrentClock().Wait(BusyStepMs, {});
+  return proc::EndSignalled() ? 0 : 1;
+}
 
 struct StatementFinalizer {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
+std::string ColumnText(sqlite3_stmt* statement, int column, dos::TextCharset charset) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   if (text == nullptr) return std::string();
-  return Cp437FromDatabase(std::string_view(reinterpret_cast<const char*>(text),
-                                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+  return DatabaseText(std::string_view(reinterpret_cast<const char*>(text),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column))),
+                      charset);
 }
 
 }  // namespace
@@ -36,8 +67,23 @@ SqliteDatabase OpenReadOnlyDatabase(std::string_view path, std::string& reason) 
     reason = "cannot open " + std::string(path) + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     return nullptr;
   }
-  sqlite3_busy_timeout(db.get(), UserBaseBusyTimeoutMs);
+  sqlite3_busy_handler(db.get(), BusyWait, nullptr);
+  sqlite3_progress_handler(db.get(), PageCheckSteps, PageProgress, nullptr);
+  StartPage();
   return db;
+}
+
+void StartPage() {
+  page_started_ms = dos::CurrentClock().SteadyMs();
+  page_overran = false;
+}
+
+std::string PageFault(sqlite3* db, int rc) {
+  if (proc::EndSignalled()) proc::EndIfSignalled();
+  if (rc == SQLITE_INTERRUPT && page_overran) {
+    return "a page of its users took more than " + std::to_string(UserBasePageLimitMs / 1000) + " seconds";
+  }
+  return sqlite3_errmsg(db);
 }
 
 bool SqliteUserQuery::Start(std::string& reason) { return ReadBatch(reason); }
@@ -46,8 +92,9 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
   rows_.clear();
   next_ = 0;
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_.get(), sql_.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-    reason = sqlite3_errmsg(db_.get());
+  StartPage();
+  if (const int prepared = sqlite3_prepare_v2(db_.get(), sql_.c_str(), -1, &raw, nullptr); prepared != SQLITE_OK) {
+    reason = PageFault(db_.get(), prepared);
     at_end_ = true;
     return false;
   }
@@ -65,10 +112,11 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     // A number given to two users (an id that is no key) is one user, the
     // first the batch gives, in this batch as across two.
     if (number <= (rows_.empty() ? last_number_ : rows_.back().Number)) continue;
-    rows_.push_back(Row{number, ColumnText(raw, 1), ColumnText(raw, 2), ColumnText(raw, 3), ColumnText(raw, 4)});
+    rows_.push_back(Row{number, ColumnText(raw, 1, charset_), ColumnText(raw, 2, charset_),
+                        ColumnText(raw, 3, charset_), ColumnText(raw, 4, charset_)});
   }
   if (rc != SQLITE_DONE) {
-    reason = sqlite3_errmsg(db_.get());
+    reason = PageFault(db_.get(), rc);
     at_end_ = true;
     return false;
   }

@@ -12,6 +12,7 @@
 #include "app/user_base/synchronet_record.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ class SynchronetBase final : public UserBase {
   std::span<const BaseUser> NextBlock() override {
     users_.clear();
     while (users_.empty()) {
+      // A signal that asks the door to end ends it between two reads, however
+      // long the base (a sparse file of 50 GB has no user in any block).
+      proc::EndIfSignalled();
       if (at_end_ && pos_ >= fill_) return {};
       if (!at_end_) Refill();
       std::string_view record;
@@ -81,8 +85,7 @@ class SynchronetBase final : public UserBase {
     pos_ = 0;
     fill_ = left;
     while (fill_ < buffer_.size()) {
-      const ssize_t n = read(fd_, buffer_.data() + fill_, buffer_.size() - fill_);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = dos::ReadRetrying(fd_, buffer_.data() + fill_, buffer_.size() - fill_);
       if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
       if (n <= 0) {
         at_end_ = true;

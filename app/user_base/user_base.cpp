@@ -101,9 +101,9 @@ std::unique_ptr<UserBase> OpenUserBase(const UserBaseSource& source, std::string
     case UserBaseFormat::Synchronet:
       return OpenSynchronetBase(source.Path, reason);
     case UserBaseFormat::Envy:
-      return OpenEnvyBase(source.Path, reason);
+      return OpenEnvyBase(source.Path, source.Charset, reason);
     case UserBaseFormat::Enigma:
-      return OpenEnigmaBase(source.Path, reason);
+      return OpenEnigmaBase(source.Path, source.Charset, reason);
     case UserBaseFormat::Wwiv:
       return OpenWwivBase(source.Path, reason);
   }

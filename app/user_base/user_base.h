@@ -26,11 +26,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/unicode_text.h"
+
 enum class UserBaseFormat { UserLst, Synchronet, Envy, Enigma, Wwiv };
 
 struct UserBaseSource {
   UserBaseFormat Format = UserBaseFormat::UserLst;
   std::string Path;  // a Linux or a DOS name
+  // The charset the reader gives its texts in. A base of UTF-8 (Envy,
+  // ENiGMA) gives them as it keeps them for Utf8 and turns them into code
+  // page 437 for Cp437 (a user.lst made from it takes that code page); the
+  // other bases keep their bytes either way.
+  dos::TextCharset Charset = dos::TextCharset::Cp437;
 };
 
 // The fields a base keeps besides the name, the real name and the number.
@@ -41,8 +48,8 @@ struct UserBaseFields {
   bool Ip = false;  // the address the user last called from
 };
 
-// One user as the base gives it. The texts are code page 437 bytes, cut to
-// the base's own widths; they stay valid until the next Next() or
+// One user as the base gives it. The texts are in the source's charset
+// (UserBaseSource::Charset), cut to the base's own widths; they stay valid until the next Next() or
 // NextBlock(), or the end of the reader. A field the base does not keep is
 // empty.
 struct BaseUser {

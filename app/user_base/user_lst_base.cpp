@@ -26,6 +26,9 @@ UserLstBase::~UserLstBase() {
 int UserLstBase::Open() { return list_.TryOpen(); }
 
 std::span<const BaseUser> UserLstBase::NextBlock() {
+  // A signal that asks the door to end ends it between two blocks, however
+  // long the list.
+  proc::EndIfSignalled();
   if (list_.Eof()) return {};
   if (block_.empty()) {
     block_.resize(BlockRecords * UserRecordSize);

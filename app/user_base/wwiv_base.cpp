@@ -12,6 +12,7 @@
 #include "app/user_base/host_path.h"
 #include "app/user_base/wwiv_record.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/process/termination.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ class WwivBase final : public UserBase {
   std::span<const BaseUser> NextBlock() override {
     users_.clear();
     while (users_.empty()) {
+      // A signal that asks the door to end ends it between two reads.
+      proc::EndIfSignalled();
       if (at_end_) return {};
       const std::size_t got = Fill();
       for (std::size_t at = 0; at < got; at += WwivRecordSize, ++position_) {
@@ -59,8 +62,7 @@ class WwivBase final : public UserBase {
   std::size_t Fill() {
     std::size_t fill = 0;
     while (fill < buffer_.size()) {
-      const ssize_t n = read(fd_, buffer_.data() + fill, buffer_.size() - fill);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = dos::ReadRetrying(fd_, buffer_.data() + fill, buffer_.size() - fill);
       if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
       if (n <= 0) {
         at_end_ = true;
@@ -91,6 +93,24 @@ std::unique_ptr<UserBase> OpenWwivBase(std::string_view path, std::string& reaso
     reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, errno);
     return nullptr;
   }
+  // Record 0 is empty in every user.lst WWIV writes: another file in its
+  // place (a user.lst of 585-byte records named as wwiv:) would give only
+  // false users.
+  char head[WwivRecordSize];
+  ssize_t got;
+  do {
+    got = ::pread(fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    reason = "cannot read " + std::string(path) + ": " + std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  if (got > 0 && !IsWwivUserList(std::string_view(head, static_cast<std::size_t>(got)), WwivRecordSize)) {
+    reason = std::string(path) + " is not WWIV's user.lst: its first 1024 bytes are not all zeros";
+    close(fd);
+    return nullptr;
+  }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return std::make_unique<WwivBase>(fd);
 }
@@ -103,8 +123,7 @@ bool IsWwivUserListFile(const std::string& path) {
   std::size_t got = 0;
   if (fstat(fd, &st) == 0) {
     while (got < sizeof head) {
-      const ssize_t n = read(fd, head + got, sizeof head - got);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = dos::ReadRetrying(fd, head + got, sizeof head - got);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }

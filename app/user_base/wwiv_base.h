@@ -4,7 +4,8 @@
 // The file is read as it is while the board runs: opened for reading only,
 // without a lock, in large blocks. Record 0 and deleted users are passed
 // over; a record cut short or without a name is no user; a read that fails
-// ends the base there. The user number is the record's position.
+// ends the base there. The user number is the record's position. A file
+// whose first record is not empty is no WWIV base: it cannot be opened.
 #pragma once
 
 #include <memory>

@@ -11,7 +11,7 @@ namespace exit_code {
 
 enum Code : int {
   Normal = 0,  // also the door in use on another node, and a caller not in the user list
-  CarrierLost = 1,
+  CarrierLost = proc::HangupExitCode,
   TimeLimit = 2,
   Inactivity = 3,
   DorinfoMissing = 4,

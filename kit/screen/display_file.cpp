@@ -20,6 +20,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/files.h"
+#include "platform/dos/unicode_text.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -45,10 +46,15 @@ const char* PromptNumberText(std::string_view digits) {
 // (every pause puts it there first).
 void PauseASecond() { dos::Delay(PauseMs); }
 
-// Puts one piece out to the caller and the local screen.
-void PutPiece(std::string_view piece) {
-  for (char c : piece) {
-    if (!Session.LocalMode) SendChar(c);
+// Puts one piece out to the caller and the local screen; a piece of the
+// board's text (a name a code stands for, a file of the board's) in the
+// board's charset, converted once.
+void PutPiece(std::string_view piece, TextOrigin origin = TextOrigin::Door) {
+  const bool board = origin == TextOrigin::Board && Session.BoardCharset != dos::TextCharset::Cp437;
+  if (board && !Session.LocalMode) SendBoardText(piece);
+  const std::string screen = board ? ScreenText(piece) : std::string();
+  for (char c : board ? std::string_view(screen) : piece) {
+    if (!board && !Session.LocalMode) SendChar(c);
     if (Session.SnoopOn) {
       WriteLocalChar(c);
       if (Session.StatusLineOn && LocalCursorRow() >= 24) KeepAboveStatusLine();
@@ -70,6 +76,7 @@ struct Viewer {
   std::uint8_t text_colour;
   std::uint8_t pause_mode;
   std::uint8_t prompt_colour;
+  TextOrigin origin;  // the file's text
   std::int16_t lines = 0;
   bool non_stop = false;
 
@@ -112,6 +119,17 @@ struct Viewer {
     std::size_t p = 1;
     for (;;) {
       std::string piece(1, at(p));
+      TextOrigin piece_origin = origin;
+      // A character of a UTF-8 board's file goes out whole.
+      if (origin == TextOrigin::Board && Session.BoardCharset == dos::TextCharset::Utf8 &&
+          static_cast<unsigned char>(at(p)) >= 0x80) {
+        char32_t code_point = 0;
+        const std::size_t length = dos::DecodeUtf8At(line, p - 1, code_point);
+        if (length > 1) {
+          piece = line.substr(p - 1, length);
+          p += length - 1;
+        }
+      }
       if (at(p) == control::WaitForReturn) {
         piece.clear();
         while (GetKey() != '\r') {
@@ -141,6 +159,7 @@ struct Viewer {
           ++p;
           piece = NotAvailable;
           DisplayCodeText(UserCodeMark, at(p), piece);
+          piece_origin = TextOrigin::Board;
         }
       }
       if (at(p) == SystemCodeMark) {
@@ -150,6 +169,7 @@ struct Viewer {
           ++p;
           piece = NotAvailable;
           SystemCodeAt(line, p, piece);
+          piece_origin = TextOrigin::Board;
         }
       }
       if (at(p) == control::Escape) {
@@ -176,7 +196,7 @@ struct Viewer {
         piece += "\r\n";
         if (piece.size() > 80) piece.resize(80);
       }
-      PutPiece(piece);
+      PutPiece(piece, piece_origin);
       if (p == last) return PageCheck();
       ++p;
     }
@@ -246,7 +266,7 @@ void SetColourCode(std::string_view code) {
 }
 
 void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour, std::string_view file_name,
-              std::string_view directory) {
+              std::string_view directory, TextOrigin origin) {
   if (Session.StatusLineOn) DrawStatusLine();
   if (text_colour > 15) text_colour = 0;
   if (pause_mode > 2) pause_mode = 0;
@@ -275,7 +295,7 @@ void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t pr
     PutLine(colour::Black, colour::Magenta, colour::Steady, name);
     return;
   }
-  Viewer viewer{text_colour, pause_mode, prompt_colour};
+  Viewer viewer{text_colour, pause_mode, prompt_colour, origin};
   viewer.RestoreTextColour();
 
   while (!file.Eof()) {
@@ -287,5 +307,35 @@ void ShowFile(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t pr
     }
   }
   file.Close();
+  if (Session.StatusLineOn) DrawStatusLine();
+}
+
+void ShowText(std::uint8_t text_colour, std::uint8_t pause_mode, std::uint8_t prompt_colour, std::string_view text,
+              TextOrigin origin) {
+  if (Session.StatusLineOn) DrawStatusLine();
+  if (text_colour > 15) text_colour = 0;
+  if (pause_mode > 2) pause_mode = 0;
+  if (prompt_colour > 15) prompt_colour = 0;
+  if (Session.UseExitInfo) RereadExitInfo();
+
+  Viewer viewer{text_colour, pause_mode, prompt_colour, origin};
+  viewer.RestoreTextColour();
+  // The lines as a text file gives them: CR, CR LF or LF ends one, 1Ah ends
+  // the text.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != control::CtrlZ) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != control::CtrlZ) ++end;
+    std::string line(text.substr(at, end - at < 255 ? end - at : 255));
+    at = end;
+    if (at < text.size() && text[at] == '\r') {
+      ++at;
+      if (at < text.size() && text[at] == '\n') ++at;
+    } else if (at < text.size() && text[at] == '\n') {
+      ++at;
+    }
+    ++viewer.lines;
+    if (!viewer.ShowLine(line)) return;
+  }
   if (Session.StatusLineOn) DrawStatusLine();
 }

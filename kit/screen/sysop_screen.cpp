@@ -62,8 +62,8 @@ void ShowSysopInfo() {
       "User:", "Location:", "Baud:", "Security:", "Time:", "A-Flags:", "B-Flags:", "C-Flags:", "D-Flags:"};
   for (int i = 0; i < 9; ++i) Put(LeftLabel, 4 + i, Yellow, left_labels[i]);
 
-  Put(LeftValue, 4, Green, Session.UserName);
-  Put(LeftValue, 5, Green, Session.UserLocation);
+  Put(LeftValue, 4, Green, ScreenText(Session.UserName.View()));
+  Put(LeftValue, 5, Green, ScreenText(Session.UserLocation.View()));
   Put(LeftValue, 6, Green, BaudField());
   Put(LeftValue, 7, Green, Number(Session.SecurityLevel));
   Put(LeftValue, 8, Green, Number(Session.MinutesLeft));

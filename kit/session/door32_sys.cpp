@@ -73,7 +73,7 @@ void ReadDoor32Sys(std::string_view name) {
   Door32SysLines lines;
   dos::TextFile file;
   OpenDropFile(file, name, exit_code::DropFileMissing);
-  ReadDropLines(file, lines, 1, lines.size() - 1);
+  ReadDropLines(file, lines, 1, lines.size() - 1, exit_code::DropFileMissing);
   file.Close();
 
   ApplyDropValues(ParseDoor32Sys(lines));

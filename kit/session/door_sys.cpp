@@ -111,11 +111,11 @@ void ReadDoorSys(std::string_view path_param, std::string_view given) {
   lines[1] = file.ReadLine(255);
   if (IsGapDoorSys(lines[1])) {
     DebugLog("Door.Sys is a GAP/PCBoard Style");
-    ReadDropLines(file, lines, 2, DoorSysLoginLine);
+    ReadDropLines(file, lines, 2, DoorSysLoginLine, exit_code::DropFileMissing);
     ApplyDropValues(ParseGapDoorSys(lines));
   } else {
     DebugLog("Door.Sys is RemoteAccess Style");
-    ReadDropLines(file, lines, 2, 6);
+    ReadDropLines(file, lines, 2, 6, exit_code::DropFileMissing);
     ApplyDropValues(ParseRaDoorSys(lines));
   }
   file.Close();

@@ -90,7 +90,7 @@ void ReadDorinfo(std::string_view node_param, std::string_view path_param, std::
   dos::TextFile file;
   OpenDropFile(file, name, exit_code::DorinfoMissing);
   DebugLog("Reading Dorinfo");
-  ReadDropLines(file, lines, 1, 12);
+  ReadDropLines(file, lines, 1, 12, exit_code::DorinfoMissing);
   file.Close();
   const DropValues values = ParseDorinfo(lines);
 

@@ -100,6 +100,12 @@ void CheckGivenDropFile(std::string_view path, int exit_code) {
   dos::ReportSettingProblem("QU_DROPFILE", dos::SettingValue("QU_DROPFILE"), reason);
 }
 
-void ReadDropLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last) {
-  for (std::size_t k = first; k <= last; ++k) lines[k] = file.ReadLine(255);
+void ReadDropLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last, int exit_code) {
+  for (std::size_t k = first; k <= last; ++k) {
+    lines[k] = file.ReadLine(255);
+    if (file.StoppedInALine()) {
+      file.Close();
+      EndForDropFile(file.Name(), "it is no text file (a line of it has no end)", exit_code);
+    }
+  }
 }

@@ -52,5 +52,7 @@ void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code);
 // is the code the door then ends with when the file is missing.
 void CheckGivenDropFile(std::string_view path, int exit_code);
 // Lines `first` to `last` of an open drop file into lines[first] to
-// lines[last]. Missing lines read as empty texts.
-void ReadDropLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last);
+// lines[last]. Missing lines read as empty texts. A line that has no end
+// within a mebibyte is no drop file's: the door log says so and the door
+// ends with `exit_code`.
+void ReadDropLines(dos::TextFile& file, std::span<Text255> lines, std::size_t first, std::size_t last, int exit_code);

@@ -52,8 +52,6 @@ std::string InUseText() {
   return text;
 }
 
-void ShowInUseFile() { ShowFile(15, 1, 14, Session.InUseFileName, ""); }
-
 // In place of an in-use file that is no regular file (a link to another
 // file, a FIFO, a device), which is never opened: the door's own notice,
 // without a holder's name, and the wait for RETURN.
@@ -128,12 +126,13 @@ void CheckRaxit() {
 
 bool FindInUse() {
   Session.InUseIsNoFile = false;
+  Session.InUseText.reset();
   if (Session.InUseFileName.empty()) return false;
   // A few looks at most: each one that does not settle it saw another run
   // take or give up the door at that moment.
   for (int look = 0; look < 4; ++look) {
     if (FileExists(Session.InUseFileName)) {
-      const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText);
+      const dos::FoundFile found = dos::TryRemoveStale(Session.InUseFileName, IsInUseText, &Session.InUseText);
       if (found == dos::FoundFile::NotAFile) {
         Session.InUseIsNoFile = true;
         return true;
@@ -154,10 +153,13 @@ bool FindInUse() {
 }
 
 void ShowInUse() {
-  if (Session.InUseIsNoFile) {
+  // The file as it was when it was found; the door's own notice for a file
+  // that could not be read then.
+  if (Session.InUseIsNoFile || !Session.InUseText) {
     ShowInUseNotice();
   } else {
-    ShowInUseFile();
+    // The file holds the holder's name in the board's charset.
+    ShowText(15, 1, 14, *Session.InUseText, TextOrigin::Board);
   }
 }
 
@@ -168,13 +170,9 @@ bool CheckInUse() {
 }
 
 Text35 InUseHolderName() {
-  if (Session.InUseFileName.empty() || Session.InUseIsNoFile) return Text35();
-  dos::TextFile file(Session.InUseFileName);
-  if (file.TryReset() != 0) return Text35();
-  std::string first;
-  const int error = file.TryReadLine(first);
-  file.TryClose();
-  if (error != 0) return Text35();
+  if (Session.InUseFileName.empty() || Session.InUseIsNoFile || !Session.InUseText) return Text35();
+  const std::string_view text = *Session.InUseText;
+  const std::string first(text.substr(0, std::min(text.find_first_of("\r\n\x1A"), std::size_t{255})));
   const std::size_t played = first.find(PlayedBy);
   if (played == std::string::npos || !first.ends_with(OnAnotherNode)) return Text35();
   const std::size_t start = played + PlayedBy.size();

@@ -28,8 +28,9 @@ bool FindInUse();
 // (the door's own notice in place of a name that is no regular file).
 void ShowInUse();
 // The caller the in-use file names, when it is a file the door wrote (any
-// title); empty for any other file, one that is gone, or a name that is no
-// regular file.
+// title); empty for any other file, or a name that is no regular file. The
+// file is the one FindInUse found, as it was then: one its holder has
+// removed since is still named and shown as it was decided on.
 Text35 InUseHolderName();
 // Gives the door free again: deletes the in-use file when this process
 // holds it, and only then; another node's file stays where it is. A failed

@@ -3,8 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "kit/common/fixed_text.h"
+#include "platform/dos/unicode_text.h"
 
 constexpr std::size_t ExitInfoSize = 1493;
 
@@ -27,6 +30,10 @@ struct StartupFacts {
 // The call's own members, each with its default: the one place of the
 // session's defaults. Every run's start-up gives them to the session afresh.
 struct CallState {
+  // The character set of the board's own texts: the names on its drop file
+  // and in its user base, and the files the door keeps for it (UTF-8 on Envy
+  // and ENiGMA½). The door's own texts and display files are code page 437.
+  dos::TextCharset BoardCharset = dos::TextCharset::Cp437;
   // Caller, sysop and board.
   Text35 UserName;
   Text35 UserFirstName;
@@ -77,6 +84,10 @@ struct CallState {
   // The in-use name found leads to no regular file (a link, a FIFO, a
   // device): it is never opened, shown or removed.
   bool InUseIsNoFile = false;
+  // What the in-use file found in place held, read from the open that
+  // decided it stays (nothing when it could not be read): it is what the
+  // caller is shown and whose holder is named, even once it is gone.
+  std::optional<std::string> InUseText;
   Text45 OnlineMessageName;
 
   // Switches.

@@ -71,6 +71,23 @@ void SendChar(char c) {
   if ((status & fossil::StatusTimeout) != 0) proc::EndProcess(exit_code::TransmitError);
 }
 
+bool CallerTakesUtf8() { return !Session.LocalMode && fossil::TakesUtf8(Session.ComPort); }
+
+void SendBoardText(std::string_view text) {
+  if (Session.LocalMode) return;
+  if (Session.BoardCharset == dos::TextCharset::Cp437) {
+    for (const char c : text) SendChar(c);
+    return;
+  }
+  if (!CallerTakesUtf8()) {
+    for (const char c : dos::Cp437FromUtf8(text)) SendChar(c);
+    return;
+  }
+  fossil::TransmitAsIs(Session.ComPort, true);
+  for (const char c : text) SendChar(c);
+  fossil::TransmitAsIs(Session.ComPort, false);
+}
+
 char ReceiveChar() { return static_cast<char>(Call(fossil::FunctionReceive, Session.ComPort) & 0xFF); }
 
 bool DataReady() { return (LineStatus() & fossil::StatusDataReady) != 0; }

@@ -67,6 +67,11 @@ void LocalClearScreen() { console::ClearScreen(); }
 
 void PinLocalBottomRows(int rows) { console::PinBottomRows(rows); }
 
+std::string ScreenText(std::string_view board_text) {
+  if (Session.BoardCharset == dos::TextCharset::Cp437) return std::string(board_text);
+  return dos::Cp437FromUtf8(board_text);
+}
+
 void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink) {
   char bright = '0';
   if (foreground >= 8) {
@@ -95,7 +100,7 @@ void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t b
 }
 
 void PutString(std::string_view text, LineEnd line_end, std::uint8_t background, std::uint8_t foreground,
-               std::uint8_t blink) {
+               std::uint8_t blink, TextOrigin origin) {
   Text255 line = text;
   if (line_end == LineEnd::CrLf) line += "\r\n";
 
@@ -110,6 +115,21 @@ void PutString(std::string_view text, LineEnd line_end, std::uint8_t background,
     SendColour(background, foreground, blink);
   }
 
+  if (origin == TextOrigin::Board && Session.BoardCharset != dos::TextCharset::Cp437) {
+    const std::string screen = ScreenText(line.View());
+    if (!Session.LocalMode) {
+      SendBoardText(line.View());
+      if (Session.SnoopOn) {
+        for (char c : screen)
+          if (c != control::Bell) WriteLocalChar(c);
+      }
+    } else {
+      WriteLocal(screen);
+    }
+    WatchSession();
+    return;
+  }
+
   for (char c : line.View()) {
     if (!Session.LocalMode) {
       SendChar(c);
@@ -122,13 +142,15 @@ void PutString(std::string_view text, LineEnd line_end, std::uint8_t background,
   WatchSession();
 }
 
-void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
-  PutString(text, LineEnd::CrLf, background, foreground, blink);
+void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+             TextOrigin origin) {
+  PutString(text, LineEnd::CrLf, background, foreground, blink, origin);
   if (Session.StatusLineOn) KeepAboveStatusLine();
 }
 
-void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
-  PutString(text, LineEnd::None, background, foreground, blink);
+void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+             TextOrigin origin) {
+  PutString(text, LineEnd::None, background, foreground, blink, origin);
 }
 
 void NewLine() {
@@ -184,15 +206,17 @@ void ClearScreen() {
   console::GotoXY(1, 1);
 }
 
-void LocalTextColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+void LocalTextColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+                         TextOrigin origin) {
   SendColour(background, foreground, blink);
-  WriteLocal(text);
+  WriteLocal(origin == TextOrigin::Board ? ScreenText(text) : std::string(text));
   SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
 }
 
-void LocalLineColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text) {
+void LocalLineColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+                         TextOrigin origin) {
   SendColour(background, foreground, blink);
-  WriteLocal(text);
+  WriteLocal(origin == TextOrigin::Board ? ScreenText(text) : std::string(text));
   WriteLocal("\r\n");
   SendColour(Session.CurrentBackground, Session.CurrentForeground, Session.CurrentBlink);
   if (Session.StatusLineOn) KeepAboveStatusLine();

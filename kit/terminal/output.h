@@ -2,17 +2,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
-void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+// Whose text a write carries: the door's own (code page 437, sent as the
+// caller's terminal takes code page 437) or the board's, in the board's
+// charset (Session.BoardCharset), which may hold the board's names among the
+// door's words. On a UTF-8 board the board's text goes to a UTF-8 caller as
+// it is, and to a code page 437 caller and the local screen as code page 437
+// with a stand-in for a character it lacks: converted once either way.
+enum class TextOrigin { Door, Board };
+
+// A text of the board's as the local screen's cells (code page 437) show it.
+std::string ScreenText(std::string_view board_text);
+
+void PutLine(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+             TextOrigin origin = TextOrigin::Door);
+void PutText(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+             TextOrigin origin = TextOrigin::Door);
 // What PutString puts after the text.
 enum class LineEnd { None, CrLf };
 // The text (and line end, cut with it at 255 characters) to the caller and,
 // while the echo is on or the session is local, to the local screen; the
 // colour first when it differs from the current one.
 void PutString(std::string_view text, LineEnd line_end, std::uint8_t background, std::uint8_t foreground,
-               std::uint8_t blink);
+               std::uint8_t blink, TextOrigin origin = TextOrigin::Door);
 void NewLine();
 void EraseBack(char c);
 void ClearScreen();
@@ -20,8 +34,10 @@ void SendColour(std::uint8_t background, std::uint8_t foreground, std::uint8_t b
 // A text (a line: with its line end) on the local screen only. Its colour,
 // and then the current colour again, go to both sides as SendColour sends
 // them: an ANSI caller receives the two colour sequences without the text.
-void LocalLineColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
-void LocalTextColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text);
+void LocalLineColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+                         TextOrigin origin = TextOrigin::Door);
+void LocalTextColourBoth(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink, std::string_view text,
+                         TextOrigin origin = TextOrigin::Door);
 void CursorTo(int row, int column);
 void KeepAboveStatusLine();
 

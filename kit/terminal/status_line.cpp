@@ -81,8 +81,9 @@ std::string ReplaceCodes(std::string text, const CodeValues& v) {
 std::string StatusRowText(std::string_view page_text) { return ReplaceCodes(std::string(page_text), CurrentValues()); }
 
 void BuildStatusPages() {
-  const Text255 name = NameCase(Session.UserName);
-  const Text255 location = NameCase(Session.UserLocation);
+  // The board's names as the screen's cells show them.
+  const Text255 name = ScreenText(NameCase(Session.UserName).View());
+  const Text255 location = ScreenText(NameCase(Session.UserLocation).View());
   std::string top = name.Str() + " of " + location.Str() + " at ~B";
   const int gap = 50 - static_cast<int>(name.size() + location.size());
   if (gap > 0) top.append(static_cast<std::size_t>(gap), ' ');
@@ -93,8 +94,8 @@ void BuildStatusPages() {
   title.insert(0, 20 - title.size(), ' ');
   Session.StatusBottomText[0] = "Security: ~S  Time : ~R     ~A              " + title;
 
-  Session.StatusTopText[1] = "BBS Name:   " + NameCase(Session.BbsName).Str();
-  Session.StatusBottomText[1] = "Sysop Name: " + NameCase(Session.SysopName).Str();
+  Session.StatusTopText[1] = "BBS Name:   " + ScreenText(NameCase(Session.BbsName).View());
+  Session.StatusBottomText[1] = "Sysop Name: " + ScreenText(NameCase(Session.SysopName).View());
 }
 
 void DrawStatusLine() {

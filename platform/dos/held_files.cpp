@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
@@ -30,7 +31,7 @@ void DropHeld() {
   held_path.clear();
 }
 
-constexpr std::size_t MostOfAFile = 4096;
+constexpr std::size_t MostOfAFile = 64 * 1024;
 
 bool LockNow(int fd) {
   for (;;) {
@@ -49,10 +50,9 @@ bool SameFile(int fd, const std::string& path) {
 
 std::string ReadSome(int fd) {
   std::string content;
-  char buffer[1024];
-  while (content.size() <= MostOfAFile) {
-    ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
-    if (n < 0 && errno == EINTR) continue;
+  char buffer[4096];
+  while (content.size() < MostOfAFile) {
+    const ssize_t n = ReadRetrying(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
     if (n <= 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
   }
@@ -101,7 +101,9 @@ int TryReleaseHeld(std::string_view dos_name) {
   return error;
 }
 
-FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_view content)) {
+FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_view content),
+                         std::optional<std::string>* content) {
+  if (content != nullptr) content->reset();
   HostPath host = Resolve(dos_name);
   if (host.error != 0) return FoundFile::Held;
   if (!host.exists) return FoundFile::Changed;
@@ -120,21 +122,25 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
   }
   FoundFile found = FoundFile::Held;
   struct stat st {};
+  std::string read;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     found = FoundFile::NotAFile;
   } else if (LockNow(fd)) {
     // Another run may have removed and replaced it since it was opened.
     if (!SameFile(fd, host.path)) {
       found = FoundFile::Changed;
-    } else if (!is_ours(ReadSome(fd))) {
+    } else if (read = ReadSome(fd); !is_ours(read)) {
       found = FoundFile::Foreign;
     } else if (unlink(host.path.c_str()) == 0) {
       found = FoundFile::Removed;
     } else {
       found = errno == ENOENT ? FoundFile::Changed : FoundFile::Held;
     }
+  } else {
+    read = ReadSome(fd);
   }
   ::close(fd);
+  if (content != nullptr && (found == FoundFile::Held || found == FoundFile::Foreign)) *content = std::move(read);
   return found;
 }
 

@@ -10,6 +10,8 @@
 // that the name still leads to the file it locked.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace dos {
@@ -36,6 +38,11 @@ enum class FoundFile {
 
 // Looks at a file found in place: when its lock can be had and `is_ours`
 // says its content is what this program writes, the stale file is removed.
-FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_view content));
+// A file that stays (Held, Foreign) gives `content` what it held, read from
+// the same open as the look, up to 64 KiB (nothing when it could not be
+// opened): what is shown and read of it later is what was decided on, even
+// if its holder removes it meanwhile.
+FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_view content),
+                         std::optional<std::string>* content = nullptr);
 
 }  // namespace dos

@@ -35,6 +35,18 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
+ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset) {
+  for (;;) {
+    const ssize_t n = offset < 0 ? ::read(fd, buffer, count) : ::pread(fd, buffer, count, offset);
+    if (n >= 0 || errno != EINTR) return n;
+    if (proc::EndSignalled()) {
+      proc::EndIfSignalled();
+      errno = EINTR;
+      return -1;
+    }
+  }
+}
+
 bool NamesIrregularFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);

@@ -2,11 +2,14 @@
 // not restart calls): made again until it is not interrupted, unless the
 // signal asked the process to end (the open then fails with EINTR). An open never
 // waits: a FIFO or a device in a file's place opens at once (or fails), so
-// no planted file holds the door in its open.
+// no planted file holds the door in its open. The same for a read: a
+// regular file whose read the system holds up (/proc/kmsg) is read again
+// after a signal only while no signal has asked the process to end.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace dos {
@@ -20,6 +23,12 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666);
 // a regular file (a FIFO, a device, a socket, a directory) is closed again
 // and refused with EACCES.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
+
+// read(2), or pread(2) at `offset` when it is not negative: the bytes read,
+// or -1 with errno. Interrupted by a signal that asks the process to end, it
+// ends the process (proc::EndIfSignalled); while the process is ending
+// already, it fails with EINTR instead of reading again.
+ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset = -1);
 
 // Whether `path` names an entry that is no regular file.
 bool NamesIrregularFile(const std::string& path);

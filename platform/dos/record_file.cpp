@@ -11,6 +11,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/file_access.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/open_retrying.h"
 
 namespace dos {
 namespace {
@@ -57,10 +58,9 @@ int RecordFile::TryRead(void* record) {
     ahead_start_ = position_;
     ahead_fill_ = 0;
     while (ahead_fill_ < ahead_.size()) {
-      ssize_t n = pread(fd_, ahead_.data() + ahead_fill_, ahead_.size() - ahead_fill_,
-                        static_cast<off_t>(ahead_start_ + ahead_fill_));
+      const ssize_t n = ReadRetrying(fd_, ahead_.data() + ahead_fill_, ahead_.size() - ahead_fill_,
+                                     static_cast<off_t>(ahead_start_ + ahead_fill_));
       if (n < 0) {
-        if (errno == EINTR) continue;
         int error = FromErrno(errno);
         DropReadAhead();
         return error;
@@ -83,11 +83,8 @@ int RecordFile::TryReadRecords(void* records, std::size_t most, std::size_t& got
   const std::size_t room = most * record_size_;
   std::size_t fill = 0;
   while (fill < room) {
-    const ssize_t n = pread(fd_, bytes + fill, room - fill, static_cast<off_t>(position_ + fill));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
+    const ssize_t n = ReadRetrying(fd_, bytes + fill, room - fill, static_cast<off_t>(position_ + fill));
+    if (n < 0) return FromErrno(errno);
     if (n == 0) break;
     fill += static_cast<std::size_t>(n);
   }

@@ -75,7 +75,10 @@ bool SplitAssignment(std::string_view argument, std::string_view& name, std::str
 
 std::string_view SettingValue(const char* name) {
   const Table& table = TheTable();
-  if (table.loaded) {
+  // A name no row holds is read from the environment, loaded or not: a
+  // reader whose row is missing keeps its value (the table's test names
+  // every row).
+  if (table.loaded && FindSetting(name) != nullptr) {
     const auto found = table.values.find(std::string_view(name));
     return found != table.values.end() ? std::string_view(found->second.value) : std::string_view();
   }
@@ -85,7 +88,7 @@ std::string_view SettingValue(const char* name) {
 
 bool SettingIsSet(const char* name) {
   const Table& table = TheTable();
-  if (table.loaded) return table.values.contains(std::string_view(name));
+  if (table.loaded && FindSetting(name) != nullptr) return table.values.contains(std::string_view(name));
   return std::getenv(name) != nullptr;
 }
 
@@ -98,7 +101,7 @@ std::string_view SettingOrFallback(const char* name) {
 
 std::string SettingSource(const char* name) {
   const Table& table = TheTable();
-  if (table.loaded) {
+  if (table.loaded && FindSetting(name) != nullptr) {
     const auto found = table.values.find(std::string_view(name));
     return found != table.values.end() ? found->second.source : std::string();
   }
@@ -216,8 +219,12 @@ void CheckSettings() {
     for (const std::string& name : NamesOf(row)) {
       const std::string_view value = SettingValue(name.c_str());
       if (value.empty()) continue;
-      const std::string reason = row.check(name, value);
-      if (!reason.empty()) ReportSettingProblem(name, value, reason);
+      std::string reason = row.check(name, value);
+      if (reason.empty()) continue;
+      // A value of the settings file says where it stands there.
+      const std::string source = SettingSource(name.c_str());
+      if (source.find(" line ") != std::string::npos) reason += " (" + source + ")";
+      ReportSettingProblem(name, value, reason);
     }
   }
 }

@@ -25,6 +25,8 @@ namespace {
 constexpr std::size_t ReadBufferBytes = 4096;
 constexpr std::size_t WriteGatherBytes = 64 * 1024;
 constexpr std::uint64_t EofSearchBytes = 128;
+// How much of a line cut short is skipped to find its end.
+constexpr std::uint64_t LongestSkipBytes = 1024 * 1024;
 
 // Cuts the file at the first 1Ah within its last 128 bytes.
 int CutAtEndMark(int fd) {
@@ -36,11 +38,8 @@ int CutAtEndMark(int fd) {
   const auto length = static_cast<std::size_t>(size - from);
   std::size_t got = 0;
   while (got < length) {
-    ssize_t n = pread(fd, tail + got, length - got, static_cast<off_t>(from + got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
+    const ssize_t n = ReadRetrying(fd, tail + got, length - got, static_cast<off_t>(from + got));
+    if (n < 0) return FromErrno(errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -110,6 +109,7 @@ int TextFile::TryReset() {
   fd_ = fd;
   writing_ = false;
   at_end_ = false;
+  stopped_in_line_ = false;
   buffer_.assign(ReadBufferBytes, 0);
   pos_ = fill_ = 0;
   pending_.clear();
@@ -173,25 +173,34 @@ int TextFile::StartWriting(int fd) {
 int TextFile::FillBuffer() {
   pos_ = fill_ = 0;
   if (buffer_.size() != ReadBufferBytes) buffer_.assign(ReadBufferBytes, 0);
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
-    fill_ = static_cast<std::size_t>(n);
-    if (n == 0) at_end_ = true;
-    return NoError;
-  }
+  const ssize_t n = ReadRetrying(fd_, buffer_.data(), buffer_.size());
+  if (n < 0) return FromErrno(errno);
+  fill_ = static_cast<std::size_t>(n);
+  if (n == 0) at_end_ = true;
+  return NoError;
 }
 
 int TextFile::TryReadLine(std::string& line, std::size_t capacity) {
   line.clear();
   if (!IsOpen()) return FileNotOpen;
   if (writing_) return NotOpenForInput;
+  std::uint64_t skipped = 0;
   for (;;) {
     if (at_end_) return NoError;
     if (pos_ == fill_) {
+      if (line.size() >= capacity) {
+        // The rest of a line cut short is skipped, a buffer at a time: a
+        // signal that asks the process to end ends it, and a line that
+        // goes on past LongestSkip is no text line; the file is read no
+        // further.
+        proc::EndIfSignalled();
+        skipped += fill_;
+        if (skipped > LongestSkipBytes || proc::EndSignalled()) {
+          stopped_in_line_ = skipped > LongestSkipBytes;
+          at_end_ = true;
+          return NoError;
+        }
+      }
       if (int error = FillBuffer()) return error;
       if (at_end_) return NoError;
     }

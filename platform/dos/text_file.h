@@ -12,7 +12,10 @@
 // Reading: a line ends at CR, and an LF right after it is
 // skipped; a lone LF ends a line too (boards on Linux write drop files with
 // LF line ends); 1Ah ends the file; a line longer than the caller's capacity
-// is cut and the rest of it skipped. Writing: lines end in CR LF, and every
+// is cut and the rest of it skipped, for at most 1 MiB: a line that goes on
+// beyond that is no line of a text, and the file ends there. While a line's
+// rest is skipped, and when a read is interrupted, a signal that asks the
+// process to end ends it (proc::EndIfSignalled). Writing: lines end in CR LF, and every
 // control byte of the text written becomes "?" (platform/dos/plain_text.h),
 // so no text forges a line or ends the file. Opening for
 // append first cuts the file at the first 1Ah within its last 128 bytes. The
@@ -56,6 +59,9 @@ class TextFile {
   // line is empty and the result is 0, as a Pascal ReadLn gives.
   int TryReadLine(std::string& line, std::size_t capacity = 255);
   bool Eof();
+  // Whether the reading stopped in a line that went on for more than 1 MiB
+  // without an end: what follows is not read.
+  bool StoppedInALine() const { return stopped_in_line_; }
   // Whether a file open for reading begins as a text does: its first block
   // (up to 4 KiB) holds no 00h byte. Asked before the first line is read.
   bool StartsAsText();
@@ -84,7 +90,8 @@ class TextFile {
   std::string name_;
   int fd_ = -1;
   bool writing_ = false;
-  bool at_end_ = false;       // a 1Ah or the physical end was reached
+  bool at_end_ = false;  // a 1Ah or the physical end was reached
+  bool stopped_in_line_ = false;
   bool appending_ = false;    // opened for appending (O_APPEND)
   bool cut_pending_ = false;  // the cut at 1Ah is still to be made
   std::vector<char> buffer_;  // read buffer of 4096 bytes, or pending output

@@ -16,12 +16,14 @@ constexpr char32_t LeastOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
 
 }  // namespace
 
-CallerCharset CallerCharsetSetting() {
-  const std::string_view value = dos::SettingValue(CharsetSetting);
+std::optional<CallerCharset> ParseCallerCharset(std::string_view value) {
   if (value.empty() || dos::SameIgnoringCase(value, "cp437")) return CallerCharset::Cp437;
   if (dos::SameIgnoringCase(value, "utf8") || dos::SameIgnoringCase(value, "utf-8")) return CallerCharset::Utf8;
-  dos::ReportSettingProblem(CharsetSetting, value, "neither cp437 nor utf8; the caller gets code page 437");
-  return CallerCharset::Cp437;
+  return std::nullopt;
+}
+
+CallerCharset CallerCharsetSetting() {
+  return ParseCallerCharset(dos::SettingValue(CharsetSetting)).value_or(CallerCharset::Cp437);
 }
 
 void EncodeForCaller(CallerCharset charset, std::uint8_t byte, std::string& out) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,11 @@ namespace fossil {
 
 enum class CallerCharset { Cp437, Utf8 };
 
-// The setting's value; one it does not know is reported and read as cp437.
+// The setting's value; one it does not know (named at start-up) is read as
+// cp437.
 CallerCharset CallerCharsetSetting();
+// A value of the setting, or nothing for one that names no character set.
+std::optional<CallerCharset> ParseCallerCharset(std::string_view value);
 
 // Appends one byte of the door's output as the caller's terminal takes it.
 void EncodeForCaller(CallerCharset charset, std::uint8_t byte, std::string& out);

@@ -42,6 +42,7 @@ struct Port {
   std::unique_ptr<TransmitBuffer> output;
   std::optional<TelnetFilter> telnet;
   CallerCharset charset = CallerCharset::Cp437;
+  bool transmit_as_is = false;             // the bytes are in the caller's charset already
   std::optional<CallerInput> from_caller;  // set while the port is open
   std::string received;
   std::size_t next = 0;  // the first byte of `received` not yet taken
@@ -231,7 +232,11 @@ void Transmit(Registers& regs, Port& port) {
   // The byte as the caller's terminal takes it, then as it goes on the line
   // (a data FFh is doubled for telnet).
   std::string character;
-  EncodeForCaller(port.charset, regs.al(), character);
+  if (port.transmit_as_is) {
+    character += static_cast<char>(regs.al());
+  } else {
+    EncodeForCaller(port.charset, regs.al(), character);
+  }
   std::string bytes;
   for (const char c : character) {
     if (port.telnet) {
@@ -329,6 +334,16 @@ bool BindPortToSocket(int port, int fd) {
   if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
   p->binding_text = "fd:" + std::to_string(fd);
   return true;
+}
+
+bool TakesUtf8(int port) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  return p != nullptr && p->Open() && p->charset == CallerCharset::Utf8;
+}
+
+void TransmitAsIs(int port, bool as_is) {
+  Port* p = port >= 0 ? PortAt(static_cast<std::uint16_t>(port)) : nullptr;
+  if (p != nullptr) p->transmit_as_is = as_is;
 }
 
 std::vector<int> InputDescriptors() {

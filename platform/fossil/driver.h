@@ -85,6 +85,13 @@ bool PortUsesStdio(int port);
 // did. For a drop file that names the caller's socket; called before init.
 bool BindPortToSocket(int port, int fd);
 
+// True when the open port's caller takes UTF-8 (QU_CALLER_CHARSET=utf8).
+bool TakesUtf8(int port);
+// While on, a transmit sends its byte as it is: the door gives a text that
+// is in the caller's charset already (a board's UTF-8 name to a UTF-8
+// caller), which is not to be converted again.
+void TransmitAsIs(int port, bool as_is);
+
 // Descriptors a wait should watch for incoming data: every open port's
 // input side.
 std::vector<int> InputDescriptors();

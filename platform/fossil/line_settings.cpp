@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/ascii.h"
 #include "platform/dos/settings.h"
+#include "platform/fossil/caller_charset.h"
 #include "platform/fossil/line_binding.h"
 
 namespace fossil {
@@ -16,9 +16,7 @@ std::string CheckBinding(std::string_view name, std::string_view value) {
 }
 
 std::string CheckCharset(std::string_view, std::string_view value) {
-  for (std::string_view known : {"cp437", "utf8", "utf-8"}) {
-    if (dos::SameIgnoringCase(value, known)) return std::string();
-  }
+  if (ParseCallerCharset(value)) return std::string();
   return "neither cp437 nor utf8; the caller gets code page 437";
 }
 

@@ -135,6 +135,12 @@ void PollBreak() {
 bool HangupSeen() { return hangup_signal != 0; }
 bool EndSignalled() { return end_signal != 0; }
 
+void EndIfSignalled() {
+  if (end_signal == 0 || ending) return;
+  if (break_signal.exchange(0) != 0) EndProcess(BreakExitCode);
+  EndProcess(HangupExitCode);
+}
+
 void SetErrorLineOutput(void (*output)(std::string_view line)) { error_line_output = output; }
 
 int RunProgram(void (*body)()) {

@@ -36,6 +36,8 @@ using ExitProcedure = void (*)();
 
 // The exit code of an end by a break from the local keyboard.
 constexpr int BreakExitCode = 255;
+// The exit code of an end by SIGHUP: the caller's carrier is lost.
+constexpr int HangupExitCode = 1;
 
 // Ends the process with an exit code and no error address.
 [[noreturn]] void EndProcess(int code);
@@ -92,5 +94,12 @@ bool HangupSeen();
 // wait whose end the door cannot see (a lock another process keeps, an open
 // the system holds up) is given up, or bounded, from then on.
 bool EndSignalled();
+// For a loop that reads from outside and might not end by itself (a line
+// that has no end, a read the system holds up, a scan of a user base, a
+// page of a database): once a signal has asked the process to end, ends it
+// as the signal asks (a break: BreakExitCode; a hang-up alone:
+// HangupExitCode), through the exit procedure. While the process is ending
+// already it returns, and the loop gives up by itself (EndSignalled tells).
+void EndIfSignalled();
 
 }  // namespace proc

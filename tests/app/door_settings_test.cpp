@@ -57,6 +57,7 @@ const Sample Samples[] = {
     {"MIRABEX_ENIGMA_TO", "sam", nullptr},
     {"MIRABEX_CHECKS", "phone,ip", "bogus"},
     {"MIRABEX_CALLER_SEES", "numbers", "everything"},
+    {"MIRABEX_CHARSET", "utf8", "latin1"},
 };
 
 class DoorSettingsTable : public ::testing::Test {

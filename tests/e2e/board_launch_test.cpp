@@ -385,14 +385,16 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
     std::vector<std::string> words =
         Words(Substituted(IniValue(section, "cmd"),
                           {{"%n", node_dir}, {"%1", std::to_string(user_number)}, {"%#", std::to_string(node)}}));
-    EXPECT_EQ(words.front(), "env");
+    // No `env NAME=VALUE ...`: the drop file's place is SBBSNODE, every
+    // further setting is in mirabex.ini.
+    EXPECT_EQ(words.front(), "./mirabex");
     std::vector<std::string> environment = SynchronetEnvironment(node_dir, node);
     for (std::string& variable : environment) {
       if (variable.starts_with("SBBSCTRL=")) variable = "SBBSCTRL=" + root + "/ctrl/";
       if (variable.starts_with("SBBSDATA=")) variable = "SBBSDATA=" + root + "/data/";
     }
     PtyDoor door(PtyLaunch{.program = "/usr/bin/env",
-                           .arguments = std::vector<std::string>(words.begin() + 1, words.end()),
+                           .arguments = words,
                            .directory = door_dir,
                            .environment = environment,
                            .umask_bits = 077});
@@ -433,6 +435,62 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
   struct stat st {};
   ASSERT_EQ(::stat(message_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
+
+  // The guide's telegram to the sysop, a line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(
+      RunShellBlock(Substituted(GuideBlock(guide,
+                                           "printf '%s\\n' MIRABEX_NOTIFY=synchronet:/sbbs/data/ >> "
+                                           "/sbbs/xtrn/mirabex/mirabex.ini"),
+                                places),
+                    source));
+  std::filesystem::create_directories(root + "/data/msgs");  // the board's own
+  run(1, "DECKARD2", 13);
+  EXPECT_NE(TempDir::Read(root + "/data/msgs/0001.msg").find("Deckard2"), std::string::npos)
+      << TempDir::Read(door_dir + "/MIRABEX.LOG");
+  EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("mirabex.ini"), std::string::npos);
+
+  // The extra checks the guide gives for Synchronet, read from mirabex.ini
+  // (the fixture's callers came from loopback, which the IP check passes
+  // over and names).
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(
+      Substituted(GuideBlock(guide, "printf '%s\\n' MIRABEX_CHECKS=all >> /sbbs/xtrn/mirabex/mirabex.ini"), places),
+      source));
+  run(1, "DECKARD2", 13);
+  const std::string checked = TempDir::Read(message_file);
+  EXPECT_NE(checked.find("Deckard2 - E-mail and IP checks skipped: the new user's record in the user base "
+                         "(synchronet) holds no e-mail address or IP address other than loopback\r\n"),
+            std::string::npos)
+      << checked;
+  EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("mirabex.ini"), std::string::npos);
+  EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("Setting "), std::string::npos);
+}
+
+// Synchronet cuts a command line at 100 characters, after it has put in
+// the specifiers, and says nothing: every cmd= line of the guide stays
+// within that with a long node directory, node number and user number.
+TEST(SynchronetGuide, EveryCommandLineFitsTheBoardsHundredCharacters) {
+  const std::string guide = Guide("synchronet.md");
+  const std::vector<std::pair<std::string, std::string>> longest = {
+      {"%n", "/sbbs/node250/"},
+      {"%#", "250"},
+      {"%1", "99999"},
+      {"%H", "1023"},
+      {"%j", "/sbbs/data/"},
+      {"%k", "/sbbs/ctrl/"},
+      {"%f", "/sbbs/node250/DORINFO1.DEF"},
+  };
+  int lines = 0;
+  for (std::size_t at = guide.find("cmd="); at != std::string::npos; at = guide.find("cmd=", at + 4)) {
+    std::size_t end = guide.find_first_of("\n`", at);
+    const std::string line = guide.substr(at + 4, end - at - 4);
+    SCOPED_TRACE(line);
+    if (line.empty()) continue;  // the key named in the text
+    ++lines;
+    const std::string expanded = Substituted(line, longest);
+    EXPECT_EQ(expanded.find('%'), std::string::npos) << expanded;
+    EXPECT_LE(expanded.size(), 100u) << expanded;
+  }
+  EXPECT_GE(lines, 2);
 }
 
 // Envy as its guide has it: the door directory, the script saved where
@@ -456,6 +514,12 @@ TEST_F(BoardLaunch, EnvyAsTheGuideHasIt) {
   TempDir::Write(script_path, Substituted(GuideBlock(guide, "#!/bin/sh"), places));
   std::filesystem::permissions(script_path, std::filesystem::perms(0755));
   ASSERT_NE(guide.find("    less /srv/doors/mirabex/user1.msg\n"), std::string::npos);
+  // The extra checks the guide gives for Envy, a line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(
+      Substituted(
+          GuideBlock(guide, "printf '%s\\n' MIRABEX_CHECKS=name,email,similar >> /srv/doors/mirabex/mirabex.ini"),
+          places),
+      source));
 
   std::filesystem::create_directories(envy + "/data");
   std::filesystem::copy_file(Fixture("envy/users.sqlite3"), envy + "/data/users.sqlite3");
@@ -535,6 +599,12 @@ TEST_F(BoardLaunch, EnigmaAsTheGuideHasIt) {
                                       {"{userId}", "10"},
                                       {"/srv/enigma-bbs", enigma}});
 
+  // The extra checks the guide gives for ENiGMA½, a line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(
+      Substituted(
+          GuideBlock(guide, "printf '%s\\n' MIRABEX_CHECKS=name,email,similar >> /srv/doors/mirabex/mirabex.ini"),
+          places),
+      source));
   WriteBbsFile("enigma-bbs/drop/node1/DOOR.SYS", EnigmaDoorSys("Roy Batty", "Nexus.6", 10));
   std::filesystem::create_directories(enigma + "/db");
   fixture::MakeEnigmaBase(enigma + "/db/user.sqlite3", {{1, "sam", "Samuel", "Keller", "Springfield"},
@@ -560,13 +630,95 @@ TEST_F(BoardLaunch, EnigmaAsTheGuideHasIt) {
   EXPECT_EQ(MaskStamps(TempDir::Read(doors + "/user1.msg")),
             MaskStamps("\r\nChecked New User Roy Batty at 00:00:00 on 01-01-00\r\n"
                        "Roy Batty - Phone and address checks skipped: the user base (enigma) keeps no phone numbers or "
-                       "addresses\r\n"
+                       "addresses; e-mail check skipped: the new user's record in the user base (enigma) holds no "
+                       "e-mail address\r\n"
                        "Roy Batty - Duplicate REAL Name New User#2 & User#10\r\n"
                        "Roy Batty - Duplicate REAL Name New User#6 & User#10\r\n"
                        "Roy Batty - Illegal Charactors in Username.\r\n"));
   // The drop file is the board's to delete: the door left it in place.
   EXPECT_TRUE(std::filesystem::exists(enigma + "/drop/node1/DOOR.SYS"));
   EXPECT_EQ(TempDir::Read(doors + "/MIRABEX.LOG").find("Setting "), std::string::npos);
+}
+
+// WWIV as its guide has it: the door directory, mirabex.cfg naming the
+// board's data directory and mirabex.ini made by the guide's commands,
+// NEWUSER_CMD run as the board runs it (through bash -c in the board's root,
+// %N %R %H filled in, the caller's socket inherited, nothing of the door's
+// settings in the environment), with the drop files and the user base a
+// WWIV 5.9 board wrote: door.sys of 0 minutes for user 2, whose real name
+// user 3 has too.
+TEST_F(BoardLaunch, WwivAsTheGuideHasIt) {
+  const std::string guide = Guide("wwiv.md");
+  ASSERT_TRUE(guide.starts_with("# Mirabex on WWIV\n"));
+  ASSERT_NE(guide.find("\n## The whole setup\n"), std::string::npos);
+  const std::string wwiv = bbs_.Path() + "/wwiv";
+  const std::string doors = bbs_.Path() + "/doors/mirabex";
+  const std::vector<std::pair<std::string, std::string>> places = {{"/srv/wwiv", wwiv}, {"/srv/doors/mirabex", doors}};
+  TempDir source;
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(GuideBlock(guide, "mkdir -p /srv/doors/mirabex"), places), source));
+  const std::string ini_block =
+      GuideBlock(guide,
+                 "printf '%s\\n' QU_CONSOLE=none QU_MINUTES=30 MIRABEX_NOTIFY=wwiv:/srv/wwiv/gfiles > "
+                 "/srv/doors/mirabex/mirabex.ini");
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(ini_block, places), source));
+  // The extra checks the guide gives for WWIV, a further line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(
+      RunShellBlock(Substituted(GuideBlock(guide,
+                                           "printf '%s\\n' MIRABEX_CHECKS=name,phone,address,email,similar >> "
+                                           "/srv/doors/mirabex/mirabex.ini"),
+                                places),
+                    source));
+  ASSERT_NE(guide.find("    less /srv/doors/mirabex/user1.msg\n"), std::string::npos);
+  EXPECT_NE(guide.find("checks no duplicate"), std::string::npos);
+  EXPECT_NE(guide.find("## What WWIV asks a new user\n"), std::string::npos);
+
+  // The line of wwiv.ini, and what the board makes of it for node 1.
+  const std::string line = GuideBlock(guide,
+                                      "NEWUSER_CMD = cd /srv/doors/mirabex && exec ./mirabex %N QU_DROPFILE=%R "
+                                      "QU_COM1=fd:%H");
+  ASSERT_NE(line, "");
+  const std::string temp = wwiv + "/e/1/temp";
+  const std::string command =
+      Substituted(line.substr(std::string("NEWUSER_CMD = ").size(), line.size() - 15),
+                  {{"%N", "1"}, {"%R", temp + "/door.sys"}, {"%H", "3"}, {"/srv/doors/mirabex", doors}});
+
+  const std::string fixture = std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/wwiv/";
+  std::filesystem::create_directories(temp);
+  for (const char* name : {"door.sys", "door32.sys", "dorinfo1.def", "chain.txt"})
+    std::filesystem::copy_file(fixture + name, temp + "/" + name);
+  std::filesystem::create_directories(wwiv + "/data");
+  std::filesystem::copy_file(Fixture("wwiv/user.lst"), wwiv + "/data/user.lst");
+  std::filesystem::create_directories(wwiv + "/gfiles");
+  const std::string earlier = "   21:48:02 New user DECKARD #2\r\n";
+  TempDir::Write(wwiv + "/gfiles/inst-001.log", earlier);
+
+  DoorProcess door({.program = "/bin/bash",
+                    .directory = wwiv,
+                    .arguments = {"-c", command},
+                    .environment = {"QU_COM1", "QU_CONSOLE", "HOME=" + wwiv}});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << door.Transcript();
+  EXPECT_NE(TempDir::Read(doors + "/MIRABEX.ON").find("Rick Deckard"), std::string::npos);
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(door.Local(), "");
+  EXPECT_NE(door.Caller().find("You are already on here as User#3 BLADE RUNNER"), std::string::npos)
+      << Printable(door.Caller());
+  EXPECT_EQ(MaskStamps(TempDir::Read(doors + "/user1.msg")),
+            MaskStamps("\r\nChecked New User Rick Deckard at 00:00:00 on 01-01-00\r\n"
+                       "Rick Deckard - Duplicate REAL Name New User#3 & User#2\r\n"));
+  EXPECT_EQ(MaskStamps(TempDir::Read(wwiv + "/gfiles/inst-001.log")),
+            MaskStamps(earlier + "Mirabex: new user DECKARD (#2) on node 1 at 00:00:00 on 01-01-00: 1 finding\r\n\r\n"
+                                 "Checked New User Rick Deckard at 00:00:00 on 01-01-00\r\n"
+                                 "Rick Deckard - Duplicate REAL Name New User#3 & User#2\r\n"));
+  const std::string log = TempDir::Read(doors + "/MIRABEX.LOG");
+  EXPECT_NE(log.find("  User base wwiv:" + wwiv + "/data/user.lst (a user.lst in WWIV's layout)\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("exit 0 Normal Exit  checked  findings 1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Setting "), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(doors + "/MIRABEX.ON"));
+  // The drop files are the board's: the door left them in place.
+  EXPECT_TRUE(std::filesystem::exists(temp + "/door.sys"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // addresses compared by the extra checks.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,113 @@ TEST_F(BoardTextTest, EnigmaEmailsEqualButForCaseAreLinked) {
       RunUserList(board.Dir(), {"duplicates", "enigma:" + board.PathOf("user.sqlite3"), "--checks", "email"});
   EXPECT_EQ(run.code, 1) << run.errors;
   EXPECT_NE(run.output.find("    #2 & #6: same e-mail"), std::string::npos) << run.output;
+}
+
+// Two users whose names are of letters code page 437 lacks: two names, not
+// one name of stand-ins.
+TEST_F(BoardTextTest, TwoNamesOfLettersCodePage437LacksAreNoDuplicates) {
+  const std::string han_meimei = "\xE9\x9F\xA9 \xE6\xA2\x85";  // 韩 梅
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {3, "lilei", "\xE6\x9D\x8E", "\xE9\x9B\xB7", "Beijing"},
+                                                        {7, "hanmei", "\xE9\x9F\xA9", "\xE6\xA2\x85", "Beijing"}});
+  DropFile("door.sys", EnvyDoorSys(han_meimei, 7, "hanmei"));
+  DoorProcess door(Door("envy:users.sqlite3", {"QU_DROPFILE=door.sys"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()), Printable("\r\nChecked New User " + han_meimei + " at HH:MM:SS on MM-DD-YY\r\n" +
+                                                Skipped(han_meimei, "envy") + "\r\nNo matches for new user " +
+                                                han_meimei + " at HH:MM:SS on MM-DD-YY\r\n"));
+}
+
+// `userlist duplicates` compares the names as the door does: the two Zoës
+// are one name, the two names of letters code page 437 lacks are two; the
+// JSON gives the board's UTF-8 once.
+TEST_F(BoardTextTest, DuplicatesComparesTheBoardsOwnLetters) {
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {3, "lilei", "\xE6\x9D\x8E", "\xE9\x9B\xB7", "Beijing"},
+                                                        {4, "zoe1", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"},
+                                                        {7, "hanmei", "\xE9\x9F\xA9", "\xE6\xA2\x85", "Beijing"},
+                                                        {8, "zoe", "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Oslo"}});
+  const ToolRun run = RunUserList(board.Dir(), {"duplicates", "envy:" + board.PathOf("users.sqlite3"), "--json"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_NE(run.output.find("{\"members\": [{\"number\": 4, \"login\": \"zoe1\", \"real_name\": \"" + Zoe +
+                            "\"}, {\"number\": 8,"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("{\"users\": [4, 8], \"checks\": [\"same real name\"]}"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\"number\": 3"), std::string::npos) << run.output;
+}
+
+// The in-use notice with the holder's name as the board keeps it (UTF-8):
+// a UTF-8 caller reads it encoded once, a code page 437 caller in code page
+// 437; the semaphore keeps the board's own text.
+TEST_F(BoardTextTest, TheInUseNoticeNamesAUtf8HolderOnceEncoded) {
+  const std::string anna =
+      "\xC3\x85nna \xC3\x96"
+      "berg";  // Ånna Öberg
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"}});
+  DropFile("door.sys", EnvyDoorSys("Ren\xC3\xA9"
+                                   "e Dupr\xC3\xA9",
+                                   8, "renee"));
+  const OtherNode other_node(board, anna);
+  ASSERT_TRUE(other_node.Holds());
+  const std::string played_by = " is currently being played by ";
+  for (const bool utf8 : {true, false}) {
+    std::vector<std::string> settings = {"QU_DROPFILE=door.sys"};
+    if (utf8) settings.push_back("QU_CALLER_CHARSET=utf8");
+    DoorProcess door(Door("envy:users.sqlite3", settings));
+    ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+    door.CallerSends("\r");
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+    const std::string name = utf8 ? anna
+                                  : std::string(
+                                        "\x8Fnna \x99"
+                                        "berg");
+    EXPECT_NE(door.Caller().find(played_by + name + " on another node."), std::string::npos)
+        << utf8 << "\n"
+        << Printable(door.Caller());
+  }
+  EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
+  EXPECT_NE(MessageFile().find("the door was in use on another node by " + anna), std::string::npos)
+      << Printable(MessageFile());
+}
+
+// Envy's mail and the message file carry the board's own "Chloé".
+TEST_F(BoardTextTest, TheEnvyMailAndTheMessageFileCarryTheBoardsOwnName) {
+  const std::string chloe = "Chlo\xC3\xA9 Bront\xC3\xAB";  // Chloé Brontë
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {4, "chloe1", "Chlo\xC3\xA9", "Bront\xC3\xAB", "Haworth"},
+                                                        {9, "chloe", "CHLO\xC3\x89", "BRONT\xC3\x8B", "Haworth"}});
+  std::filesystem::create_directories(board.PathOf("data"));
+  {
+    fixture::Database mail(board.PathOf("data/email.sqlite3"));
+    mail.Exec(
+        "CREATE TABLE email(id INTEGER PRIMARY KEY, sender TEXT COLLATE NOCASE, recipient TEXT COLLATE NOCASE, "
+        "subject TEXT, body TEXT, date INTEGER, seen INTEGER)");
+  }
+  DropFile("door.sys", EnvyDoorSys(chloe, 9, "chloe"));
+  DoorProcess door(Door("envy:users.sqlite3", {"QU_DROPFILE=door.sys", "QU_CALLER_CHARSET=utf8",
+                                               "MIRABEX_NOTIFY=envy:" + board.PathOf("data") + ":sysop"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  const std::string finding = chloe + " - Duplicate REAL Name New User#4 & User#9";
+  EXPECT_NE(MessageFile().find(finding), std::string::npos) << Printable(MessageFile());
+  EXPECT_NE(door.Caller().find("You are already on here as User#4 chloe1"), std::string::npos) << door.Transcript();
+
+  fixture::Database mail(board.PathOf("data/email.sqlite3"));
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(mail.Handle(), "SELECT subject, body FROM email", -1, &row, nullptr);
+  ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+  const std::string subject = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+  const std::string body = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+  sqlite3_finalize(row);
+  // Encoded once: no "├⌐" of a UTF-8 byte taken for code page 437.
+  // The subject names the new user as the base keeps him.
+  EXPECT_NE(subject.find("New user chloe (CHLO\xC3\x89 BRONT\xC3\x8B, #9)"), std::string::npos) << Printable(subject);
+  EXPECT_EQ((subject + body).find("\xE2\x94\x9C"), std::string::npos) << Printable(subject + body);
+  EXPECT_NE(body.find(finding), std::string::npos) << Printable(body);
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ std::vector<std::string> DoorEnvironment(const std::vector<std::string>& extra) 
   std::map<std::string, std::string> vars;
   auto put = [&](const std::string& assignment) {
     std::size_t eq = assignment.find('=');
-    if (eq == std::string::npos) return;
+    if (eq == std::string::npos) {
+      vars.erase(assignment);
+      return;
+    }
     vars[assignment.substr(0, eq)] = assignment.substr(eq + 1);
   };
   for (char** e = environ; *e; ++e) {

@@ -27,7 +27,8 @@ struct DoorOptions {
   std::vector<std::string> arguments = {"1"};
   // Standard input a pipe the test can type into, instead of /dev/null.
   bool keyboard = false;
-  // Further environment variables, NAME=value.
+  // Further environment variables, NAME=value; NAME alone takes one of the
+  // door's defaults (QU_COM1, QU_CONSOLE) out of the environment.
   std::vector<std::string> environment;
   // The sysop's screen lost from the start: standard output a pipe whose
   // reading end is closed, or (when set) this file, such as /dev/full.

@@ -194,4 +194,20 @@ TEST(RunExampleTest, NameCallsAsAnotherCallerAndTheExitCodeIsToldInWords) {
             std::string::npos);
 }
 
+// `make run`'s build says nothing while it goes well, and shows its errors
+// when it fails: here CMake's, for a generator there is not.
+TEST(RunExampleTest, AFailedBuildShowsItsErrors) {
+  TempDir scratch;
+  const std::string out = scratch.Path() + "/out.txt";
+  const std::string command = "cd '" + std::string(MIRABEX_SOURCE_DIR) + "' && tools/quiet-build.sh '" +
+                              scratch.Path() + "/build' 1 -G 'No Such Generator' >'" + out + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string text = TempDir::Read(out);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+  EXPECT_NE(text.find("The build failed:"), std::string::npos) << text;
+  EXPECT_NE(text.find("No Such Generator"), std::string::npos) << text;
+  EXPECT_NE(text.find("The whole output is in " + scratch.Path() + "/build/run-build.log."), std::string::npos) << text;
+}
+
 }  // namespace

@@ -135,6 +135,22 @@ TEST_F(HostileInputTest, AnEmptyDropFileOrOneThatIsNoTextEndsWithItsOwnCode) {
   }
 }
 
+// A drop file whose first line has no end (text, then 20 GB of a sparse
+// hole) is read no further than a mebibyte into that line: the door ends
+// by itself at once with the drop file's own exit code. (It used to read
+// the whole line, and ended 202 s after SIGTERM.)
+TEST_F(HostileInputTest, ADropFileLineWithoutEndIsNotReadToItsEnd) {
+  board.Write("DORINFO1.DEF", std::string(5000, 'A'));
+  fs::resize_file(board.PathOf("DORINFO1.DEF"), 20ull << 30);
+  DoorProcess door({.directory = board.Dir()});
+  EXPECT_EQ(door.WaitForEnd(3000), 4) << door.Transcript();
+  EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+  EXPECT_TRUE(LogNames(board,
+                       "File dorinfo1.def: it is no text file (a line of it has no end); the door ends with "
+                       "exit code 4"))
+      << board.Read("MIRABEX.LOG");
+}
+
 // A FIFO in the place of any file the door opens by name (its
 // configuration, its logs, the message file, the user list, the error
 // report) never holds the door: it ends by itself and gives the door free.

@@ -81,14 +81,16 @@ class Launcher : public ::testing::Test {
     return true;
   }
 
-  void Call() {
-    caller_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int Connect() const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port_));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(caller_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    return fd;
   }
+  void Call() { caller_ = Connect(); }
 
   Board board_;
   pid_t pid_ = -1;
@@ -107,8 +109,11 @@ TEST_F(Launcher, ACallGetsCharacterModeAClearedScreenAndTheWholeRun) {
   const std::string opening = "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03\xFF\xFB\x00\xFF\xFD\x00\x1b[2J\x1b[H"s;
   EXPECT_EQ(received.rfind(opening, 0), 0u) << Printable(received);
   EXPECT_NE(received.find("You used the same phone number as User#2"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(board_.PathOf("NODES/1/DORINFO1.DEF")));
-  EXPECT_EQ(board_.Read("NODES/1/DORINFO1.DEF"), board_.Read("DORINFO1.DEF"));
+  EXPECT_EQ(Lines(board_.Read("NODES/1/DORINFO1.DEF"))[6], "JOHN");
+  EXPECT_EQ(Lines(board_.Read("NODES/1/DORINFO1.DEF"))[7], "SMITH");
+  // The board's own drop file stays as it was: the node's is the door's.
+  EXPECT_EQ(Lines(board_.Read("DORINFO1.DEF"))[3], "COM1");
+  EXPECT_EQ(Lines(board_.Read("DORINFO1.DEF"))[8], "SPRINGFIELD");
 
   // The client's answers to the negotiation, then a key.
   const std::string answers = "\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x03\xFF\xFD\x00\xFF\xFB\x00x"s;
@@ -118,6 +123,27 @@ TEST_F(Launcher, ACallGetsCharacterModeAClearedScreenAndTheWholeRun) {
   EXPECT_NE(rest.find("Now back to TEST BOARD"), std::string::npos) << Printable(rest);
   ASSERT_TRUE(ReadUntil(log_fd_, log_, "door ended with exit code 0")) << log_;
   EXPECT_FALSE(board_.Exists("MIRABEX.ON"));
+}
+
+// Two callers at once are two people: the second call is the second name
+// of the list, and he is told who holds the door.
+TEST_F(Launcher, TwoCallersAtOnceAreTwoPeople) {
+  Call();
+  std::string first;
+  ASSERT_TRUE(ReadUntil(caller_, first, "Press any key to return to")) << Printable(first);
+  const int second_caller = Connect();
+  std::string second;
+  EXPECT_TRUE(ReadUntil(second_caller, second, "Hit RETURN to continue")) << Printable(second);
+  ::send(second_caller, "\r", 1, MSG_NOSIGNAL);
+  EXPECT_TRUE(ReadUntil(log_fd_, log_, "node 2: door ended with exit code 0")) << log_;
+  ::close(second_caller);
+  EXPECT_EQ(Lines(board_.Read("NODES/2/DORINFO1.DEF"))[6], "JANE");
+  EXPECT_NE(log_.find("node 1: call from 127.0.0.1:"), std::string::npos) << log_;
+  EXPECT_NE(log_.find(" as JANE DOE, door pid "), std::string::npos) << log_;
+  EXPECT_NE(MaskStamps(board_.Read(Board::MessageFile))
+                .find("Jane Doe - Not checked: the door was in use on another node by John Smith"),
+            std::string::npos)
+      << board_.Read(Board::MessageFile);
 }
 
 }  // namespace

@@ -87,6 +87,16 @@ TEST_F(WwivBoardTest, TheUserListOfTheConfigurationInWwivsLayoutIsReadAsWwivs) {
             std::string::npos)
       << log[0];
   EXPECT_NE(log[1].find("exit 0 Normal Exit  checked  findings 4"), std::string::npos) << log[1];
+
+  // Named as the door's own list, it is WWIV's all the same.
+  std::filesystem::remove(board.PathOf("MIRABEX.LOG"));
+  DoorProcess named({.directory = board.Dir(), .environment = {"MIRABEX_USERS=userlst:data/user.lst"}});
+  EXPECT_EQ(RunToTheEnd(named), 0) << named.Transcript();
+  EXPECT_NE(board.Read("MIRABEX.LOG")
+                .find("User base wwiv:" + board.PathOf("data/user.lst") + " (a user.lst in WWIV's layout)"),
+            std::string::npos)
+      << board.Read("MIRABEX.LOG");
+  EXPECT_NE(board.Read("MIRABEX.LOG").find("exit 0 Normal Exit  checked  findings 4"), std::string::npos);
 }
 
 // WWIV's DOOR.SYS for its new-user program, with the caller's real name

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
@@ -12,10 +13,15 @@
 #include <vector>
 
 #include "app/user_base/database_text.h"
+#include "app/user_base/sqlite_user_query.h"
 #include "app/user_base/wwiv_base.h"
 #include "app/user_base/wwiv_record.h"
+#include "platform/process/termination.h"
+#include "platform/testing.h"
 #include "tests/app/user_base/board_bases.h"
 #include "tests/app/user_base/compared_user.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -274,6 +280,19 @@ TEST(WwivBase, DeletedUsersEmptySlotsAndACutRecord) {
   EXPECT_EQ(user.Ip, "");  // none yet, as while the board's new-user program runs
 }
 
+// A user.lst of 585-byte records named as wwiv: is refused, never read as
+// false users; an empty file is a base without users.
+TEST(WwivBase, AFileWhoseFirstRecordIsNotEmptyIsNoWwivBase) {
+  TempDir dir;
+  TempDir::Write("user.lst", UserLstRecord("Pat N", "Pat Newcomer", "1 Main St", "555-1234", 1) +
+                                 UserLstRecord("Roy", "Roy Batty", "", "", 2));
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::Wwiv, "user.lst"}, reason), nullptr);
+  EXPECT_EQ(reason, "user.lst is not WWIV's user.lst: its first 1024 bytes are not all zeros");
+  TempDir::Write("empty.lst", "");
+  EXPECT_EQ(ReadAll(UserBaseFormat::Wwiv, "empty.lst"), std::vector<ReadUser>{});
+}
+
 TEST(WwivBase, WwivsUserListIsToldByItsShape) {
   const std::string zeros(1024, '\0');
   const std::string user = fixture::WwivRecord({"ROY", "Roy Batty"});
@@ -455,6 +474,120 @@ TEST(SqliteBases, UserNumbersThatAreNoWholeNumbersEndTheRead) {
   while (numbers.size() < 2000 && base->Next(user)) numbers.push_back(user.UserNumber);
   EXPECT_EQ(numbers, std::vector<std::int32_t>{3});
   EXPECT_NE(base->Fault().find("user numbers after user 3 are not whole numbers"), std::string::npos) << base->Fault();
+}
+
+// An Envy details table with a text column of its own named rowid: the
+// page query's rowid is that column, whose texts never move the pages on.
+// The read stops with the reason instead of asking for one page for ever.
+TEST(SqliteBases, EnvyDetailsThatNeverMoveOnEndTheRead) {
+  TempDir dir;
+  {
+    fixture::Database db("users.sqlite3");
+    db.Exec(fixture::EnvyUsersTable);
+    db.Exec("CREATE TABLE details(rowid TEXT, uid INTEGER, attrib TEXT, value TEXT)");
+    db.Exec("INSERT INTO users (id, username) VALUES (1, 'one')");
+    db.Exec("BEGIN");
+    for (int n = 0; n < 1100; ++n) db.Exec("INSERT INTO details VALUES ('r', 1, 'fullname', 'x')");
+    db.Exec("COMMIT");
+  }
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason), nullptr);
+  EXPECT_NE(reason.find("its details' row numbers are not whole numbers in order"), std::string::npos) << reason;
+}
+
+// A clock whose every reading is a second on: a page query under way
+// outlives its time at once.
+class RacingClock : public FakeClock {
+ public:
+  RacingClock() : FakeClock(2026, 1, 2, 3, 4, 5) {}
+  std::int64_t SteadyMs() override {
+    Advance(1000);
+    return FakeClock::SteadyMs();
+  }
+};
+
+// An endless recursive view as the base's users: a page query never ends
+// by itself. It is given up after its time, with the
+// reason, and at once at a signal that asks the door to end.
+TEST(SqliteBases, APageThatNeverEndsIsGivenUp) {
+  TempDir dir;
+  constexpr const char* Endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+  {
+    fixture::Database db("envy.sqlite3");
+    db.Exec(std::string("CREATE VIEW users AS ") + Endless + "SELECT i AS id, 'u' AS username FROM n");
+    db.Exec(fixture::EnvyDetailsTable);
+    fixture::Database enigma("enigma.sqlite3");
+    enigma.Exec(std::string("CREATE VIEW user AS ") + Endless + "SELECT i AS id, 'u' AS user_name FROM n");
+    enigma.Exec("CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)");
+  }
+  const UserBaseSource sources[] = {{UserBaseFormat::Envy, "envy.sqlite3"}, {UserBaseFormat::Enigma, "enigma.sqlite3"}};
+  for (const UserBaseSource& source : sources) {
+    SCOPED_TRACE(source.Path);
+    {
+      RacingClock clock;
+      clock.Install();
+      std::string reason;
+      EXPECT_EQ(OpenUserBase(source, reason), nullptr);
+      EXPECT_NE(reason.find("a page of its users took more than 5 seconds"), std::string::npos) << reason;
+    }
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+      proc::ResetForTest();
+      std::raise(signal_number);
+      std::string reason;
+      EXPECT_EQ(EndOf([&] { OpenUserBase(source, reason); }), signal_number == SIGHUP ? 1 : 255) << reason;
+    }
+    proc::ResetForTest();
+  }
+}
+
+// A board that holds its base locked: the wait for it is the door's clock's
+// and bounded, and a signal that asks the door to end ends it at once.
+// (SQLite's own busy timeout slept through SIGTERM.)
+TEST(SqliteBases, ALockedBaseIsWaitedForBoundedAndNotPastASignal) {
+  TempDir dir;
+  fixture::MakeEnvyBase("users.sqlite3", BoardUsers);
+  fixture::Database holder("users.sqlite3");
+  holder.Exec("BEGIN EXCLUSIVE");
+  holder.Exec("INSERT INTO users (id, username) VALUES (77, 'writing')");
+  FakeClock clock(2026, 1, 2, 3, 4, 5);
+  clock.Install();
+  std::string reason;
+  EXPECT_EQ(OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason), nullptr);
+  EXPECT_NE(reason.find("database is locked"), std::string::npos) << reason;
+  EXPECT_GE(clock.SteadyMs(), UserBaseBusyTimeoutMs);
+  EXPECT_LE(clock.SteadyMs(), UserBaseBusyTimeoutMs + 100);
+  proc::ResetForTest();
+  std::raise(SIGTERM);
+  const int waits = clock.waits;
+  EXPECT_EQ(EndOf([&] { OpenUserBase({UserBaseFormat::Envy, "users.sqlite3"}, reason); }), 255);
+  EXPECT_EQ(clock.waits, waits);
+  proc::ResetForTest();
+}
+
+// A long scan (a sparse base of 00h bytes: no user in any block) ends at a
+// signal that asks the door to end, between two blocks.
+TEST(UserBases, ASignalEndsAScan) {
+  TempDir dir;
+  for (const std::string& name : {std::string("user.tab"), std::string("USER.LST"), std::string("wwiv.lst")}) {
+    TempDir::Write(name, "");
+    std::filesystem::resize_file(name, 64 << 20);
+  }
+  for (const UserBaseSource& source :
+       {UserBaseSource{UserBaseFormat::Synchronet, "user.tab"}, UserBaseSource{UserBaseFormat::UserLst, "USER.LST"},
+        UserBaseSource{UserBaseFormat::Wwiv, "wwiv.lst"}}) {
+    SCOPED_TRACE(source.Path);
+    std::string reason;
+    std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
+    ASSERT_NE(base, nullptr) << reason;
+    proc::ResetForTest();
+    std::raise(SIGTERM);
+    EXPECT_EQ(EndOf([&] {
+                while (!base->NextBlock().empty()) {
+                }
+              }),
+              255);
+    proc::ResetForTest();
+  }
 }
 
 // A number given to two users (a table whose id is no key): one of them is

@@ -43,7 +43,7 @@ std::string GapDoorSys(const std::string& name) {
 class DropPlace : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"QU_DROPDIR", "QU_DROPFILE", "RA", "QUICK"}) unsetenv(name);
+    for (const char* name : {"QU_DROPDIR", "QU_DROPFILE", "RA", "QUICK", "SBBSNODE"}) unsetenv(name);
     dos::ReloadDriveMap();
     FreshSession();
     dos::ResetSettingProblemsForTest();
@@ -53,7 +53,7 @@ class DropPlace : public ::testing::Test {
     std::filesystem::create_directories("nodes/2");
   }
   void TearDown() override {
-    for (const char* name : {"QU_DROPDIR", "QU_DROPFILE"}) unsetenv(name);
+    for (const char* name : {"QU_DROPDIR", "QU_DROPFILE", "SBBSNODE"}) unsetenv(name);
   }
 
   static std::optional<int> Read(std::string_view path = "") {
@@ -74,6 +74,28 @@ TEST_F(DropPlace, TheDropDirectoryHoldsDorinfo1) {
   ASSERT_EQ(Read(), std::nullopt);
   EXPECT_EQ(Session.UserName, "Jane Doe");
   EXPECT_EQ(Session.ExitInfoPath, "nodes/2\\exitinfo.bbs");
+  EXPECT_TRUE(dos::TakeSettingProblems().empty());
+}
+
+// Synchronet's node directory (SBBSNODE, with its slash) holds the drop
+// file when neither setting names its place; without the file there, the
+// door's own directory is read as before.
+TEST_F(DropPlace, SynchronetsNodeDirectoryWhenNoSettingNamesThePlace) {
+  setenv("SBBSNODE", "nodes/2/", 1);
+  ASSERT_EQ(Read(), std::nullopt);
+  EXPECT_EQ(Session.UserName, "Stale Caller");
+  TempDir::Write("nodes/2/DORINFO1.DEF", Dorinfo("JANE", "DOE"));
+  FreshSession();
+  Session.UseExitInfo = false;
+  ASSERT_EQ(Read(), std::nullopt);
+  EXPECT_EQ(Session.UserName, "Jane Doe");
+  std::filesystem::create_directories("nodes/3");
+  TempDir::Write("nodes/3/DORINFO1.DEF", Dorinfo("JOHN", "ROE"));
+  setenv("QU_DROPDIR", "nodes/3", 1);
+  FreshSession();
+  Session.UseExitInfo = false;
+  ASSERT_EQ(Read(), std::nullopt);
+  EXPECT_EQ(Session.UserName, "John Roe");
   EXPECT_TRUE(dos::TakeSettingProblems().empty());
 }
 

@@ -395,6 +395,29 @@ TEST_F(NodeUse, TheHolderIsTheCallerTheInUseFileNames) {
   EXPECT_EQ(InUseHolderName().Str(), "");
 }
 
+// The holder gives the door free between the check and the display: the
+// caller is shown the file the check found, and its holder is named, from
+// the one open that decided it. (The file used to be opened again by name,
+// and the caller got "ShowFile Error: missing file".)
+TEST_F(NodeUse, AnInUseFileReleasedAfterTheCheckIsShownAsItWasFound) {
+  LocalScreen screen;
+  Session.LocalMode = true;
+  Session.InUseFileName = "MIRABEX.ON";
+  TempDir::Write("MIRABEX.ON", "Mirabex is currently being played by Jane Doe on another node.\r\n \r\nBYE\r\n");
+  {
+    const LiveHolder other("MIRABEX.ON");
+    ASSERT_TRUE(other.Holds());
+    EXPECT_TRUE(FindInUse());
+  }
+  std::filesystem::remove("MIRABEX.ON");
+  EXPECT_EQ(InUseHolderName().Str(), "Jane Doe");
+  ShowInUse();
+  const std::string shown = screen.Take();
+  EXPECT_NE(shown.find("played by Jane Doe on another node."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("BYE"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("missing file"), std::string::npos) << shown;
+}
+
 // A link in the in-use file's place: FindInUse shows nothing and names no
 // holder, and ShowInUse gives the door's own notice, never the file the link
 // leads to.

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/open_retrying.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/platform/dos/drive_env.h"
+#include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -69,6 +77,64 @@ TEST_F(TextFileTest, LongLineIsCutAndTheRestSkipped) {
   EXPECT_EQ(ReadAll("abcdefgh\r\nij\r\n", 4), (Lines{"abcd", "ij"}));
   // A line longer than the whole read buffer.
   EXPECT_EQ(ReadAll(std::string(10000, 'b') + "\nend"), (Lines{std::string(255, 'b'), "end"}));
+}
+
+// A line that goes on for more than a mebibyte is no text line: it is cut,
+// and the file is read no further (a 20 GB line with no end used to be read
+// to its end, minutes after SIGTERM).
+TEST_F(TextFileTest, ALineWithoutEndIsReadNoFurtherThanAMebibyte) {
+  EXPECT_EQ(ReadAll(std::string(2 << 20, 'c') + "\r\nafter\r\n"), (Lines{std::string(255, 'c')}));
+  EXPECT_EQ(ReadAll(std::string(1 << 19, 'd') + "\r\nafter\r\n"), (Lines{std::string(255, 'd'), "after"}));
+}
+
+// A signal that asks the process to end ends it while the rest of a long
+// line is skipped: SIGTERM and SIGINT as a break, SIGHUP as a hang-up.
+TEST_F(TextFileTest, ASignalEndsTheProcessWhileALongLineIsSkipped) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    proc::ResetForTest();
+    TempDir::Write("in.txt", std::string(100000, 'e') + "\r\nnext\r\n");
+    dos::TextFile file("IN.TXT");
+    ASSERT_EQ(file.TryReset(), 0);
+    std::raise(signal_number);
+    std::string line;
+    EXPECT_EQ(EndOf([&] { file.TryReadLine(line); }), signal_number == SIGHUP ? 1 : 255) << signal_number;
+  }
+  proc::ResetForTest();
+}
+
+// A read the system holds up (as /proc/kmsg's, a regular file) is given up
+// at a signal that asks the process to end, never read again for ever. A
+// pipe stands in for the file; a timer sends SIGTERM, and a byte comes
+// later, so that a read taken up again would end only with that byte.
+TEST_F(TextFileTest, AReadHeldUpEndsAtTheEndSignal) {
+  proc::ResetForTest();
+  int fds[2], done[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  std::thread late([&] {
+    struct pollfd ended {
+      done[0], POLLIN, 0
+    };
+    if (::poll(&ended, 1, 500) == 0) {
+      [[maybe_unused]] const ssize_t n = ::write(fds[1], "x", 1);
+    }
+  });
+  timer_t timer{};
+  struct sigevent event {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = SIGTERM;
+  event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+  struct itimerspec when {};
+  when.it_value.tv_nsec = 20 * 1000 * 1000;
+  ASSERT_EQ(timer_settime(timer, 0, &when, nullptr), 0);
+  char byte = 0;
+  EXPECT_EQ(EndOf([&] { dos::ReadRetrying(fds[0], &byte, 1); }), 255);
+  timer_delete(timer);
+  ::close(done[1]);
+  late.join();
+  for (const int fd : {fds[0], fds[1], done[0]}) ::close(fd);
+  proc::ResetForTest();
 }
 
 TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {

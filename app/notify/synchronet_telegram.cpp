@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/open_retrying.h"
+
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
@@ -93,12 +95,14 @@ std::string TelegramFile(std::string_view data_dir, std::uint32_t user) {
 }
 
 std::string AppendTelegram(const std::string& file, std::string_view text) {
-  constexpr int Flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  constexpr int Flags = O_APPEND | O_CREAT;
   // Read too, for the gap; a file the door may only write gets a line end
-  // before the message, blind.
-  int fd = ::open(file.c_str(), O_RDWR | Flags, 0666);
-  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_WRONLY | Flags, 0666);
-  if (fd < 0) return file + ": " + std::strerror(errno);
+  // before the message, blind. Neither msgs/ nor the file is followed
+  // through a link, and only a regular file with no other name is written.
+  int fd = dos::OpenForWritingBelow(file, 2, O_RDWR | Flags);
+  if (fd < 0 && errno == EACCES && !dos::NamesIrregularFile(file))
+    fd = dos::OpenForWritingBelow(file, 2, O_WRONLY | Flags);
+  if (fd < 0) return file + ": " + dos::WriteFailureWords(file, errno);
   std::string failure;
   struct stat before {};
   if (::fstat(fd, &before) != 0) {

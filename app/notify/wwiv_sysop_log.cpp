@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/open_retrying.h"
+
 namespace {
 
 constexpr int MostNode = 999;
@@ -30,8 +32,8 @@ std::string WwivSysopLogFile(std::string_view gfiles_dir, std::string_view node)
 }
 
 std::string AppendWwivSysopLog(const std::string& file, std::string_view text) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return file + ": " + std::strerror(errno);
+  const int fd = dos::OpenForWriting(file, O_RDWR | O_APPEND | O_CREAT);
+  if (fd < 0) return file + ": " + dos::WriteFailureWords(file, errno);
   std::string failure;
   struct stat before {};
   if (::fstat(fd, &before) != 0) {

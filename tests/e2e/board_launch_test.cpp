@@ -470,6 +470,8 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
 // within that with a long node directory, node number and user number.
 TEST(SynchronetGuide, EveryCommandLineFitsTheBoardsHundredCharacters) {
   const std::string guide = Guide("synchronet.md");
+  // The socket variant's section loses the stdio bit: multi-user and native.
+  EXPECT_EQ(GuideBlock(guide, "settings=0x4001"), "settings=0x4001\n");
   const std::vector<std::pair<std::string, std::string>> longest = {
       {"%n", "/sbbs/node250/"},
       {"%#", "250"},

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +137,51 @@ TEST_F(TextFileTest, AReadHeldUpEndsAtTheEndSignal) {
   late.join();
   for (const int fd : {fds[0], fds[1], done[0]}) ::close(fd);
   proc::ResetForTest();
+}
+
+// A file the door appends to or rewrites that has another name as well (a
+// hard link) is refused with error 5, and the file it shares is neither cut
+// nor written. (The message file used to be written through a hard link.)
+TEST_F(TextFileTest, AHardLinkIsNeverWritten) {
+  TempDir::Write("victim.txt", "precious\r\n\x1A");
+  ASSERT_EQ(::link("victim.txt", "shared.txt"), 0);
+  dos::TextFile file("SHARED.TXT");
+  EXPECT_EQ(file.TryAppend(), 5);
+  EXPECT_EQ(file.TryRewrite(), 5);
+  EXPECT_EQ(TempDir::Read("victim.txt"), "precious\r\n\x1A");
+}
+
+// The opens of a file the door writes: a link, a FIFO (with no reader: no
+// wait) and a hard link are refused, each with its own reason; under a
+// given directory, a linked directory the door adds is refused too, while
+// the given one is followed.
+TEST_F(TextFileTest, TheOpensOfAFileTheDoorWrites) {
+  TempDir::Write("victim", "precious");
+  ASSERT_EQ(::symlink("victim", "soft"), 0);
+  ASSERT_EQ(::link("victim", "hard"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  const struct {
+    const char* name;
+    int err;
+  } refused[] = {{"soft", ELOOP}, {"hard", EMLINK}, {"fifo", EACCES}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    errno = 0;
+    EXPECT_EQ(dos::OpenForWriting(r.name, O_WRONLY | O_TRUNC), -1);
+    EXPECT_EQ(errno, r.err);
+  }
+  EXPECT_EQ(TempDir::Read("victim"), "precious");
+  EXPECT_EQ(dos::WriteFailureWords("fifo", EACCES), "not a regular file");
+  ASSERT_EQ(::mkdir("real", 0700), 0);
+  ASSERT_EQ(::symlink("real", "linked"), 0);
+  ASSERT_EQ(::mkdir("real/sub", 0700), 0);
+  errno = 0;
+  EXPECT_EQ(dos::OpenForWritingBelow("linked/f", 2, O_WRONLY | O_CREAT), -1);
+  EXPECT_EQ(errno, ELOOP);
+  const int fd = dos::OpenForWritingBelow("linked/sub/f", 2, O_WRONLY | O_CREAT);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_TRUE(std::filesystem::exists("real/sub/f"));
 }
 
 TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,9 +16,11 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/platform/dos/drive_env.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
@@ -182,6 +185,42 @@ TEST_F(TextFileTest, TheOpensOfAFileTheDoorWrites) {
   EXPECT_GE(fd, 0);
   ::close(fd);
   EXPECT_TRUE(std::filesystem::exists("real/sub/f"));
+}
+
+// Another process keeps the file locked: the write waits for the lock a
+// bounded time on the door's clock, then goes out without it, and the door
+// log is told. (The caller used to wait for as long as the lock was kept.)
+// The holder gives the lock up after a second of real time at the latest,
+// so that a wait without bound ends too, and fails.
+TEST_F(TextFileTest, TheWaitForALockAnotherProcessKeepsIsBounded) {
+  FakeClock clock(2026, 1, 2, 3, 4, 5);
+  clock.Install();
+  TempDir::Write("shared.txt", "earlier\r\n");
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const int holder = ::open("shared.txt", O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  std::thread release([&] {
+    struct pollfd ended {
+      done[0], POLLIN, 0
+    };
+    ::poll(&ended, 1, 1000);
+    ::close(holder);
+  });
+  dos::TakeSettingProblems();
+  dos::TextFile file("SHARED.TXT");
+  ASSERT_EQ(file.TryAppend(), 0);
+  ASSERT_EQ(file.TryWriteLine("line"), 0);
+  EXPECT_EQ(file.TryClose(), 0);
+  ::close(done[1]);
+  release.join();
+  ::close(done[0]);
+  EXPECT_EQ(TempDir::Read("shared.txt"), "earlier\r\nline\r\n");
+  EXPECT_GE(clock.SteadyMs(), 2000);
+  const std::vector<dos::SettingProblem> problems = dos::TakeSettingProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(dos::ProblemLine(problems[0]),
+            "File SHARED.TXT: locked by another process for 2 s; written without its lock");
 }
 
 TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {

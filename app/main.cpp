@@ -30,6 +30,9 @@ void Body() {
   // Every setting is read and checked once, before anything else is done.
   dos::LoadSettings(SettingsFileName);
   KitStartup();
+  // What the settings' check found is in the door log before the run goes
+  // on (the local console is open now: a line is not shown twice).
+  LogSettingProblems();
   CheckRun(argument_count, arguments);
 }
 

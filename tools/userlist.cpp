@@ -78,6 +78,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/checks/board_names.h"
 #include "app/checks/duplicate_groups.h"
 #include "app/checks/duplicate_report.h"
 #include "app/checks/extra_checks.h"
@@ -536,6 +537,8 @@ int FindDuplicates(const std::vector<std::string>& args) {
   UserBaseSource source;
   std::string reason;
   if (!ParseUserBaseSetting(base_value, source, reason)) return DuplicatesError(base_value + ": " + reason);
+  // The names as the board keeps them (UTF-8 on Envy and ENiGMA).
+  source.Charset = DefaultCharsetOf(source.Format);
   ExtraCheckSet checks;
   if (!ParseExtraChecks(checks_list, checks, reason)) return DuplicatesError("--checks " + checks_list + ": " + reason);
   std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
@@ -548,8 +551,9 @@ int FindDuplicates(const std::vector<std::string>& args) {
       source.Format == UserBaseFormat::Synchronet ? AskedByTheBoard(control, not_asked_why) : FieldsAsked{};
 
   const bool terminal = isatty(STDERR_FILENO) == 1;
-  DuplicateReport report = FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
-                                               terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked);
+  DuplicateReport report =
+      FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
+                          terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked, source.Charset);
   if (one_user) report = LinksOfUser(report, user_number);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
   progress_shown = false;

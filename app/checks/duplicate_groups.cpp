@@ -728,8 +728,9 @@ std::string_view LinkWords(LinkCheck check) {
 }
 
 DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCheckSet extra,
-                                    const DuplicateProgress& progress, FieldsAsked asked) {
+                                    const DuplicateProgress& progress, FieldsAsked asked, dos::TextCharset charset) {
   DuplicateReport report;
+  report.Charset = charset;
   UserStore store;
   for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
     for (const BaseUser& user : block) {
@@ -764,7 +765,16 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
   };
   if (asked.RealName) {
     step("linking real names");
-    LinkEqualKeys(store, LinkCheck::RealName, RealName, cased(RealName), found);
+    if (charset == dos::TextCharset::Utf8) {
+      LinkEqualKeys(
+          store, LinkCheck::RealName, RealName,
+          [&store](std::uint32_t user, std::string& key) {
+            key = dos::FoldedName(store.Field(user, RealName), dos::TextCharset::Utf8);
+          },
+          found);
+    } else {
+      LinkEqualKeys(store, LinkCheck::RealName, RealName, cased(RealName), found);
+    }
   }
   if (compare_phone) {
     step("linking phone numbers");
@@ -816,6 +826,7 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
 
 DuplicateReport LinksOfUser(const DuplicateReport& report, std::int32_t number) {
   DuplicateReport his;
+  his.Charset = report.Charset;
   his.Users = report.Users;
   his.Skipped = report.Skipped;
   his.NotAsked = report.NotAsked;

@@ -37,6 +37,8 @@
 // its extra counterpart, as in a run.
 #pragma once
 
+#include "platform/dos/unicode_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -164,6 +166,8 @@ struct FieldsAsked {
 };
 
 struct DuplicateReport {
+  // The charset of the base's texts: the names are compared and shown in it.
+  dos::TextCharset Charset = dos::TextCharset::Cp437;
   std::size_t Users = 0;
   std::vector<DuplicateGroup> Groups;  // by their first member
   std::vector<NearPair> Pairs;         // by their first member, then second
@@ -185,9 +189,11 @@ struct DuplicateReport {
 using DuplicateProgress = std::function<void(std::string_view phase, std::size_t users)>;
 
 // Reads the whole base once. The base's Fault() says whether it was read to
-// its end.
+// its end. `charset`: that of the base's texts; the real names of a UTF-8
+// base are compared case-blind for every letter, as the door compares them.
 DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCheckSet extra,
-                                    const DuplicateProgress& progress = {}, FieldsAsked asked = {});
+                                    const DuplicateProgress& progress = {}, FieldsAsked asked = {},
+                                    dos::TextCharset charset = dos::TextCharset::Cp437);
 
 // The report of one user's links alone (the user numbered `number`): his
 // group, if any, with the links and shared values he is in and the members

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dos/cp437.h"
+#include "platform/dos/unicode_text.h"
 
 namespace {
 
@@ -21,11 +22,36 @@ std::string Escaped(std::string_view bytes) {
   return out;
 }
 
-std::string JsonString(std::string_view cp437_bytes) {
+// A text of the base's charset as a JSON string: code page 437 glyph for
+// glyph; UTF-8 as it is, a control byte as \u00XX and a byte that is no
+// UTF-8 as its code page 437 glyph.
+std::string JsonString(std::string_view bytes, dos::TextCharset charset = dos::TextCharset::Cp437) {
   std::string out = "\"";
-  for (char c : cp437::ToUtf8(cp437_bytes)) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+  auto append = [&out](std::string_view utf8) {
+    for (const char c : utf8) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+  };
+  if (charset == dos::TextCharset::Cp437) {
+    append(cp437::ToUtf8(bytes));
+    return out + "\"";
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t code_point = 0;
+    const std::size_t length = dos::DecodeUtf8At(bytes, i, code_point);
+    if (length == 0) {
+      append(cp437::ToUtf8(bytes.substr(i, 1)));
+      ++i;
+    } else if (code_point < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code_point));
+      out += escape;
+      ++i;
+    } else {
+      append(bytes.substr(i, length));
+      i += length;
+    }
   }
   return out + "\"";
 }
@@ -73,9 +99,9 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string MemberJson(const GroupMember& member) {
-  return "{\"number\": " + std::to_string(member.Number) + ", \"login\": " + JsonString(member.Login) +
-         ", \"real_name\": " + JsonString(member.RealName) + "}";
+std::string MemberJson(const GroupMember& member, dos::TextCharset charset) {
+  return "{\"number\": " + std::to_string(member.Number) + ", \"login\": " + JsonString(member.Login, charset) +
+         ", \"real_name\": " + JsonString(member.RealName, charset) + "}";
 }
 
 std::string ChecksJson(const LinkChecks& checks) {
@@ -144,7 +170,8 @@ void WriteDuplicateReportJson(const DuplicateReport& report, const ReportOutput&
     std::string text = g ? ",\n  " : "\n  ";
     text += "{\"members\": [";
     out(text);
-    for (std::size_t i = 0; i < group.Members.size(); ++i) out((i ? ", " : "") + MemberJson(group.Members[i]));
+    for (std::size_t i = 0; i < group.Members.size(); ++i)
+      out((i ? ", " : "") + MemberJson(group.Members[i], report.Charset));
     out("],\n   \"links\": [");
     for (std::size_t i = 0; i < group.Links.size(); ++i) {
       const GroupLink& link = group.Links[i];
@@ -154,8 +181,8 @@ void WriteDuplicateReportJson(const DuplicateReport& report, const ReportOutput&
     out("],\n   \"shared\": [");
     for (std::size_t i = 0; i < group.Shared.size(); ++i) {
       const SharedValue& shared = group.Shared[i];
-      out((i ? ", " : "") + std::string("{\"check\": ") + JsonString(LinkWords(shared.Check)) +
-          ", \"value\": " + JsonString(shared.Value) + ", \"users\": " + NumbersJson(group, shared.Members) +
+      out((i ? ", " : "") + std::string("{\"check\": ") + JsonString(LinkWords(shared.Check)) + ", \"value\": " +
+          JsonString(shared.Value, report.Charset) + ", \"users\": " + NumbersJson(group, shared.Members) +
           ", \"with_logins_of\": " + NumbersJson(group, shared.Others) + "}");
     }
     out("]}");
@@ -163,8 +190,8 @@ void WriteDuplicateReportJson(const DuplicateReport& report, const ReportOutput&
   out(report.Groups.empty() ? "], \"pairs\": [" : "\n], \"pairs\": [");
   for (std::size_t p = 0; p < report.Pairs.size(); ++p) {
     const NearPair& pair = report.Pairs[p];
-    out(std::string(p ? ",\n  " : "\n  ") + "{\"members\": [" + MemberJson(report.User(pair.A)) + ", " +
-        MemberJson(report.User(pair.B)) + "], \"checks\": " + ChecksJson(pair.Checks) + "}");
+    out(std::string(p ? ",\n  " : "\n  ") + "{\"members\": [" + MemberJson(report.User(pair.A), report.Charset) + ", " +
+        MemberJson(report.User(pair.B), report.Charset) + "], \"checks\": " + ChecksJson(pair.Checks) + "}");
   }
   out(std::string(report.Pairs.empty() ? "]" : "\n]") +
       ", \"similar_not_compared\": " + std::to_string(report.SimilarNotCompared) +

@@ -40,9 +40,13 @@ Notifying& State() {
 // settings in it, for the sysop's program.
 std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
   std::vector<std::pair<std::string_view, std::string>> facts = {
-      {"MIRABEX_NEW_USER", report.UserName}, {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
-      {"MIRABEX_NODE", report.Node},         {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
+      {"MIRABEX_NEW_USER", report.UserName},
+      {"MIRABEX_NEW_USER_NUMBER", report.UserNumber},
+      {"MIRABEX_NODE", report.Node},
+      {"MIRABEX_FINDINGS", std::to_string(report.Findings)},
       {"MIRABEX_OUTCOME", report.Outcome},
+      // The charset of the report and of the names above: the board's.
+      {"MIRABEX_REPORT_CHARSET", Session.BoardCharset == dos::TextCharset::Utf8 ? "utf8" : "cp437"},
   };
   for (const char* name : ProgramSettings) {
     const std::string_view value = dos::SettingValue(name);

@@ -2,8 +2,9 @@
 // Posts Mirabex's report into an ENiGMA½ message area, for the door's
 // setting MIRABEX_NOTIFY=command:/path/to/enigma_post.js.
 //
-// The door gives the report on standard input (code page 437, CR LF); this
-// script turns it into UTF-8, writes the JSON message that ENiGMA's
+// The door gives the report on standard input (CR LF) in the board's charset,
+// MIRABEX_REPORT_CHARSET: utf8 on ENiGMA½, whose names it keeps in UTF-8, or
+// cp437 (a user.lst read by the door); this script takes it as UTF-8, writes the JSON message that ENiGMA's
 // `oputil.js mb post FILE` takes, and runs oputil.js in the board's
 // directory. Its exit status and its first line of standard error are what
 // the door's log shows of it.
@@ -52,7 +53,9 @@ const to = process.env.MIRABEX_ENIGMA_TO || '';
 // "sysop" is a login the board forbids: no user of that name exists.
 if (to === '') fail(2, 'MIRABEX_ENIGMA_TO is not set (the sysop\'s login, whom the mail is for)');
 
-const lines = fromCp437(fs.readFileSync(0)).split('\r\n');
+const input = fs.readFileSync(0);
+const report = process.env.MIRABEX_REPORT_CHARSET === 'utf8' ? input.toString('utf8') : fromCp437(input);
+const lines = report.split('\r\n');
 if (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
 if (lines.length === 0) fail(2, 'no report on standard input');
 const subject = lines[0].replace(/^Mirabex: /, '').slice(0, 72);

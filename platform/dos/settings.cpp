@@ -219,8 +219,12 @@ void CheckSettings() {
     for (const std::string& name : NamesOf(row)) {
       const std::string_view value = SettingValue(name.c_str());
       if (value.empty()) continue;
-      const std::string reason = row.check(name, value);
-      if (!reason.empty()) ReportSettingProblem(name, value, reason);
+      std::string reason = row.check(name, value);
+      if (reason.empty()) continue;
+      // A value of the settings file says where it stands there.
+      const std::string source = SettingSource(name.c_str());
+      if (source.find(" line ") != std::string::npos) reason += " (" + source + ")";
+      ReportSettingProblem(name, value, reason);
     }
   }
 }

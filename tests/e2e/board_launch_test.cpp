@@ -448,6 +448,21 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
   EXPECT_NE(TempDir::Read(root + "/data/msgs/0001.msg").find("Deckard2"), std::string::npos)
       << TempDir::Read(door_dir + "/MIRABEX.LOG");
   EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("mirabex.ini"), std::string::npos);
+
+  // The extra checks the guide gives for Synchronet, read from mirabex.ini
+  // (the fixture's callers came from loopback, which the IP check passes
+  // over and names).
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(
+      Substituted(GuideBlock(guide, "printf '%s\\n' MIRABEX_CHECKS=all >> /sbbs/xtrn/mirabex/mirabex.ini"), places),
+      source));
+  run(1, "DECKARD2", 13);
+  const std::string checked = TempDir::Read(message_file);
+  EXPECT_NE(checked.find("Deckard2 - E-mail and IP checks skipped: the new user's record in the user base "
+                         "(synchronet) holds no e-mail address or IP address other than loopback\r\n"),
+            std::string::npos)
+      << checked;
+  EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("mirabex.ini"), std::string::npos);
+  EXPECT_EQ(TempDir::Read(door_dir + "/MIRABEX.LOG").find("Setting "), std::string::npos);
 }
 
 // Synchronet cuts a command line at 100 characters, after it has put in
@@ -499,6 +514,12 @@ TEST_F(BoardLaunch, EnvyAsTheGuideHasIt) {
   TempDir::Write(script_path, Substituted(GuideBlock(guide, "#!/bin/sh"), places));
   std::filesystem::permissions(script_path, std::filesystem::perms(0755));
   ASSERT_NE(guide.find("    less /srv/doors/mirabex/user1.msg\n"), std::string::npos);
+  // The extra checks the guide gives for Envy, a line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(
+      Substituted(
+          GuideBlock(guide, "printf '%s\\n' MIRABEX_CHECKS=name,email,similar >> /srv/doors/mirabex/mirabex.ini"),
+          places),
+      source));
 
   std::filesystem::create_directories(envy + "/data");
   std::filesystem::copy_file(Fixture("envy/users.sqlite3"), envy + "/data/users.sqlite3");
@@ -578,6 +599,12 @@ TEST_F(BoardLaunch, EnigmaAsTheGuideHasIt) {
                                       {"{userId}", "10"},
                                       {"/srv/enigma-bbs", enigma}});
 
+  // The extra checks the guide gives for ENiGMA½, a line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(RunShellBlock(
+      Substituted(
+          GuideBlock(guide, "printf '%s\\n' MIRABEX_CHECKS=name,email,similar >> /srv/doors/mirabex/mirabex.ini"),
+          places),
+      source));
   WriteBbsFile("enigma-bbs/drop/node1/DOOR.SYS", EnigmaDoorSys("Roy Batty", "Nexus.6", 10));
   std::filesystem::create_directories(enigma + "/db");
   fixture::MakeEnigmaBase(enigma + "/db/user.sqlite3", {{1, "sam", "Samuel", "Keller", "Springfield"},
@@ -603,7 +630,8 @@ TEST_F(BoardLaunch, EnigmaAsTheGuideHasIt) {
   EXPECT_EQ(MaskStamps(TempDir::Read(doors + "/user1.msg")),
             MaskStamps("\r\nChecked New User Roy Batty at 00:00:00 on 01-01-00\r\n"
                        "Roy Batty - Phone and address checks skipped: the user base (enigma) keeps no phone numbers or "
-                       "addresses\r\n"
+                       "addresses; e-mail check skipped: the new user's record in the user base (enigma) holds no "
+                       "e-mail address\r\n"
                        "Roy Batty - Duplicate REAL Name New User#2 & User#10\r\n"
                        "Roy Batty - Duplicate REAL Name New User#6 & User#10\r\n"
                        "Roy Batty - Illegal Charactors in Username.\r\n"));

@@ -171,6 +171,25 @@ TEST_F(BoardTextTest, TwoNamesOfLettersCodePage437LacksAreNoDuplicates) {
                                                 han_meimei + " at HH:MM:SS on MM-DD-YY\r\n"));
 }
 
+// `userlist duplicates` compares the names as the door does: the two Zoës
+// are one name, the two names of letters code page 437 lacks are two; the
+// JSON gives the board's UTF-8 once.
+TEST_F(BoardTextTest, DuplicatesComparesTheBoardsOwnLetters) {
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {3, "lilei", "\xE6\x9D\x8E", "\xE9\x9B\xB7", "Beijing"},
+                                                        {4, "zoe1", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"},
+                                                        {7, "hanmei", "\xE9\x9F\xA9", "\xE6\xA2\x85", "Beijing"},
+                                                        {8, "zoe", "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Oslo"}});
+  const ToolRun run = RunUserList(board.Dir(), {"duplicates", "envy:" + board.PathOf("users.sqlite3"), "--json"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_NE(run.output.find("{\"members\": [{\"number\": 4, \"login\": \"zoe1\", \"real_name\": \"" + Zoe +
+                            "\"}, {\"number\": 8,"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("{\"users\": [4, 8], \"checks\": [\"same real name\"]}"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\"number\": 3"), std::string::npos) << run.output;
+}
+
 // The in-use notice with the holder's name as the board keeps it (UTF-8):
 // a UTF-8 caller reads it encoded once, a code page 437 caller in code page
 // 437; the semaphore keeps the board's own text.

@@ -13,7 +13,9 @@
 
 #include <filesystem>
 
+#include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
+#include "tests/e2e/enigma_drop_files.h"
 
 namespace {
 
@@ -349,6 +351,27 @@ TEST_F(EnigmaScriptTest, TheReportIsPostedAsJsonIntoTheArea) {
             "HH:MM:SS on MM-DD-YY: 2 findings\\n\\nChecked New User J\xC3\xB6rg Smith at HH:MM:SS on MM-DD-YY\\n"
             "J\xC3\xB6rg Smith - Duplicate Phone Number New User#2 & User#5\\n"
             "J\xC3\xB6rg Smith - Illegal Charactors in Username.\\n\",\"areaTag\":\"private_mail\"}");
+}
+
+// On ENiGMA½'s own base the report is the board's UTF-8: posted as it is,
+// the names encoded once.
+TEST_F(EnigmaScriptTest, TheBoardsUtf8NamesArePostedOnceEncoded) {
+  const std::string zoe = "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m";
+  fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"), {{1, "sam", "Sam", "Keller", "Los Angeles"},
+                                                         {2, "zoe1", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"},
+                                                         {5, "zoe", "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Oslo"}});
+  board.Write("DOOR.SYS", EnigmaDoorSys(zoe, "zoe", 5));
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {"1", "QU_DROPFILE=DOOR.SYS", "MIRABEX_USERS=enigma:user.sqlite3",
+                                  "MIRABEX_NOTIFY=command:" + Script, "MIRABEX_ENIGMA_DIR=" + board.PathOf("enigma"),
+                                  "MIRABEX_ENIGMA_TO=sam"}});
+  ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + Script + " exit 0"});
+  const std::string posted = board.Read("enigma/posted.json");
+  EXPECT_NE(posted.find("\\n" + zoe + " - Duplicate REAL Name New User#2 & User#5\\n"), std::string::npos) << posted;
+  EXPECT_EQ(posted.find("\xE2\x94\x9C"), std::string::npos) << posted;  // no "├" of a byte taken for code page 437
 }
 
 // The script's settings are the door's: kept in mirabex.ini, they reach

@@ -176,7 +176,7 @@ TEST(SettingsFileTest, ABadLineIsOneDoorLogLineWithItsNumber) {
                                                        "NAME=VALUE setting; the line is left out"});
   EXPECT_EQ(SettingLines(board),
             std::vector<std::string>{"Setting QU_VIDEO=FOO: not a display adapter (VGA, EGA, CGA or MONO); VGA is "
-                                     "used"});
+                                     "used (mirabex.ini line 4)"});
 }
 
 // A settings file that cannot be read (a FIFO in its place, which must not

@@ -67,7 +67,8 @@ TEST(TelegramText, LongLinesBreakAtABlankWithinSeventyNineColumnsAndAnEmptyLineF
                             std::string("turned away ") + "again and again and again and again and again and again";
   for (const std::string& piece : [&] {
          std::vector<std::string> pieces;
-         std::string_view text = TelegramText(words + "\r\n");
+         const std::string telegram = TelegramText(words + "\r\n");
+         std::string_view text = telegram;
          while (!text.empty()) {
            pieces.emplace_back(text.substr(0, text.find("\r\n")));
            text.remove_prefix(text.find("\r\n") + 2);

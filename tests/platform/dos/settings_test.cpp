@@ -188,6 +188,13 @@ TEST_F(SettingsTable, AFileThatCannotBeReadIsNamedAndTheRestIsRead) {
   dos::LoadSettings("mirabex.ini");
   EXPECT_EQ(dos::SettingValue("QU_WORD_TEST"), "set");
   EXPECT_EQ(Lines(), std::vector<std::string>{"File mirabex.ini: not a regular file; its settings are not read"});
+  std::filesystem::remove("mirabex.ini");
+  std::filesystem::create_directory("mirabex.ini");
+  dos::LoadSettings("mirabex.ini");
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("File mirabex.ini: ")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("; its settings are not read")) << lines[0];
   // None at all is no problem.
   std::filesystem::remove("mirabex.ini");
   dos::LoadSettings("mirabex.ini");

@@ -16,7 +16,7 @@ namespace dos {
 
 // The file's last bytes before the append, for what goes before the lines.
 struct FileTail {
-  bool Known = false;     // false: the file could not be read
+  bool Known = false;      // false: the file could not be read
   std::string_view Bytes;  // at most the size asked for
   bool WholeFile = false;  // the bytes are all the file holds
 };

@@ -47,6 +47,10 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees
   dos::TextFile message;
   ReopenMessageFile(message);
   WriteRunLine(message, FindingLine(kind.SysopText, user));
+  // Counted once the line is the file's: a signal that ends the door while
+  // the caller is told still has the line written, by the file's close.
+  Check.FindingReported = true;
+  ++Check.FindingCount;
   if (sees != CallerSees::Nothing) {
     const Text255 other = sees == CallerSees::Names ? Cat({" ", ShownRecordText(user.Name)}) : Text255();
     ColourLine(kind.CallerColour, Cat({kind.CallerText, NumberText(user.UserNumber), other}));
@@ -55,8 +59,6 @@ void ReportDuplicate(const DuplicateKind& kind, const BaseUser& user, CallerSees
     Check.CallerToldFinding = true;
   }
   message.Close();
-  Check.FindingReported = true;
-  ++Check.FindingCount;
 }
 
 // A finding of an extra check: the sysop's line alone.

@@ -32,12 +32,13 @@ void ReportIllegalCharacter() {
   dos::TextFile message;
   ReopenMessageFile(message);
   WriteRunLine(message, Cat({NameCase(Session.UserName), " - Illegal Charactors in Username."}));
-  WriteNewLine();
-  message.Close();
+  // Counted once the line is the file's (see ReportDuplicate).
   Check.FindingReported = true;
   Check.IllegalNameFound = true;
   Check.CallerToldFinding = true;
   ++Check.FindingCount;
+  WriteNewLine();
+  message.Close();
 }
 
 }  // namespace

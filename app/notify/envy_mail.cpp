@@ -73,7 +73,7 @@ std::string EnvyMailBase(std::string_view data_dir) {
 
 std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy_timeout_ms) {
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(base.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int opened = sqlite3_open_v2(base.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
   if (opened != SQLITE_OK) return base + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
   sqlite3_busy_timeout(db.get(), busy_timeout_ms);

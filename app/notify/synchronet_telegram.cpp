@@ -85,5 +85,6 @@ std::string TelegramFile(std::string_view data_dir, std::uint32_t user) {
 
 std::string AppendTelegram(const std::string& file, std::string_view text) {
   // A file the door may only write gets a line end before the message, blind.
-  return dos::AppendWholeLines(file, text, TailLooked, GapBefore, true);
+  // Neither msgs/ nor the file is followed through a link.
+  return dos::AppendWholeLines(file, text, TailLooked, GapBefore, true, 2);
 }

@@ -1,6 +1,7 @@
 #include "kit/common/text.h"
 
 #include "platform/dos/ascii.h"
+#include "platform/dos/unicode_text.h"
 
 Text255 NameCase(std::string_view text) {
   Text255 out = text;
@@ -12,6 +13,12 @@ Text255 NameCase(std::string_view text) {
     }
   }
   return out;
+}
+
+Text35 NameText(std::string_view name) {
+  if (name.size() > Text35::Capacity && dos::IsUtf8(name))
+    name = dos::CutAtCharacter(name, Text35::Capacity, dos::TextCharset::Utf8);
+  return Text35(name);
 }
 
 Text255 UpperText(std::string_view text) {

@@ -8,6 +8,9 @@
 #include "kit/common/fixed_text.h"
 
 Text255 NameCase(std::string_view text);
+// A name as a text of 35: a name of UTF-8 (a board that keeps its text so)
+// is cut at the end of a character, never inside one.
+Text35 NameText(std::string_view name);
 Text255 UpperText(std::string_view text);
 Text255 TrimLeading(std::string_view text);
 Text255 TrimTrailing(std::string_view text);

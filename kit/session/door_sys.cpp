@@ -35,7 +35,7 @@ void TakeDoorSysBoard(DropValues& values) {
 }
 
 void TakeDoorSysUserName(DropValues& values, std::string_view line) {
-  values.UserName = NameCase(line);
+  values.UserName = NameText(NameCase(line));
   std::string_view name = values.UserName.View();
   std::size_t space = name.find(' ');
   if (space != std::string_view::npos && space > 0) {

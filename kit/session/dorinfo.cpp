@@ -55,7 +55,7 @@ DropValues ParseDorinfo(const DorinfoLines& lines) {
   values.BaudText = line[5];
   values.UserFirstName = line[7];
   values.UserLastName = line[8];
-  values.UserName = FullName(line[7], line[8]);
+  values.UserName = NameText(FullName(line[7], line[8]));
   values.UserLocation = line[9];
   values.AnsiMode = !(line[10] == "0");
   values.SecurityLevel = static_cast<std::uint16_t>(NumberValue(line[11]));

@@ -21,6 +21,7 @@
 #include "platform/console/terminal_modes.h"
 #include "platform/console/terminal_view.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/open_retrying.h"
 #include "platform/dos/settings.h"
 #include "platform/process/signal_wake.h"
 #include "platform/process/termination.h"
@@ -44,7 +45,8 @@ bool LocaleIsUtf8() {
 
 // QU_CONSOLE could not be used: the sysop's screen is drawn nowhere.
 void ReportUnusable(const char* value, int err) {
-  dos::ReportSettingProblem("QU_CONSOLE", value, dos::ErrnoWords(err) + "; the sysop's screen is not shown");
+  dos::ReportSettingProblem("QU_CONSOLE", value,
+                            dos::WriteFailureWords(value, err) + "; the sysop's screen is not shown");
 }
 
 void OpenPath(const char* path) {
@@ -63,8 +65,9 @@ void OpenPath(const char* path) {
     }
     ReportUnusable(path, errno);
   } else {
-    // A file receives what the console shows; nothing is read from it.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644);
+    // A file receives what the console shows; nothing is read from it. It
+    // is written as the logs are: never through a link in its place.
+    const int fd = dos::OpenForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       internal::Attach(fd, -1, true);
       return;

@@ -11,6 +11,7 @@
 #include "platform/console/console_state.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
+#include "platform/dos/open_retrying.h"
 #include "platform/dos/settings.h"
 
 namespace console {
@@ -40,7 +41,8 @@ std::string FormatScreenDump(const std::uint8_t* cells, int cursor_column, int c
 
 int WriteScreenDump(const std::string& path) {
   const std::string dump = FormatScreenDump(video::ScreenBuffer(), WhereX(), WhereY());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // As the logs are written: never through a link, never a FIFO's wait.
+  const int fd = dos::OpenForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return dos::FromErrno(errno);
   int error = dos::WriteFully(fd, dump.data(), dump.size());
   if (::close(fd) != 0 && error == 0) error = dos::FromErrno(errno);
@@ -71,9 +73,10 @@ void DumpScreenAtEnd() {
   if (error != 0) {
     const int err = errno;
     const std::string_view value = dos::SettingValue("QU_SCREEN");
-    dos::ReportSettingProblem("QU_SCREEN", !value.empty() ? value : std::string_view(path),
-                              "the final screen cannot be written to " + path + ": " +
-                                  (err != 0 ? dos::ErrnoWords(err) : "DOS error " + std::to_string(error)));
+    dos::ReportSettingProblem(
+        "QU_SCREEN", !value.empty() ? value : std::string_view(path),
+        "the final screen cannot be written to " + path + ": " +
+            (err != 0 ? dos::WriteFailureWords(path, err) : "DOS error " + std::to_string(error)));
   }
 }
 

@@ -58,9 +58,13 @@ int OpenByNameNoLink(std::string_view name, bool must_exist, int flags, int& fd)
   } else if (must_exist) {
     return FileNotFound;
   }
-  fd = OpenRegularFile(host.path, flags | O_NOFOLLOW);
+  fd = OpenForWriting(host.path, flags);
   if (fd >= 0) return NoError;
   if (errno == ELOOP && RefusedLink(name, host.path)) return AccessDenied;
+  if (errno == EMLINK) {
+    ReportFileProblem(name, WriteFailureWords(host.path, EMLINK));
+    return AccessDenied;
+  }
   return FromErrno(errno);
 }
 

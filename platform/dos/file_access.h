@@ -29,9 +29,10 @@ int ResolveForOpen(std::string_view name, bool must_exist, bool for_writing, Hos
 int OpenByName(std::string_view name, bool must_exist, bool for_writing, int flags, int& fd);
 
 // The same for a file written in a directory other processes share (a log,
-// the message file): a symbolic link in its place is never followed, so it
-// cannot lead a write, a cut or a new file elsewhere. It is refused with
-// error 5, and reported (dos::ReportFileProblem) for the door log.
+// the message file): a symbolic link in its place is never followed, and a
+// file with other names as well (a hard link) never written, so neither can
+// lead a write, a cut or a new file elsewhere. Each is refused with error
+// 5, and reported (dos::ReportFileProblem) for the door log.
 int OpenByNameNoLink(std::string_view name, bool must_exist, int flags, int& fd);
 
 // Whether a failed open of `path` met a symbolic link; reports it for

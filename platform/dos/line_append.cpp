@@ -33,13 +33,16 @@ FileTail TailOf(int fd, off_t size, std::size_t tail_size, std::vector<char>& by
 }  // namespace
 
 std::string AppendWholeLines(const std::string& path, std::string_view lines, std::size_t tail_size,
-                             const LeadFor& lead, bool write_only_too) {
-  constexpr int Flags = O_APPEND | O_CREAT | O_NOFOLLOW;
+                             const LeadFor& lead, bool write_only_too, std::size_t own_parts) {
+  constexpr int Flags = O_APPEND | O_CREAT;
+  auto open = [&path, own_parts](int flags) {
+    return own_parts == 0 ? OpenForWriting(path, flags) : OpenForWritingBelow(path, own_parts, flags);
+  };
   // Read too, for the tail.
-  int fd = OpenRetrying(path, O_RDWR | Flags);
+  int fd = open(O_RDWR | Flags);
   const bool readable = fd >= 0;
-  if (fd < 0 && errno == EACCES && write_only_too) fd = OpenRetrying(path, O_WRONLY | Flags);
-  if (fd < 0) return path + ": " + std::strerror(errno);
+  if (fd < 0 && errno == EACCES && write_only_too && !NamesIrregularFile(path)) fd = open(O_WRONLY | Flags);
+  if (fd < 0) return path + ": " + WriteFailureWords(path, errno);
   std::string failure;
   struct stat before {};
   if (::fstat(fd, &before) != 0) {

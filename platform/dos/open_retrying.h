@@ -30,6 +30,29 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 // already, it fails with EINTR instead of reading again.
 ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset = -1);
 
+// The open of a file the door writes, as every file the door writes is
+// opened (its logs, the message file, the final screen, a telegram): never
+// through a symbolic link in its place (ELOOP), only a regular file (EACCES
+// for a FIFO, a device, a directory: none is waited for), and never a file
+// that has other names as well (EMLINK: a hard link would lead the write
+// to a file elsewhere). O_TRUNC empties the file only once it is known to be
+// one the door may write. The descriptor, or -1 with errno.
+int OpenForWriting(const std::string& path, int flags, mode_t mode = 0666);
+
+// The same for a path whose last `own_parts` parts the door adds to a
+// directory it was given (a board's directory): "msgs/0001.msg" under the
+// board's data directory. Each of those parts is opened relative to the one
+// before it, none through a symbolic link (ELOOP), so a linked directory
+// among them never leads the write elsewhere; the given directory itself
+// is the sysop's, and followed.
+int OpenForWritingBelow(const std::string& path, std::size_t own_parts, int flags, mode_t mode = 0666);
+
+// Why OpenForWriting of `path` failed with `err`, in the words the door
+// logs give: "a symbolic link; the door does not write through it", "a hard
+// link (the file has other names); the door does not write through it",
+// "not a regular file", or the operating system's words.
+std::string WriteFailureWords(const std::string& path, int err);
+
 // Whether `path` names an entry that is no regular file.
 bool NamesIrregularFile(const std::string& path);
 

@@ -1,7 +1,6 @@
 #include "platform/dos/text_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/file_access.h"
@@ -17,6 +17,7 @@
 #include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/plain_text.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 
 namespace dos {
@@ -53,28 +54,29 @@ int CutAtEndMark(int fd) {
 // An exclusive advisory lock on an open file for one write: every door
 // that appends to a shared file (the message file, the logs) takes it, so
 // the cut at 1Ah, the append and a cut back after a partial write are one
-// step to the others. Another door holds it only for its own write; once a
-// signal has asked the process to end, the wait for it is bounded
-// (LockWaitAfterEndMs), so a lock another process keeps for ever cannot hold
-// the door, which then writes without it. Released by its destructor (and
-// by the close).
+// step to the others. Another door holds it only for its own write, so the
+// wait for it is bounded (LockWaitMs on the door's clock; LockWaitAfterEndMs
+// once a signal has asked the process to end): a lock another process keeps
+// for ever cannot hold the door, which then writes without it and says so
+// for the door log. Released by its destructor (and by the close).
 class WriteLock {
  public:
-  explicit WriteLock(int fd) : fd_(fd) {
-    while (!proc::EndSignalled()) {
-      if (flock(fd_, LOCK_EX) == 0) {
-        locked_ = true;
-        return;
-      }
-      if (errno != EINTR) return;
-    }
-    for (int tries = 0; tries < LockWaitAfterEndMs / LockRetryMs; ++tries) {
+  WriteLock(int fd, const std::string& name) : fd_(fd) {
+    Clock& clock = CurrentClock();
+    const std::int64_t start = clock.SteadyMs();
+    for (;;) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         locked_ = true;
         return;
       }
       if (errno != EWOULDBLOCK && errno != EINTR) return;
-      ::poll(nullptr, 0, LockRetryMs);
+      const std::int64_t waited = clock.SteadyMs() - start;
+      if (waited >= (proc::EndSignalled() ? LockWaitAfterEndMs : LockWaitMs)) break;
+      clock.Wait(LockRetryMs, {});
+    }
+    if (!proc::EndSignalled()) {
+      ReportFileProblem(
+          name, "locked by another process for " + std::to_string(LockWaitMs / 1000) + " s; written without its lock");
     }
   }
   ~WriteLock() {
@@ -84,6 +86,7 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
+  static constexpr int LockWaitMs = 2000;
   static constexpr int LockWaitAfterEndMs = 200;
   static constexpr int LockRetryMs = 10;
   int fd_;
@@ -244,7 +247,7 @@ int TextFile::WriteOut() { return WriteOutUpTo(pending_.size()); }
 // where it began, so the file never keeps a torn line.
 int TextFile::WriteOutUpTo(std::size_t count) {
   if (count == 0 && !cut_pending_) return NoError;
-  WriteLock lock(fd_);
+  WriteLock lock(fd_, name_);
   if (cut_pending_) {
     cut_pending_ = false;
     if (int error = CutAtEndMark(fd_)) return error;

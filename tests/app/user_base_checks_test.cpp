@@ -78,6 +78,24 @@ TEST_F(UserBaseChecksTest, SynchronetFindingsCarryTheBoardsNumbers) {
   EXPECT_EQ(Screen().find("Zhora"), std::string::npos);
 }
 
+// A break while the caller is told of a finding ends the checks, and the
+// finding's line, written by the message file's close as the door ends, is
+// counted for the door log. (The door log used to say "findings 0".)
+TEST_F(UserBaseChecksTest, AFindingWrittenAsTheDoorEndsIsCounted) {
+  TempDir::Write("user.tab", BoardUserTab());
+  UseBase("synchronet:" + dir_.Path() + "/user.tab");
+  Caller("ROY", "");
+  Session.UserName = "ROY";
+  EXPECT_EQ(EndOf([] {
+              FindNewUser();
+              proc::RequestBreak();
+              CheckDuplicates();
+            }),
+            255);
+  EXPECT_EQ(TempDir::Read("user.msg"), "Roy - Duplicate REAL Name New User#2 & User#6\r\n");
+  EXPECT_EQ(Check.FindingCount, 1);
+}
+
 // The base is chosen once per run, by the first check: the others read the
 // base it chose, whatever the settings say by then.
 TEST_F(UserBaseChecksTest, TheChecksReadTheBaseTheFirstCheckChose) {

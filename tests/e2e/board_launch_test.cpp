@@ -470,6 +470,8 @@ TEST_F(BoardLaunch, SynchronetAsTheGuideHasIt) {
 // within that with a long node directory, node number and user number.
 TEST(SynchronetGuide, EveryCommandLineFitsTheBoardsHundredCharacters) {
   const std::string guide = Guide("synchronet.md");
+  // The socket variant's section loses the stdio bit: multi-user and native.
+  EXPECT_EQ(GuideBlock(guide, "settings=0x4001"), "settings=0x4001\n");
   const std::vector<std::pair<std::string, std::string>> longest = {
       {"%n", "/sbbs/node250/"},
       {"%#", "250"},
@@ -661,6 +663,13 @@ TEST_F(BoardLaunch, WwivAsTheGuideHasIt) {
                  "printf '%s\\n' QU_CONSOLE=none QU_MINUTES=30 MIRABEX_NOTIFY=wwiv:/srv/wwiv/gfiles > "
                  "/srv/doors/mirabex/mirabex.ini");
   ASSERT_NO_FATAL_FAILURE(RunShellBlock(Substituted(ini_block, places), source));
+  // The extra checks the guide gives for WWIV, a further line of mirabex.ini.
+  ASSERT_NO_FATAL_FAILURE(
+      RunShellBlock(Substituted(GuideBlock(guide,
+                                           "printf '%s\\n' MIRABEX_CHECKS=name,phone,address,email,similar >> "
+                                           "/srv/doors/mirabex/mirabex.ini"),
+                                places),
+                    source));
   ASSERT_NE(guide.find("    less /srv/doors/mirabex/user1.msg\n"), std::string::npos);
   EXPECT_NE(guide.find("checks no duplicate"), std::string::npos);
   EXPECT_NE(guide.find("## What WWIV asks a new user\n"), std::string::npos);

@@ -218,6 +218,12 @@ TEST_F(BoardTextTest, TheInUseNoticeNamesAUtf8HolderOnceEncoded) {
     EXPECT_NE(door.Caller().find(played_by + name + " on another node."), std::string::npos)
         << utf8 << "\n"
         << Printable(door.Caller());
+    // The sysop's screen is code page 437 cells either way.
+    EXPECT_NE(door.Local().find(played_by + "\x8Fnna \x99"
+                                            "berg on another node."),
+              std::string::npos)
+        << utf8 << "\n"
+        << Printable(door.Local());
   }
   EXPECT_EQ(board.Read("MIRABEX.ON"), other_node.Text());
   EXPECT_NE(MessageFile().find("the door was in use on another node by " + anna), std::string::npos)

@@ -215,6 +215,29 @@ class EnvyNotifyTest : public NotifyTest, public ::testing::WithParamInterface<J
   static void Exec(sqlite3* db, const std::string& sql) {
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
   }
+  // Envy's own door.sys for John Smith (5): line 35 the board's `sysop
+  // name`, line 36 the login.
+  void WriteEnvyDoorSys() {
+    std::vector<std::string> door_sys =
+        Lines(TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door.sys"));
+    ASSERT_GE(door_sys.size(), 36u);
+    door_sys[9] = "John Smith";
+    door_sys[25] = "5";
+    door_sys[34] = "Sam Keller";
+    door_sys[35] = "jsmith";
+    std::string written;
+    for (const std::string& line : door_sys) written += line + "\r\n";
+    fs::create_directories(board.PathOf("tmp/1"));
+    board.Write("tmp/1/door.sys", written);
+  }
+  static std::string Text(sqlite3* db, const char* sql) {
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &row, nullptr);
+    std::string text =
+        sqlite3_step(row) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(row, 0)) : "";
+    sqlite3_finalize(row);
+    return text;
+  }
   static int Unread(sqlite3* db, const char* login) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM email WHERE recipient=? AND seen=\"0\"", -1, &statement, nullptr);
@@ -240,19 +263,7 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   Exec(reader, "BEGIN");
   ASSERT_EQ(Unread(reader, "Sam Keller"), 0);
 
-  // Envy's own door.sys: line 35 the board's `sysop name`, line 36 the login.
-  std::vector<std::string> door_sys =
-      Lines(TempDir::Read(std::string(MIRABEX_SOURCE_DIR) + "/tests/kit/session/data/envy/door.sys"));
-  ASSERT_GE(door_sys.size(), 36u);
-  door_sys[9] = "John Smith";
-  door_sys[25] = "5";
-  door_sys[34] = "Sam Keller";
-  door_sys[35] = "jsmith";
-  std::string written;
-  for (const std::string& line : door_sys) written += line + "\r\n";
-  fs::create_directories(board.PathOf("tmp/1"));
-  board.Write("tmp/1/door.sys", written);
-
+  ASSERT_NO_FATAL_FAILURE(WriteEnvyDoorSys());
   DoorProcess door(Notifying("envy:" + board.PathOf("data"), {"QU_DROPFILE=tmp/1/door.sys"}));
   ASSERT_TRUE(door.CallerWaitsFor("Press any key to return to BBS")) << door.Transcript();
   if (!GetParam().ReaderHoldsToTheEnd) Exec(reader, "COMMIT");
@@ -273,6 +284,31 @@ TEST_P(EnvyNotifyTest, OneUnreadMailForTheSysopWhileAnotherConnectionReads) {
   EXPECT_NEAR(static_cast<double>(sqlite3_column_int64(row, 3)), static_cast<double>(std::time(nullptr)), 600);
   sqlite3_finalize(row);
   sqlite3_close(reader);
+  EXPECT_TRUE(NotifyLines().empty());
+}
+
+// A new user the door did not check is named the same way, by the login
+// and the number the drop file gives, and the mail goes to the same sysop.
+TEST_P(EnvyNotifyTest, ANewUserTurnedAwayIsNamedByLoginRealNameAndNumber) {
+  fs::create_directories(board.PathOf("data"));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(board.PathOf("data/email.sqlite3").c_str(), &db), SQLITE_OK);
+  Exec(db, std::string("PRAGMA journal_mode=") + GetParam().Name);
+  Exec(db,
+       "CREATE TABLE email(id INTEGER PRIMARY KEY, sender TEXT COLLATE NOCASE, recipient TEXT COLLATE NOCASE, "
+       "subject TEXT, body TEXT, date INTEGER, seen INTEGER)");
+  ASSERT_NO_FATAL_FAILURE(WriteEnvyDoorSys());
+  const OtherNode other_node(board, "Jane Doe");
+  ASSERT_TRUE(other_node.Holds());
+  DoorProcess door(Notifying("envy:" + board.PathOf("data"), {"QU_DROPFILE=tmp/1/door.sys"}));
+  ASSERT_TRUE(door.CallerWaitsFor("Hit RETURN to continue :")) << door.Transcript();
+  door.CallerSends("\r");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Unread(db, "sam keller"), 1);
+  EXPECT_EQ(Text(db, "SELECT subject FROM email"),
+            "New user jsmith (John Smith, #5): not checked: the door was in use on another node by Jane Doe");
+  EXPECT_EQ(Text(db, "SELECT body FROM email").find('\n'), std::string::npos);
+  sqlite3_close(db);
   EXPECT_TRUE(NotifyLines().empty());
 }
 

@@ -231,6 +231,22 @@ TEST(NodeArgumentTest, AnEmptyOrMissingArgumentIsSynchronetsNodeAndTheDoorLogSay
   }
 }
 
+// The sysop's report names the node the door took, too (MIRABEX.ON, the
+// notice shown to the callers of other nodes, names none).
+TEST(NodeArgumentTest, TheReportForTheSysopNamesSynchronetsNode) {
+  Board board;
+  const std::string script = board.PathOf("tell.sh");
+  board.Write("tell.sh", "#!/bin/sh\necho \"$MIRABEX_NODE\" > node.txt\n");
+  ::chmod(script.c_str(), 0755);
+  DoorProcess door({.directory = board.Dir(),
+                    .arguments = {""},
+                    .environment = {"SBBSNNUM=2", "MIRABEX_NOTIFY=command:" + script, "MIRABEX_NOTIFY_ALL=ON"}});
+  ASSERT_TRUE(door.CallerWaitsFor(PromptText)) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(board.Read("node.txt"), "2\n") << board.Read("MIRABEX.LOG");
+}
+
 TEST(UsageTest, HelpPrintsTheUsageAndEndsWithCode0) {
   for (const char* option : {"--help", "-h"}) {
     Board board;

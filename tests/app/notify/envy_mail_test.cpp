@@ -88,6 +88,14 @@ TEST_F(EnvyMailTest, ABaseHeldLongerThanTheBusyTimeoutIsAReason) {
   EXPECT_EQ(Unread("sysop"), 0);
 }
 
+// A link as email.sqlite3 is never written through.
+TEST_F(EnvyMailTest, ALinkedBaseIsNeverWrittenThrough) {
+  fs::create_directory("data");
+  fs::create_symlink(dir_.Path() + "/email.sqlite3", "data/email.sqlite3");
+  EXPECT_NE(SendEnvyMail(EnvyMailBase("data"), Mail()), "");
+  EXPECT_EQ(Unread("sysop"), 0);
+}
+
 TEST_F(EnvyMailTest, AMissingBaseIsNeverCreatedAndABaseWithoutTheTableIsAReason) {
   EXPECT_NE(SendEnvyMail("nothere.sqlite3", Mail()).find("nothere.sqlite3: "), std::string::npos);
   EXPECT_FALSE(fs::exists("nothere.sqlite3"));

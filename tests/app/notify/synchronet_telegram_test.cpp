@@ -91,4 +91,23 @@ TEST_F(Telegram, ALinkAFifoOrAMissingDirectoryIsRefusedWithItsReason) {
   EXPECT_EQ(AppendTelegram("nothere/0001.msg", "x\r\n"), "nothere/0001.msg: No such file or directory");
 }
 
+// msgs/ as a link to another directory, or the telegram a hard link: never
+// written through. The data directory the sysop gives may be a link.
+TEST_F(Telegram, ALinkedMsgsDirectoryOrAHardLinkIsNeverWrittenThrough) {
+  fs::create_directory("elsewhere");
+  fs::create_directory("data");
+  fs::create_directory_symlink(dir_.Path() + "/elsewhere", "data/msgs");
+  EXPECT_EQ(AppendTelegram("data/msgs/0001.msg", "x\r\n"),
+            "data/msgs/0001.msg: a symbolic link; the door does not write through it");
+  EXPECT_FALSE(fs::exists("elsewhere/0001.msg"));
+  TempDir::Write("private", "secret");
+  fs::create_hard_link("private", "msgs/0003.msg");
+  EXPECT_EQ(AppendTelegram("msgs/0003.msg", "x\r\n"),
+            "msgs/0003.msg: a hard link (the file has other names); the door does not write through it");
+  EXPECT_EQ(TempDir::Read("private"), "secret");
+  fs::create_directory_symlink(dir_.Path(), "given");
+  EXPECT_EQ(AppendTelegram("given/msgs/0004.msg", "x\r\n"), "");
+  EXPECT_EQ(TempDir::Read("msgs/0004.msg"), "x\r\n");
+}
+
 }  // namespace

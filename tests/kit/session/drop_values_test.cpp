@@ -107,6 +107,13 @@ TEST(DropValues, DoorSysInBothStyles) {
   EXPECT_EQ(g.UserNumber, 42);
   // The login, on line 36 of the long files, as it stands.
   EXPECT_EQ(g.UserLogin, "mary ann");
+  // A UTF-8 name longer than the session keeps is cut at a character's end.
+  gap[9] =
+      "\xC3\x85sa \xC3\x85kesson-\xC3\x96"
+      "berg L\xC3\xB6nnqvist St\xC3\xA5hl \xC3\x96";
+  EXPECT_EQ(ParseGapDoorSys(LinesOf<DoorSysLines>(gap)).UserName,
+            "\xC3\x85sa \xC3\x85kesson-\xC3\x96"
+            "berg L\xC3\xB6nnqvist St");
 
   const struct {
     std::vector<std::string> lines;

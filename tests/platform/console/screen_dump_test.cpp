@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,6 +93,29 @@ TEST_F(ScreenDumpTest, WrittenAtTheEndOfTheProcess) {
   EXPECT_EQ(parsed.Attribute(3, 2), 0x8C);
   EXPECT_EQ(parsed.cursor_column, 8);
   EXPECT_EQ(parsed.cursor_row, 2);
+}
+
+// The final screen is written as the logs are: a link in its place is
+// never followed, a FIFO never written (nor waited for, had it no reader),
+// a file of other names never overwritten. (A linked screen file used to
+// overwrite its target; a FIFO held the caller at the door's end.)
+TEST_F(ScreenDumpTest, NeverWrittenThroughALinkOrIntoAFifo) {
+  TempDir dir;
+  TempDir::Write("victim", "precious");
+  ASSERT_EQ(::symlink("victim", "linked.scr"), 0);
+  ASSERT_EQ(::link("victim", "hard.scr"), 0);
+  ASSERT_EQ(::mkfifo("fifo.scr", 0600), 0);
+  const int reader = ::open("fifo.scr", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const char* name : {"linked.scr", "hard.scr", "fifo.scr"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(console::WriteScreenDump(dir.Path() + "/" + name), 0);
+  }
+  EXPECT_EQ(TempDir::Read("victim"), "precious");
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_EQ(console::WriteScreenDump(dir.Path() + "/plain.scr"), 0);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,9 +16,11 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/dos/settings.h"
 #include "platform/process/termination.h"
 #include "platform/testing.h"
 #include "tests/platform/dos/drive_env.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/process_end.h"
 #include "tests/support/temp_dir.h"
 
@@ -135,6 +140,87 @@ TEST_F(TextFileTest, AReadHeldUpEndsAtTheEndSignal) {
   late.join();
   for (const int fd : {fds[0], fds[1], done[0]}) ::close(fd);
   proc::ResetForTest();
+}
+
+// A file the door appends to or rewrites that has another name as well (a
+// hard link) is refused with error 5, and the file it shares is neither cut
+// nor written. (The message file used to be written through a hard link.)
+TEST_F(TextFileTest, AHardLinkIsNeverWritten) {
+  TempDir::Write("victim.txt", "precious\r\n\x1A");
+  ASSERT_EQ(::link("victim.txt", "shared.txt"), 0);
+  dos::TextFile file("SHARED.TXT");
+  EXPECT_EQ(file.TryAppend(), 5);
+  EXPECT_EQ(file.TryRewrite(), 5);
+  EXPECT_EQ(TempDir::Read("victim.txt"), "precious\r\n\x1A");
+}
+
+// The opens of a file the door writes: a link, a FIFO (with no reader: no
+// wait) and a hard link are refused, each with its own reason; under a
+// given directory, a linked directory the door adds is refused too, while
+// the given one is followed.
+TEST_F(TextFileTest, TheOpensOfAFileTheDoorWrites) {
+  TempDir::Write("victim", "precious");
+  ASSERT_EQ(::symlink("victim", "soft"), 0);
+  ASSERT_EQ(::link("victim", "hard"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  const struct {
+    const char* name;
+    int err;
+  } refused[] = {{"soft", ELOOP}, {"hard", EMLINK}, {"fifo", EACCES}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    errno = 0;
+    EXPECT_EQ(dos::OpenForWriting(r.name, O_WRONLY | O_TRUNC), -1);
+    EXPECT_EQ(errno, r.err);
+  }
+  EXPECT_EQ(TempDir::Read("victim"), "precious");
+  EXPECT_EQ(dos::WriteFailureWords("fifo", EACCES), "not a regular file");
+  ASSERT_EQ(::mkdir("real", 0700), 0);
+  ASSERT_EQ(::symlink("real", "linked"), 0);
+  ASSERT_EQ(::mkdir("real/sub", 0700), 0);
+  errno = 0;
+  EXPECT_EQ(dos::OpenForWritingBelow("linked/f", 2, O_WRONLY | O_CREAT), -1);
+  EXPECT_EQ(errno, ELOOP);
+  const int fd = dos::OpenForWritingBelow("linked/sub/f", 2, O_WRONLY | O_CREAT);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_TRUE(std::filesystem::exists("real/sub/f"));
+}
+
+// Another process keeps the file locked: the write waits for the lock a
+// bounded time on the door's clock, then goes out without it, and the door
+// log is told. (The caller used to wait for as long as the lock was kept.)
+// The holder gives the lock up after a second of real time at the latest,
+// so that a wait without bound ends too, and fails.
+TEST_F(TextFileTest, TheWaitForALockAnotherProcessKeepsIsBounded) {
+  FakeClock clock(2026, 1, 2, 3, 4, 5);
+  clock.Install();
+  TempDir::Write("shared.txt", "earlier\r\n");
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const int holder = ::open("shared.txt", O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  std::thread release([&] {
+    struct pollfd ended {
+      done[0], POLLIN, 0
+    };
+    ::poll(&ended, 1, 1000);
+    ::close(holder);
+  });
+  dos::TakeSettingProblems();
+  dos::TextFile file("SHARED.TXT");
+  ASSERT_EQ(file.TryAppend(), 0);
+  ASSERT_EQ(file.TryWriteLine("line"), 0);
+  EXPECT_EQ(file.TryClose(), 0);
+  ::close(done[1]);
+  release.join();
+  ::close(done[0]);
+  EXPECT_EQ(TempDir::Read("shared.txt"), "earlier\r\nline\r\n");
+  EXPECT_GE(clock.SteadyMs(), 2000);
+  const std::vector<dos::SettingProblem> problems = dos::TakeSettingProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(dos::ProblemLine(problems[0]),
+            "File SHARED.TXT: locked by another process for 2 s; written without its lock");
 }
 
 TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {

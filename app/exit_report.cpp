@@ -18,6 +18,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/unicode_text.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -131,7 +132,9 @@ int ReportRunError(std::int16_t code, proc::ErrorAddress address) {
   // Date and time are read again for the log.
   const std::array<Text255, 7> lines = ReportLines(code, address);
   for (std::size_t i = 0; i < lines.size() && error == 0; ++i) {
-    error = log.TryWriteLine(i == 3 ? lines[i].View() : lines[i].View().substr(3));
+    // In the board's charset, as the sysop's other files.
+    error = log.TryWriteLine(dos::TextIn(i == 3 ? lines[i].View() : lines[i].View().substr(3), dos::TextCharset::Cp437,
+                                         Session.BoardCharset));
   }
   if (error == 0) error = log.TryFlush();
   const int closed = log.TryClose();

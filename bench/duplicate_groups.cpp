@@ -1,9 +1,9 @@
 // `userlist duplicates` over a large user base: the groups of 1 000 000
 // user.lst records with the three checks alone and with every check
-// (--checks all), in this process; and two crafted bases: logins that are
-// one long word with one letter put in (every name one letter from the
-// word, so the similar check's shortened forms are all one), and every user
-// on one phone number.
+// (--checks all), in this process; and two crafted bases: 40 000 logins
+// that are a long word with one letter put in (the names of one word are
+// all one letter from it, and one shortened form is the word for them
+// all), and every user on one phone number.
 //
 // The made-up users have names, streets and numbers of a fixed sequence
 // (the same every run) with one in a thousand signed up again under a dodge
@@ -104,23 +104,14 @@ std::string WriteList(const std::string& path, std::size_t count, NextFn next) {
   return path;
 }
 
-enum class Base { MadeUp, OneWordPlusALetter, OnePhone };
+enum class Base { MadeUp, OnePhone };
 
 class MadeUpList {
  public:
   MadeUpList(std::size_t count, Base kind) : path_(dir_.Dir() + "/user.lst") {
     Sequence seq;
     std::vector<Person> recent;
-    const std::string word = "thequickbrownfoxjumpsoverthelazydog";
     WriteList(path_, count, [&](std::size_t k) {
-      if (kind == Base::OneWordPlusALetter) {
-        Person p;
-        p.Login = word;
-        p.Login.insert(seq.Below(static_cast<std::uint32_t>(word.size() + 1)), 1,
-                       static_cast<char>('a' + seq.Below(26)));
-        p.RealName = "Person " + std::to_string(k);
-        return p;
-      }
       Person p = (k > 0 && seq.Below(1000) == 0) ? Dodge(seq, recent[seq.Below(recent.size())]) : MadeUp(seq);
       if (recent.size() < 4096) recent.push_back(p);
       if (kind == Base::OnePhone) p.Phone = "212-555-0199";
@@ -139,6 +130,37 @@ double PeakResidentMiB() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// A base held in memory, for names longer than a user.lst's fields: a
+// long word with one letter put in anywhere. The 26 letters by every place
+// give each word's names; a few words, so that the names are distinct.
+class OneWordPlusALetter final : public UserBase {
+ public:
+  explicit OneWordPlusALetter(std::size_t count) {
+    std::string word;
+    while (word.size() < 240) word += "thequickbrownfoxjumpsoverthelazydog";
+    word.resize(240);
+    const std::size_t places = word.size() + 1, per_word = places * 26;
+    for (std::size_t k = 0; k < count; ++k) {
+      std::string login = std::to_string(k / per_word) + word;
+      login.insert(login.size() - word.size() + (k % places), 1, static_cast<char>('a' + (k / places) % 26));
+      logins_.push_back(std::move(login));
+      real_names_.push_back("Person " + std::to_string(k));
+    }
+  }
+  bool Next(BaseUser& user) override {
+    if (next_ == logins_.size()) return false;
+    user = BaseUser{};
+    user.Name = logins_[next_];
+    user.RealName = real_names_[next_];
+    user.UserNumber = static_cast<std::int32_t>(++next_);
+    return true;
+  }
+
+ private:
+  std::vector<std::string> logins_, real_names_;
+  std::size_t next_ = 0;
+};
 
 void Groups(benchmark::State& state, Base kind, ExtraCheckSet checks) {
   const auto count = static_cast<std::size_t>(state.range(0));
@@ -166,15 +188,24 @@ void BM_DuplicateGroups(benchmark::State& state) { Groups(state, Base::MadeUp, E
 void BM_SimilarOneWordPlusALetter(benchmark::State& state) {
   ExtraCheckSet similar;
   similar.Add(ExtraCheck::Similar);
-  Groups(state, Base::OneWordPlusALetter, similar);
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    OneWordPlusALetter base(static_cast<std::size_t>(state.range(0)));
+    const DuplicateReport report = FindDuplicateGroups(base, UserBaseFields{}, similar);
+    pairs = report.Pairs.size();
+  }
+  state.counters["pairs"] = static_cast<double>(pairs);
+  state.counters["maxrss_MiB"] = PeakResidentMiB();
 }
 void BM_OnePhoneEveryCheck(benchmark::State& state) { Groups(state, Base::OnePhone, ExtraCheckSet::All()); }
+void BM_OnePhoneDefault(benchmark::State& state) { Groups(state, Base::OnePhone, ExtraCheckSet()); }
 
 }  // namespace
 
 BENCHMARK(BM_DuplicateGroupsDefault)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateGroups)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimilarOneWordPlusALetter)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimilarOneWordPlusALetter)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnePhoneEveryCheck)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePhoneDefault)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -35,7 +35,7 @@ class UserStore {
     }
     users_.push_back(stored);
   }
-  std::size_t Size() const { return users_.size(); }
+  std::size_t Size() const { return names_->Size(); }
   std::int32_t Number(std::uint32_t user) const { return names_->Member(user).Number; }
   std::string_view Field(std::uint32_t user, UserField field) const {
     if (field == Login) return names_->Member(user).Login;
@@ -47,6 +47,10 @@ class UserStore {
     return std::string_view(arena_).substr(offset, stored.Length[which]);
   }
   GroupMember Member(std::uint32_t user) const { return names_->Member(user); }
+  void DropOtherFields() {
+    arena_ = {};
+    users_ = {};
+  }
   const std::shared_ptr<ReportedNames>& Names() const { return names_; }
 
  private:
@@ -208,19 +212,19 @@ std::uint64_t PairKey(const Link& link) { return static_cast<std::uint64_t>(link
 struct SharedUsers {
   LinkCheck Check;
   std::uint32_t Shown;  // the user whose field is shown as the value
-  UserField Field;
+  std::string Value;
   std::size_t Begin, OthersBegin, End;
 };
 
 // Users of one value near another's, as far as they are linked.
 struct ValueUsers {
-  std::size_t Begin = 0;     // in the pool of near users
+  std::uint32_t Begin = 0;   // in the pool of near users
   std::uint32_t Listed = 0;  // at most NearUsersPerValue
   std::uint32_t Total = 0;   // users of the value
 };
 
 struct Found {
-  explicit Found(std::size_t users) : Sets(users) {}
+  explicit Found(const UserStore& store) : Store(&store), Sets(store.Size()) {}
 
   // Users of one value: each two of `members` linked, and each of `others`
   // with each of them; all in one group.
@@ -240,7 +244,8 @@ struct Found {
     Pool.insert(Pool.end(), members.begin(), members.end());
     const std::size_t others_begin = Pool.size();
     Pool.insert(Pool.end(), others.begin(), others.end());
-    Shared.push_back(SharedUsers{check, members[0], field, begin, others_begin, Pool.size()});
+    Shared.push_back(
+        SharedUsers{check, members[0], std::string(Store->Field(members[0], field)), begin, others_begin, Pool.size()});
   }
   void Pair(std::uint32_t a, std::uint32_t b, LinkCheck check) {
     if (a == b) return;
@@ -249,7 +254,8 @@ struct Found {
   }
   // The users of a value, for its near links: the first NearUsersPerValue.
   ValueUsers Keep(std::span<const std::uint32_t> users) {
-    ValueUsers kept{NearPool.size(), static_cast<std::uint32_t>(std::min(users.size(), NearUsersPerValue)),
+    ValueUsers kept{static_cast<std::uint32_t>(NearPool.size()),
+                    static_cast<std::uint32_t>(std::min(users.size(), NearUsersPerValue)),
                     static_cast<std::uint32_t>(users.size())};
     NearPool.insert(NearPool.end(), users.begin(), users.begin() + kept.Listed);
     return kept;
@@ -262,6 +268,7 @@ struct Found {
     NearNotLinked += std::uint64_t{a.Total} * b.Total - std::uint64_t{a.Listed} * b.Listed;
   }
 
+  const UserStore* Store;
   UnionFind Sets;  // joined by equal keys alone
   std::vector<Link> Pairs;
   std::vector<SharedUsers> Shared;
@@ -312,10 +319,15 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
   std::vector<Entry> entries;
   entries.reserve(store.Size());
   std::string digits;
+  bool lengths[LongestField + 1] = {};
   for (std::uint32_t user = 0; user < store.Size(); ++user) {
     PhoneDigitsInto(store.Field(user, PhoneField), digits);
-    if (!digits.empty()) entries.push_back(Entry{HashOf(digits), user, 0});
+    if (digits.empty()) continue;
+    entries.push_back(Entry{HashOf(digits), user, 0});
+    if (digits.size() >= ShortestPhoneEnd) lengths[digits.size()] = true;
   }
+  // An end is looked up only where numbers of two lengths are.
+  const bool ends = std::count(std::begin(lengths), std::end(lengths), true) >= 2;
   struct Number {
     std::size_t Offset;  // its digits in `numbers`
     std::uint32_t Length;
@@ -323,7 +335,6 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
   };
   std::vector<Number> distinct;
   std::string numbers;
-  bool lengths[LongestField + 1] = {};
   std::vector<std::uint32_t> users;
   ForEachKey(
       entries,
@@ -334,12 +345,13 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
       [&](std::span<const Entry> run) {
         UsersOf(run, users);
         if (users.size() >= 2) found.Value(LinkCheck::ExtraPhone, users, {}, PhoneField);
+        if (!ends) return;
         PhoneDigitsInto(store.Field(run[0].User, PhoneField), digits);
         if (digits.size() < ShortestPhoneEnd) return;
         distinct.push_back(Number{numbers.size(), static_cast<std::uint32_t>(digits.size()), found.Keep(users)});
         numbers += digits;
-        lengths[digits.size()] = true;
       });
+  if (!ends) return;
   entries.clear();
   entries.shrink_to_fit();
   auto digits_of = [&](const Number& number) { return std::string_view(numbers).substr(number.Offset, number.Length); };
@@ -363,81 +375,80 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
 
 // --- The name keys: the name check and the similar check ------------------------
 
-// Every user's name keys (his login's and his real name's), made once for
-// the name check and the similar check.
-class UserNameKeys {
- public:
-  explicit UserNameKeys(const UserStore& store) {
-    offsets_.reserve(store.Size() * 2 + 1);
-    offsets_.push_back(0);
-    std::string key;
-    for (std::uint32_t user = 0; user < store.Size(); ++user)
-      for (UserField field : {Login, RealName}) {
-        NameKeyInto(store.Field(user, field), key);
-        arena_ += key;
-        offsets_.push_back(arena_.size());
-      }
-  }
-  // Field 0 the login's, 1 the real name's.
-  std::string_view Of(std::uint32_t user, std::uint32_t field) const {
-    const std::size_t i = std::size_t{user} * 2 + field;
-    return std::string_view(arena_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
-  }
-
- private:
-  std::string arena_;
-  std::vector<std::size_t> offsets_;
-};
-
-constexpr std::uint32_t LoginKey = 0;
-constexpr std::uint32_t RealNameKey = 1;
-
 // A distinct name key of ShortestSimilarName characters or more, and its
 // users, for the similar check's near links.
 struct SimilarKey {
-  std::string_view Text;
-  ValueUsers Users;
+  std::uint32_t Offset;  // in SimilarKeys::Text
+  std::uint32_t UsersBegin, UsersTotal;
+  std::uint8_t UsersListed, Length;
+  ValueUsers Users() const { return ValueUsers{UsersBegin, UsersListed, UsersTotal}; }
+};
+struct SimilarKeys {
+  std::string Text;  // every key, one after the other
+  std::vector<SimilarKey> Keys;
+  std::string_view Of(std::uint32_t k) const { return std::string_view(Text).substr(Keys[k].Offset, Keys[k].Length); }
 };
 
 // Users of one name key: the name check links each two whose real names
 // have it, and each whose login has it with each of those; the similar
 // check links each two who have it in either name. With the name check
 // made, the similar check adds only the users whose login alone has it.
-std::vector<SimilarKey> LinkNameKeys(const UserNameKeys& keys, std::size_t users, bool name, bool similar,
-                                     Found& found) {
+SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found& found) {
+  // Each user's keys, by their hashes; a key is made again where it is
+  // needed, rather than kept. The tag holds the field (0 the real name, 1
+  // the login) and, above it, the key's length.
   std::vector<Entry> entries;
-  entries.reserve(users * 2);
-  for (std::uint32_t user = 0; user < users; ++user)
-    for (std::uint32_t field : {RealNameKey, LoginKey}) {
-      const std::string_view key = keys.Of(user, field);
-      if (!key.empty() && (name || key.size() >= ShortestSimilarName))
-        entries.push_back(Entry{HashOf(key), user, field == RealNameKey ? 0u : 1u});
+  entries.reserve(store.Size() * 2);
+  std::string key;
+  std::size_t most = 0, text = 0;
+  for (std::uint32_t user = 0; user < store.Size(); ++user)
+    for (std::uint32_t tag : {0u, 1u}) {
+      NameKeyInto(store.Field(user, tag == 0 ? RealName : Login), key);
+      const std::size_t length = std::min(key.size(), LongestField);
+      if (length == 0 || (!name && length < ShortestSimilarName)) continue;
+      entries.push_back(Entry{HashOf(key), user, tag | static_cast<std::uint32_t>(length) << 1});
+      if (length >= ShortestSimilarName) {
+        ++most;
+        text += length;
+      }
     }
-  std::vector<SimilarKey> similar_keys;
+  auto key_of = [&](const Entry& entry, std::string& into) -> std::string_view {
+    NameKeyInto(store.Field(entry.User, (entry.Tag & 1) == 0 ? RealName : Login), into);
+    return into;
+  };
+  SimilarKeys similar_keys;
+  if (similar) {
+    similar_keys.Keys.reserve(most);
+    similar_keys.Text.reserve(text);
+  }
   std::vector<std::uint32_t> real_names, logins, both;
-  ForEachKey(
-      entries,
-      [&](const Entry& entry, std::string&) { return keys.Of(entry.User, entry.Tag == 0 ? RealNameKey : LoginKey); },
-      [&](std::span<const Entry> run) {
-        // By user, then tag: a user of both names has his real name's first.
-        real_names.clear();
-        logins.clear();
-        both.clear();
-        for (const Entry& entry : run) {
-          if (!both.empty() && both.back() == entry.User) continue;
-          both.push_back(entry.User);
-          (entry.Tag == 0 ? real_names : logins).push_back(entry.User);
-        }
-        if (name) found.Value(LinkCheck::ExtraName, real_names, logins, RealName);
-        const std::string_view key = keys.Of(run[0].User, run[0].Tag == 0 ? RealNameKey : LoginKey);
-        if (!similar || key.size() < ShortestSimilarName) return;
-        if (name) {
-          found.Value(LinkCheck::Similar, logins, {}, Login);
-        } else {
-          found.Value(LinkCheck::Similar, both, {}, run[0].Tag == 0 ? RealName : Login);
-        }
-        similar_keys.push_back(SimilarKey{key, found.Keep(both)});
-      });
+  ForEachKey(entries, key_of, [&](std::span<const Entry> run) {
+    // By user, then tag: a user of both names has his real name's first.
+    real_names.clear();
+    logins.clear();
+    both.clear();
+    for (const Entry& entry : run) {
+      if (!both.empty() && both.back() == entry.User) continue;
+      both.push_back(entry.User);
+      ((entry.Tag & 1) == 0 ? real_names : logins).push_back(entry.User);
+    }
+    if (name) found.Value(LinkCheck::ExtraName, real_names, logins, RealName);
+    if (!similar || (run[0].Tag >> 1) < ShortestSimilarName) return;
+    const bool real_name_first = (run[0].Tag & 1) == 0;
+    if (name) {
+      found.Value(LinkCheck::Similar, logins, {}, Login);
+    } else {
+      found.Value(LinkCheck::Similar, both, {}, real_name_first ? RealName : Login);
+    }
+    // The keys' texts stay within what an offset of 32 bits reaches.
+    const std::string_view text = key_of(run[0], key).substr(0, LongestField);
+    if (similar_keys.Text.size() + text.size() > UINT32_MAX) return;
+    const ValueUsers users = found.Keep(both);
+    similar_keys.Keys.push_back(SimilarKey{static_cast<std::uint32_t>(similar_keys.Text.size()), users.Begin,
+                                           users.Total, static_cast<std::uint8_t>(users.Listed),
+                                           static_cast<std::uint8_t>(text.size())});
+    similar_keys.Text += text;
+  });
   return similar_keys;
 }
 
@@ -460,14 +471,21 @@ struct Powers {
 };
 constexpr Powers BasePowers;
 
-void NeighbourhoodHashes(std::string_view text, std::vector<std::uint64_t>& out) {
-  if (text.size() > LongestKey) text = text.substr(0, LongestKey);
+// The hash of a text as a member of a neighbourhood.
+std::uint64_t WholeHash(std::string_view text) {
+  std::uint64_t hash = 0;
+  for (char c : text) hash = hash * HashBase + static_cast<unsigned char>(c);
+  return Mix(hash ^ text.size());
+}
+
+// The hashes of the texts made by removing one of its characters (a text
+// removed twice is given once).
+void ShortenedHashes(std::string_view text, std::vector<std::uint64_t>& out) {
   const std::size_t n = text.size();
   std::uint64_t prefix[LongestKey + 1];
   prefix[0] = 0;
   for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * HashBase + static_cast<unsigned char>(text[i]);
   out.clear();
-  out.push_back(Mix(prefix[n] ^ n));
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && text[i] == text[i - 1]) continue;
     const std::uint64_t power = BasePowers.Of[n - 1 - i];
@@ -507,55 +525,81 @@ class TwiceFilter {
 
 // Pairs of distinct keys one edit apart share a member of their deletion
 // neighbourhoods: a key is the other without one character, or the two
-// without one character each are one text. Most members belong to one key
-// alone: a first pass over the neighbourhoods finds the hashes that occur
-// more than once, and only the members of those are sorted and compared.
-// Within one member, a key that is the member itself is compared with every
-// other key of it; keys shortened to it each with the next
-// SimilarComparedPerForm of them only.
-void LinkSimilarNames(const std::vector<SimilarKey>& keys, Found& found) {
-  std::size_t members = 0;
-  for (const SimilarKey& key : keys) members += std::min(key.Text.size(), LongestKey) + 1;
-  TwiceFilter filter(members);
-  std::vector<std::uint64_t> hashes;
-  for (const SimilarKey& key : keys) {
-    NeighbourhoodHashes(key.Text, hashes);
-    for (std::uint64_t hash : hashes) filter.Add(hash);
+// without one character each are one text. The members are taken one
+// length at a time (those of length m are the keys of m characters and the
+// keys of m + 1 shortened), so that each pass is small. Most members belong
+// to one key alone: a first pass finds the hashes that occur more than
+// once, and only the members of those are sorted and compared. Within one
+// member, a key that is the member itself is compared with every other key
+// of it; keys shortened to it each with the next SimilarComparedPerForm of
+// them only.
+void LinkSimilarNames(const SimilarKeys& similar, Found& found) {
+  const std::vector<SimilarKey>& keys = similar.Keys;
+  // Room for about one near pair a key (most bases have fewer), so that the
+  // pairs' growth does not copy them all.
+  found.Pairs.reserve(found.Pairs.size() + keys.size());
+  auto text = [&](std::uint32_t k) { return similar.Of(k); };
+  // The keys by their length.
+  std::vector<std::size_t> first(LongestKey + 2, 0);
+  for (std::uint32_t k = 0; k < keys.size(); ++k) ++first[text(k).size() + 1];
+  for (std::size_t length = 0; length <= LongestKey; ++length) first[length + 1] += first[length];
+  std::vector<std::uint32_t> by_length(keys.size());
+  {
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (std::uint32_t k = 0; k < keys.size(); ++k) by_length[next[text(k).size()]++] = k;
   }
-  std::vector<Entry> entries;
-  for (std::uint32_t k = 0; k < keys.size(); ++k) {
-    NeighbourhoodHashes(keys[k].Text, hashes);
-    for (std::size_t i = 0; i < hashes.size(); ++i)
-      if (filter.Twice(hashes[i])) entries.push_back(Entry{hashes[i], k, i == 0 ? 0u : 1u});
-  }
-  SortEntries(entries);
-  auto compare = [&](std::uint32_t a, std::uint32_t b) {
-    if (a != b && WithinOneEdit(keys[a].Text, keys[b].Text))
-      found.Near(keys[a].Users, keys[b].Users, LinkCheck::Similar);
+  auto of_length = [&](std::size_t length) {
+    if (length > LongestKey) return std::span<const std::uint32_t>();
+    return std::span<const std::uint32_t>(by_length.data() + first[length], first[length + 1] - first[length]);
   };
+  auto compare = [&](std::uint32_t a, std::uint32_t b) {
+    if (a != b && WithinOneEdit(text(a), text(b))) found.Near(keys[a].Users(), keys[b].Users(), LinkCheck::Similar);
+  };
+  std::vector<std::uint64_t> hashes;
+  std::vector<Entry> entries;
   std::vector<std::uint32_t> whole, shortened;
-  for (std::size_t start = 0; start < entries.size();) {
-    std::size_t end = start + 1;
-    while (end < entries.size() && entries[end].Hash == entries[start].Hash) ++end;
-    if (end - start > 1) {
-      whole.clear();
-      shortened.clear();
-      for (std::size_t i = start; i < end; ++i) (entries[i].Tag == 0 ? whole : shortened).push_back(entries[i].User);
-      for (std::size_t i = 0; i < whole.size(); ++i) {
-        for (std::size_t j = i + 1; j < whole.size(); ++j) compare(whole[i], whole[j]);
-        for (std::uint32_t other : shortened) compare(whole[i], other);
-      }
-      const std::size_t n = shortened.size();
-      for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 1; j < n && j <= i + SimilarComparedPerForm; ++j) compare(shortened[i], shortened[j]);
-      if (n > SimilarComparedPerForm + 1) {
-        const std::uint64_t all = std::uint64_t{n} * (n - 1) / 2;
-        const std::uint64_t compared = std::uint64_t{n - SimilarComparedPerForm} * SimilarComparedPerForm +
-                                       std::uint64_t{SimilarComparedPerForm} * (SimilarComparedPerForm - 1) / 2;
-        found.SimilarNotCompared += all - compared;
-      }
+  for (std::size_t length = ShortestSimilarName - 1; length < LongestKey; ++length) {
+    const std::span<const std::uint32_t> same = of_length(length), longer = of_length(length + 1);
+    if (same.size() + longer.size() < 2) continue;
+    TwiceFilter filter(same.size() + longer.size() * (length + 1));
+    for (std::uint32_t k : same) filter.Add(WholeHash(text(k)));
+    for (std::uint32_t k : longer) {
+      ShortenedHashes(text(k), hashes);
+      for (std::uint64_t hash : hashes) filter.Add(hash);
     }
-    start = end;
+    entries.clear();
+    for (std::uint32_t k : same)
+      if (const std::uint64_t hash = WholeHash(text(k)); filter.Twice(hash)) entries.push_back(Entry{hash, k, 0});
+    for (std::uint32_t k : longer) {
+      ShortenedHashes(text(k), hashes);
+      for (std::uint64_t hash : hashes)
+        if (filter.Twice(hash)) entries.push_back(Entry{hash, k, 1});
+    }
+    SortEntries(entries);
+    for (std::size_t start = 0; start < entries.size();) {
+      std::size_t end = start + 1;
+      while (end < entries.size() && entries[end].Hash == entries[start].Hash) ++end;
+      if (end - start > 1) {
+        whole.clear();
+        shortened.clear();
+        for (std::size_t i = start; i < end; ++i) (entries[i].Tag == 0 ? whole : shortened).push_back(entries[i].User);
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+          for (std::size_t j = i + 1; j < whole.size(); ++j) compare(whole[i], whole[j]);
+          for (std::uint32_t other : shortened) compare(whole[i], other);
+        }
+        const std::size_t n = shortened.size();
+        for (std::size_t i = 0; i < n; ++i)
+          for (std::size_t j = i + 1; j < n && j <= i + SimilarComparedPerForm; ++j)
+            compare(shortened[i], shortened[j]);
+        if (n > SimilarComparedPerForm + 1) {
+          const std::uint64_t all = std::uint64_t{n} * (n - 1) / 2;
+          const std::uint64_t compared = std::uint64_t{n - SimilarComparedPerForm} * SimilarComparedPerForm +
+                                         std::uint64_t{SimilarComparedPerForm} * (SimilarComparedPerForm - 1) / 2;
+          found.SimilarNotCompared += all - compared;
+        }
+      }
+      start = end;
+    }
   }
 }
 
@@ -683,7 +727,7 @@ void MakeGroups(const UserStore& store, Found& found, DuplicateReport& report) {
   }
   for (const SharedUsers& shared : found.Shared) {
     DuplicateGroup& group = report.Groups[group_of_root[sets.Find(shared.Shown)]];
-    SharedValue value{shared.Check, std::string(store.Field(shared.Shown, shared.Field)), {}, {}};
+    SharedValue value{shared.Check, shared.Value, {}, {}};
     for (std::size_t i = shared.Begin; i < shared.End; ++i)
       (i < shared.OthersBegin ? value.Members : value.Others).push_back(place[found.Pool[i]]);
     group.Shared.push_back(std::move(value));
@@ -756,7 +800,7 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
   if (!kept.Ip) extra.Remove(ExtraCheck::Ip);
 
   const std::size_t users = store.Size();
-  Found found(users);
+  Found found(store);
   auto cased = [&](UserField field) {
     return [&store, field](std::uint32_t user, std::string& key) { key = NameCase(store.Field(user, field)).Str(); };
   };
@@ -785,18 +829,6 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
     LinkEqualKeys(store, LinkCheck::Address, AddressField, cased(AddressField), found);
   }
   const bool name = extra.Has(ExtraCheck::Name), similar = extra.Has(ExtraCheck::Similar);
-  std::vector<SimilarKey> similar_keys;
-  if (name || similar) {
-    step("making name keys");
-    const UserNameKeys name_keys(store);
-    step(name ? "linking names" : "linking similar names");
-    similar_keys = LinkNameKeys(name_keys, users, name, similar, found);
-    if (similar) {
-      step("linking similar names");
-      LinkSimilarNames(similar_keys, found);
-    }
-  }
-  similar_keys = {};
   if (extra.Has(ExtraCheck::Phone)) {
     step("linking phone digits");
     LinkPhoneDigits(store, found);
@@ -818,6 +850,17 @@ DuplicateReport FindDuplicateGroups(UserBase& base, UserBaseFields kept, ExtraCh
     LinkEqualKeys(
         store, LinkCheck::Ip, IpField,
         [&](std::uint32_t user, std::string& key) { key = IpKey(store.Field(user, IpField)); }, found);
+  }
+  // The fields but the names are no longer needed: the name checks, the
+  // largest, run without them.
+  store.DropOtherFields();
+  if (name || similar) {
+    step(name ? "linking names" : "linking similar names");
+    const SimilarKeys similar_keys = LinkNameKeys(store, name, similar, found);
+    if (similar) {
+      step("linking similar names");
+      LinkSimilarNames(similar_keys, found);
+    }
   }
   step("grouping");
   MakeGroups(store, found, report);

@@ -119,7 +119,7 @@ class ReportedNames {
 // The most users of one value listed pair by pair.
 inline constexpr std::size_t SharedValueUsers = 8;
 // The most shortened forms of names a shortened form is compared with.
-inline constexpr std::size_t SimilarComparedPerForm = 32;
+inline constexpr std::size_t SimilarComparedPerForm = 16;
 // The most users of each of two values near each other that are linked.
 inline constexpr std::size_t NearUsersPerValue = 8;
 

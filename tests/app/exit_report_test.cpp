@@ -145,6 +145,16 @@ TEST_F(ExitReportTest, RunTimeErrorGoesToTheScreenAndTheLog) {
   EXPECT_FALSE(fs::exists("ORBELTA.ON"));
 }
 
+// On a board that keeps UTF-8, the log is UTF-8 as the sysop's other files.
+TEST_F(ExitReportTest, TheLogOfAUtf8BoardIsUtf8) {
+  Session.BoardCharset = dos::TextCharset::Utf8;
+  ReportRunError(103, {0x0A3F, 0x01C2});
+  Session.BoardCharset = dos::TextCharset::Cp437;
+  std::string expected = FileNotOpenLog;
+  expected.replace(expected.find('\xFE'), 1, "\xE2\x96\xA0");
+  EXPECT_EQ(TempDir::Read("PROG_ERR.LOG"), expected);
+}
+
 TEST_F(ExitReportTest, ASecondRunTimeErrorAppendsSevenLines) {
   ReportRunError(103, {0x0A3F, 0x01C2});
   clock_.Advance(61000);

@@ -17,6 +17,7 @@
 #include "kit/session/session_state.h"
 #include "platform/dos/plain_text.h"
 #include "platform/dos/settings.h"
+#include "platform/dos/unicode_text.h"
 
 extern char** environ;
 
@@ -77,7 +78,8 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, c
   switch (target.Kind) {
     case NotifyKind::Synchronet:
       prepared.File = TelegramFile(place, target.UserNumber != 0 ? target.UserNumber : 1);
-      prepared.Text = TelegramText(report.Text);
+      // The board shows its telegrams as code page 437.
+      prepared.Text = TelegramText(dos::TextIn(report.Text, Session.BoardCharset, dos::TextCharset::Cp437));
       break;
     case NotifyKind::Envy: {
       prepared.File = EnvyMailBase(place);
@@ -91,7 +93,8 @@ PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, c
     }
     case NotifyKind::Wwiv:
       prepared.File = WwivSysopLogFile(place, report.Node);
-      prepared.Text = report.Text;
+      // WWIV's logs are code page 437, as its text.
+      prepared.Text = dos::TextIn(report.Text, Session.BoardCharset, dos::TextCharset::Cp437);
       if (prepared.File.empty()) prepared.Failure = "node " + report.Node + " is no node number for inst-NNN.log";
       break;
     case NotifyKind::Command:

@@ -230,6 +230,28 @@ TEST_F(BoardTextTest, TheInUseNoticeNamesAUtf8HolderOnceEncoded) {
       << Printable(MessageFile());
 }
 
+// A Synchronet board whose base keeps UTF-8 (MIRABEX_CHARSET=utf8): the
+// names compare as its letters, the message file keeps its UTF-8, and the
+// telegram, which the board shows as code page 437, is code page 437.
+TEST_F(BoardTextTest, ATelegramIsCodePage437WhateverTheBoardKeeps) {
+  board.Write("user.tab", fixture::UserTab({{"Sysop", "Sam Keller", "", ""},
+                                            {"Chloe", "Chlo\xC3\xA9 Bront\xC3\xAB", "", ""},
+                                            {"Chloe2", "CHLO\xC3\x89 BRONT\xC3\x8B", "", ""}}));
+  board.WriteDropFile({.first = "CHLO\xC3\x89", .last = "BRONT\xC3\x8B"});
+  std::filesystem::create_directories(board.PathOf("data/msgs"));
+  DoorProcess door(
+      Door("synchronet:user.tab", {"MIRABEX_CHARSET=utf8", "MIRABEX_NOTIFY=synchronet:" + board.PathOf("data/")}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  const std::string name = "Chlo\xC3\x89 Bront\xC3\x8B";
+  EXPECT_NE(MessageFile().find(name + " - Duplicate REAL Name New User#2 & User#3"), std::string::npos)
+      << Printable(MessageFile());
+  const std::string telegram = board.Read("data/msgs/0001.msg");
+  EXPECT_NE(telegram.find("Chlo\x90 Bront? - Duplicate REAL Name New User#2 & User#3"), std::string::npos)
+      << Printable(telegram);
+}
+
 // Envy's mail and the message file carry the board's own "Chloé".
 TEST_F(BoardTextTest, TheEnvyMailAndTheMessageFileCarryTheBoardsOwnName) {
   const std::string chloe = "Chlo\xC3\xA9 Bront\xC3\xAB";  // Chloé Brontë

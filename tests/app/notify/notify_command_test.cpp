@@ -124,6 +124,8 @@ TEST_F(NotifyCommand, AProgramThatReadsNoInputIsNotWaitedForOnIt) {
 
 TEST_F(NotifyCommand, ItStartsWithTheDefaultSignals) {
   // The door ignores SIGPIPE and SIGXFSZ and blocks signals on its threads.
+  // The program reads its own masks: a shell blocks signals of its own while
+  // it waits for a command it started.
   struct sigaction ignore {
   }, old_pipe{}, old_size{};
   ignore.sa_handler = SIG_IGN;
@@ -134,7 +136,7 @@ TEST_F(NotifyCommand, ItStartsWithTheDefaultSignals) {
   sigaddset(&blocked, SIGTERM);
   ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
   const CommandEnd end =
-      RunNotifyCommand(Run(Script("signals.sh", "grep -E '^Sig(Ign|Blk)' /proc/$$/status > signals.txt\n")));
+      RunNotifyCommand(Run(Script("signals.sh", "exec grep -E '^Sig(Ign|Blk)' /proc/self/status > signals.txt\n")));
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::sigaction(SIGPIPE, &old_pipe, nullptr);
   ::sigaction(SIGXFSZ, &old_size, nullptr);

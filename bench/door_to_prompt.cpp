@@ -2,8 +2,9 @@
 // sees it, against two plain reads of its user list (the door reads the list
 // twice: to find the new user, who is last, and to check him).
 //
-// A board of 1 000 000 user.lst records (the new user's last, no other
-// record like it); the door runs as the board starts it, with the caller on
+// A board of 1 000 000 varied user.lst records (bench/user_list_file.h:
+// names of two to seven syllables, streets and phones drawn at random; the
+// new user's last, no other record like it); the door runs as the board starts it, with the caller on
 // a socket. Each iteration starts the door, times it until the caller has
 // "Press any key", then sends the key and waits for its end (not timed). Counters:
 // door_ms (start to prompt), reads_ms (two plain reads of the list), their
@@ -35,7 +36,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 // The list, the drop file of its last user and the configuration, in one
 // directory.
 const bench::ListFile& Board() {
-  static const bench::ListFile list(Records);
+  static const bench::ListFile list(Records, bench::Users::Varied);
   static const bool written = [] {
     WriteFile(list.Dir() + "/DORINFO1.DEF",
               "MY BBS\r\nSAM\r\nKELLER\r\nCOM1\r\n38400 "

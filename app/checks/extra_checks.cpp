@@ -115,22 +115,42 @@ bool KeysMatch(ExtraCheck check, const UserKeys& a, const UserKeys& b) {
 }
 
 ExtraMatcher::ExtraMatcher(ExtraCheckSet checks, const BaseUser& new_user)
-    : checks_(checks), new_(KeysOf(new_user, checks)) {}
+    : checks_(checks),
+      new_(KeysOf(new_user, checks)),
+      outside_(new_.LoginShape.Characters | new_.RealNameShape.Characters) {
+  // The lengths a name may have to be the same as one of the new user's
+  // (`name`) or one edit from one (`similar`, five characters and more);
+  // from 63 on, all in one.
+  auto add = [this](std::uint32_t length) { lengths_ |= std::uint64_t{1} << (length < 63 ? length : 63); };
+  for (const NameShape* shape : {&new_.LoginShape, &new_.RealNameShape}) {
+    if (shape->Length == 0) continue;
+    if (checks_.Has(ExtraCheck::Name)) add(shape->Length);
+    if (checks_.Has(ExtraCheck::Similar) && shape->Length >= ShortestSimilarName) {
+      for (std::uint32_t length = shape->Length - 1; length <= shape->Length + 1; ++length)
+        if (length >= ShortestSimilarName) add(length);
+    }
+  }
+}
 
 // The user compared, as far as the checks have looked at him: his names'
 // characters against the new user's first, their lengths, characters and
 // keys only as far as these let them match. Most users are passed over on
 // a few characters of their names and on their digits.
 struct ExtraMatcher::Compared {
-  // `allowed`: the characters of the new user's names.
-  Compared(const BaseUser& user, std::string& login_key, std::string& real_name_key, std::uint64_t allowed)
+  // `outside`: counts the characters that are in neither of the new user's
+  // names; `lengths`: those a name may have to match (ExtraMatcher::lengths_).
+  Compared(const BaseUser& user, std::string& login_key, std::string& real_name_key, const OutsideCount& outside,
+           std::uint64_t lengths)
       : Fields{user.Name, user.RealName}, Keys{&login_key, &real_name_key} {
     for (int i = 0; i < 2; ++i) {
-      // Two characters that are in neither of the new user's names: the
-      // name is neither one of them nor one edit from one.
-      if (CharactersOutside(Fields[i], allowed, 2) < 2) Shapes[i].Length = NameLength(Fields[i]);
+      // A name of another length, or with two such characters, is neither
+      // one of the new user's nor one edit from one: it is passed over as
+      // if it had no length.
+      const NameCount count = outside.Of(Fields[i], lengths);
+      Shapes[i].Length = count.Outside < 2 ? count.Length : 0;
     }
   }
+  bool MayMatch() const { return Shapes[0].Length != 0 || Shapes[1].Length != 0; }
   std::uint64_t Characters(int i) {
     if (!HaveCharacters[i]) Shapes[i].Characters = NameCharacters(Fields[i]);
     HaveCharacters[i] = true;
@@ -182,9 +202,11 @@ bool ExtraMatcher::SimilarMatches(Compared& user) {
 ExtraCheckSet ExtraMatcher::Match(const BaseUser& user) {
   ExtraCheckSet found;
   if (checks_.Has(ExtraCheck::Name) || checks_.Has(ExtraCheck::Similar)) {
-    Compared compared(user, scratch_, scratch2_, new_.LoginShape.Characters | new_.RealNameShape.Characters);
-    if (checks_.Has(ExtraCheck::Name) && NameMatches(compared)) found.Add(ExtraCheck::Name);
-    if (checks_.Has(ExtraCheck::Similar) && SimilarMatches(compared)) found.Add(ExtraCheck::Similar);
+    Compared compared(user, scratch_, scratch2_, outside_, lengths_);
+    if (compared.MayMatch()) {
+      if (checks_.Has(ExtraCheck::Name) && NameMatches(compared)) found.Add(ExtraCheck::Name);
+      if (checks_.Has(ExtraCheck::Similar) && SimilarMatches(compared)) found.Add(ExtraCheck::Similar);
+    }
   }
   if (checks_.Has(ExtraCheck::Phone) && PhoneMatchesDigits(user.Phone, new_.PhoneDigits)) found.Add(ExtraCheck::Phone);
   // The key keeps an address's digits in their order: addresses whose

@@ -95,6 +95,8 @@ class ExtraMatcher {
 
   ExtraCheckSet checks_;
   UserKeys new_;
+  OutsideCount outside_;       // of the new user's names' characters
+  std::uint64_t lengths_ = 0;  // bit n: a name of length n may match
   // Keys of the user compared, made in place.
   std::string scratch_, scratch2_, address_key_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "app/checks/street_words.h"
 #include "platform/dos/ascii.h"
@@ -206,6 +207,112 @@ std::uint32_t CharactersOutside(std::string_view name, std::uint64_t allowed, st
     if (++outside == limit) break;
   }
   return outside;
+}
+
+OutsideCount::OutsideCount(std::uint64_t allowed) {
+  for (int c = 0; c < 256; ++c) outside_[c] = (Shapes.Of[c] & ~allowed) != 0;
+  for (int c = 0; c < 128; ++c) {
+    const bool digit_or_small = IsDigit(static_cast<char>(c)) || (c >= 'a' && c <= 'z');
+    if (digit_or_small && (Shapes.Of[c] & allowed) != 0)
+      std::memset(allowed_ascii_[allowed_ascii_count_++], c, sizeof allowed_ascii_[0]);
+  }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The `n` bytes (1 to 16) at `bytes` in the low bytes of a vector, the rest
+// zero: two loads that overlap, as a small copy is made, so that no byte
+// outside the name is read.
+inline __attribute__((always_inline)) __m128i LoadUpTo16(const unsigned char* bytes, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + n - 8, 8);
+    high = n > 8 ? high >> ((16 - n) * 8) : 0;  // without the bytes `low` holds
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+  }
+  if (n >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + n - 4, 4);
+    high = n > 4 ? high >> ((8 - n) * 8) : 0;
+    return _mm_cvtsi64_si128(static_cast<long long>(low | std::uint64_t{high} << 32));
+  }
+  std::uint32_t word = bytes[0];
+  if (n > 1) word |= std::uint32_t{bytes[1]} << 8;
+  if (n > 2) word |= std::uint32_t{bytes[2]} << 16;
+  return _mm_cvtsi32_si128(static_cast<int>(word));
+}
+
+}  // namespace
+#endif
+
+NameCount OutsideCount::Of(std::string_view name, std::uint64_t lengths) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t size = name.size();
+  auto among = [lengths](std::uint32_t length) { return ((lengths >> (length < 63 ? length : 63)) & 1) != 0; };
+#if defined(__SSE2__)
+  // Digits and letters (A to Z as small letters) first, then those of them
+  // not among the set's; a byte from 80h up sends the name through the table.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  auto words = [&](__m128i chunk) {
+    const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
+    const __m128i letter =
+        _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    return _mm_or_si128(digit, letter);
+  };
+  auto outside_words = [&](__m128i chunk) {
+    const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+    __m128i in_set = zero;
+    for (std::size_t k = 0; k < allowed_ascii_count_; ++k)
+      in_set = _mm_or_si128(
+          in_set, _mm_cmpeq_epi8(folded, _mm_load_si128(reinterpret_cast<const __m128i*>(allowed_ascii_[k]))));
+    return _mm_andnot_si128(in_set, words(chunk));
+  };
+  // Each a sum of the low and one of the high eight bytes.
+  auto ones = [&](__m128i mask) { return _mm_sad_epu8(_mm_and_si128(mask, one), zero); };
+  auto total = [](__m128i sums) {
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  };
+  auto chunk_at = [&](std::size_t i) {
+    return i + 16 <= size ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))
+                          : LoadUpTo16(bytes + i, size - i);
+  };
+  if (size <= 16) {
+    // Most names: one load for both counts.
+    const __m128i chunk = size > 0 ? LoadUpTo16(bytes, size) : zero;
+    if (_mm_movemask_epi8(chunk) == 0) {
+      NameCount counted{total(ones(words(chunk))), NameCount::NotCounted};
+      if (among(counted.Length)) counted.Outside = total(ones(outside_words(chunk)));
+      return counted;
+    }
+  }
+  __m128i length = zero, high = zero;
+  for (std::size_t i = 0; i < size; i += 16) {
+    const __m128i chunk = chunk_at(i);
+    length = _mm_add_epi64(length, ones(words(chunk)));
+    high = _mm_or_si128(high, chunk);
+  }
+  if (_mm_movemask_epi8(high) == 0) {
+    NameCount counted{total(length), NameCount::NotCounted};
+    if (!among(counted.Length)) return counted;
+    __m128i outside = zero;
+    for (std::size_t i = 0; i < size; i += 16) outside = _mm_add_epi64(outside, ones(outside_words(chunk_at(i))));
+    counted.Outside = total(outside);
+    return counted;
+  }
+#endif
+  NameCount counted;
+  for (std::size_t j = 0; j < size; ++j) {
+    counted.Length += Shapes.Of[bytes[j]] != 0;
+    counted.Outside += outside_[bytes[j]];
+  }
+  if (!among(counted.Length)) counted.Outside = NameCount::NotCounted;
+  return counted;
 }
 
 NameShape ShapeOfName(std::string_view name) { return NameShape{NameLength(name), NameCharacters(name)}; }

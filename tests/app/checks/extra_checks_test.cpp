@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "app/checks/match_keys.h"
 
 namespace {
 
@@ -236,3 +242,99 @@ TEST(ExtraChecks, TheListOfTheSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts made of the bytes names are made of: letters of both cases, digits,
+// blanks, punctuation and bytes from 80h up, of every length up to 40.
+std::string RandomText(std::uint64_t& state, std::size_t length) {
+  static const std::string bytes = "aAbBeEnNwWcCrRtTlLoOzZqQ0179 .,-'\x81\x8E\x94\x99\xA4\xE1";
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    text += bytes[(state >> 33) % bytes.size()];
+  }
+  return text;
+}
+
+// One random edit of `name`: a byte removed, added, changed, two swapped, or
+// its case.
+std::string Edited(std::uint64_t& state, std::string name) {
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  const std::size_t at = name.empty() ? 0 : (state >> 20) % name.size();
+  const std::string one = RandomText(state, 1);
+  switch ((state >> 40) % 5) {
+    case 0:
+      if (!name.empty()) name.erase(at, 1);
+      break;
+    case 1:
+      name.insert(at, one);
+      break;
+    case 2:
+      if (!name.empty()) name[at] = one[0];
+      break;
+    case 3:
+      if (at + 1 < name.size()) std::swap(name[at], name[at + 1]);
+      break;
+    default:
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+}  // namespace
+
+// The counts made sixteen bytes at a time are the counts made byte by byte.
+TEST(NameShapes, TheOutsideCountAgreesWithTheCharacters) {
+  std::uint64_t state = 29;
+  for (const std::string allowed_from : {"Newton Caller", "J.R. EWING 2",
+                                         "\x8E\x99sa \x94"
+                                         "berg",
+                                         ""}) {
+    const std::uint64_t allowed = NameCharacters(allowed_from);
+    const OutsideCount count(allowed);
+    for (int round = 0; round < 2000; ++round) {
+      const std::string name = RandomText(state, static_cast<std::size_t>(round % 41));
+      const std::uint64_t lengths = round % 3 == 0 ? ~std::uint64_t{0} : state;
+      const NameCount counted = count.Of(name, lengths);
+      ASSERT_EQ(counted.Length, NameLength(name)) << name;
+      const bool among = ((lengths >> std::min<std::uint32_t>(counted.Length, 63)) & 1) != 0;
+      ASSERT_EQ(counted.Outside, among ? CharactersOutside(name, allowed, 0xFFFFFFFF) : NameCount::NotCounted) << name;
+    }
+  }
+}
+
+// The matcher's quick ways past most users never pass over one whom the
+// keys link: new users' names against their own one-edit neighbours and
+// against random names.
+TEST(ExtraChecks, TheMatcherAgreesWithTheKeysOnManyNames) {
+  ExtraCheckSet names;
+  names.Add(ExtraCheck::Name);
+  names.Add(ExtraCheck::Similar);
+  std::uint64_t state = 5;
+  for (const auto& [login, real_name] :
+       std::vector<std::pair<std::string, std::string>>{{"NEW CALLER", "Newton Caller"},
+                                                        {"J.R. EWING", "John Ross Ewing"},
+                                                        {"\x8E\x99sa",
+                                                         "\x8E\x99sa \x94"
+                                                         "berg"}}) {
+    BaseUser new_user;
+    new_user.Name = login;
+    new_user.RealName = real_name;
+    ExtraMatcher matcher(names, new_user);
+    const UserKeys new_keys = KeysOf(new_user, names);
+    int linked = 0;
+    for (int round = 0; round < 3000; ++round) {
+      const std::string& from = round % 2 == 0 ? login : real_name;
+      std::string other_login = round % 5 == 0 ? RandomText(state, 3 + round % 14) : Edited(state, from);
+      std::string other_real_name = round % 3 == 0 ? Edited(state, Edited(state, from)) : RandomText(state, round % 20);
+      BaseUser other;
+      other.Name = other_login;
+      other.RealName = other_real_name;
+      const ExtraCheckSet found = matcher.Match(other);
+      ASSERT_EQ(found, KeysLink(new_keys, KeysOf(other, names))) << other_login << " / " << other_real_name;
+      linked += !found.Empty();
+    }
+    EXPECT_GT(linked, 300) << login;  // the neighbours are many of them
+  }
+}

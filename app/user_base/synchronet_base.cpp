@@ -38,7 +38,15 @@ class SynchronetBase final : public UserBase {
       // A signal that asks the door to end ends it between two reads, however
       // long the base (a sparse file of 50 GB has no user in any block).
       proc::EndIfSignalled();
-      if (at_end_ && pos_ >= fill_) return {};
+      if (at_end_ && pos_ >= fill_) {
+        // Records of which not one is a user or a deleted user's are no
+        // Synchronet base at all (random bytes): said, not taken for a
+        // board without users.
+        if (position_ > 0 && users_and_deleted_ == 0 && fault_.empty()) {
+          fault_ = "none of its " + std::to_string(position_) + " records is a Synchronet user's";
+        }
+        return {};
+      }
       if (!at_end_) Refill();
       std::string_view record;
       while (NextRecord(record)) {
@@ -46,6 +54,7 @@ class SynchronetBase final : public UserBase {
         SynchronetFields fields;
         const SynchronetRecordState state =
             user_dat_ ? ParseUserDatRecord(record, fields) : ParseUserTabLine(record, position_, fields);
+        if (state != SynchronetRecordState::NoUser) ++users_and_deleted_;
         if (state != SynchronetRecordState::User) continue;
         BaseUser& user = users_.emplace_back();
         user.Name = fields.Alias;
@@ -94,6 +103,7 @@ class SynchronetBase final : public UserBase {
   std::size_t fill_ = 0;
   bool at_end_ = false;
   std::uint32_t position_ = 0;
+  std::uint64_t users_and_deleted_ = 0;
 };
 
 }  // namespace

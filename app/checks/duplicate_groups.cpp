@@ -1,6 +1,7 @@
 #include "app/checks/duplicate_groups.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <numeric>
 #include <span>
@@ -260,6 +261,11 @@ struct Found {
     NearPool.insert(NearPool.end(), users.begin(), users.begin() + kept.Listed);
     return kept;
   }
+  // A user near a value: linked with its users, as far as they are kept.
+  void NearTo(const ValueUsers& value, std::uint32_t user, LinkCheck check) {
+    for (std::uint32_t i = 0; i < value.Listed; ++i) Pair(NearPool[value.Begin + i], user, check);
+    NearNotLinked += value.Total - value.Listed;
+  }
   // Two values near each other: their users linked, pair by pair, as far
   // as they are kept.
   void Near(const ValueUsers& a, const ValueUsers& b, LinkCheck check) {
@@ -270,7 +276,8 @@ struct Found {
 
   const UserStore* Store;
   UnionFind Sets;  // joined by equal keys alone
-  std::vector<Link> Pairs;
+  // In blocks: their growth copies none of them.
+  std::deque<Link> Pairs;
   std::vector<SharedUsers> Shared;
   std::vector<std::uint32_t> Pool;
   std::vector<std::uint32_t> NearPool;
@@ -312,28 +319,31 @@ void LinkEqualKeys(const UserStore& store, LinkCheck check, UserField field, Key
 // --- Phone numbers by their digits ---------------------------------------------
 
 // Equal digits are one number, and link their users; a number that is the
-// end of a longer one (ShortestPhoneEnd digits or more) is near it. The
-// ends of each number are looked up among the distinct numbers, one length
-// at a time, and only the lengths some number has.
+// end of a longer one (ShortestPhoneEnd digits or more) is near it. Only
+// numbers shorter than the longest can be such an end: they are kept, and
+// the ends of each user's number looked up among them, one length at a
+// time, and only the lengths some number has.
 void LinkPhoneDigits(const UserStore& store, Found& found) {
   std::vector<Entry> entries;
   entries.reserve(store.Size());
   std::string digits;
   bool lengths[LongestField + 1] = {};
+  std::size_t longest = 0;
   for (std::uint32_t user = 0; user < store.Size(); ++user) {
     PhoneDigitsInto(store.Field(user, PhoneField), digits);
     if (digits.empty()) continue;
     entries.push_back(Entry{HashOf(digits), user, 0});
-    if (digits.size() >= ShortestPhoneEnd) lengths[digits.size()] = true;
+    if (digits.size() < ShortestPhoneEnd) continue;
+    lengths[digits.size()] = true;
+    longest = std::max(longest, digits.size());
   }
-  // An end is looked up only where numbers of two lengths are.
-  const bool ends = std::count(std::begin(lengths), std::end(lengths), true) >= 2;
   struct Number {
+    std::uint64_t Hash;
     std::size_t Offset;  // its digits in `numbers`
     std::uint32_t Length;
     ValueUsers Users;
   };
-  std::vector<Number> distinct;
+  std::vector<Number> shorter;
   std::string numbers;
   std::vector<std::uint32_t> users;
   ForEachKey(
@@ -345,30 +355,26 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
       [&](std::span<const Entry> run) {
         UsersOf(run, users);
         if (users.size() >= 2) found.Value(LinkCheck::ExtraPhone, users, {}, PhoneField);
-        if (!ends) return;
         PhoneDigitsInto(store.Field(run[0].User, PhoneField), digits);
-        if (digits.size() < ShortestPhoneEnd) return;
-        distinct.push_back(Number{numbers.size(), static_cast<std::uint32_t>(digits.size()), found.Keep(users)});
+        if (digits.size() < ShortestPhoneEnd || digits.size() == longest) return;
+        shorter.push_back(
+            Number{run[0].Hash, numbers.size(), static_cast<std::uint32_t>(digits.size()), found.Keep(users)});
         numbers += digits;
       });
-  if (!ends) return;
-  entries.clear();
-  entries.shrink_to_fit();
-  auto digits_of = [&](const Number& number) { return std::string_view(numbers).substr(number.Offset, number.Length); };
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash;
-  by_hash.reserve(distinct.size());
-  for (std::uint32_t i = 0; i < distinct.size(); ++i) by_hash.emplace_back(HashOf(digits_of(distinct[i])), i);
-  std::sort(by_hash.begin(), by_hash.end());
-  for (const Number& longer : distinct) {
-    const std::string_view all = digits_of(longer);
-    for (std::size_t length = ShortestPhoneEnd; length < all.size(); ++length) {
+  entries = {};
+  if (shorter.empty()) return;
+  std::sort(shorter.begin(), shorter.end(), [](const Number& a, const Number& b) { return a.Hash < b.Hash; });
+  for (std::uint32_t user = 0; user < store.Size(); ++user) {
+    PhoneDigitsInto(store.Field(user, PhoneField), digits);
+    for (std::size_t length = ShortestPhoneEnd; length < digits.size(); ++length) {
       if (!lengths[length]) continue;
-      const std::string_view end = all.substr(all.size() - length);
+      const std::string_view end = std::string_view(digits).substr(digits.size() - length);
       const std::uint64_t hash = HashOf(end);
-      auto at = std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(hash, std::uint32_t{0}));
-      for (; at != by_hash.end() && at->first == hash; ++at)
-        if (digits_of(distinct[at->second]) == end)
-          found.Near(distinct[at->second].Users, longer.Users, LinkCheck::ExtraPhone);
+      auto at = std::lower_bound(shorter.begin(), shorter.end(), hash,
+                                 [](const Number& number, std::uint64_t h) { return number.Hash < h; });
+      for (; at != shorter.end() && at->Hash == hash; ++at)
+        if (std::string_view(numbers).substr(at->Offset, at->Length) == end)
+          found.NearTo(at->Users, user, LinkCheck::ExtraPhone);
     }
   }
 }
@@ -535,9 +541,6 @@ class TwiceFilter {
 // them only.
 void LinkSimilarNames(const SimilarKeys& similar, Found& found) {
   const std::vector<SimilarKey>& keys = similar.Keys;
-  // Room for about one near pair a key (most bases have fewer), so that the
-  // pairs' growth does not copy them all.
-  found.Pairs.reserve(found.Pairs.size() + keys.size());
   auto text = [&](std::uint32_t k) { return similar.Of(k); };
   // The keys by their length.
   std::vector<std::size_t> first(LongestKey + 2, 0);
@@ -608,7 +611,7 @@ void LinkSimilarNames(const SimilarKeys& similar, Found& found) {
 // A link an extra check made that a check of the same field (or the name
 // check, for `similar`) made between the same two users is dropped; the
 // links are left by their pairs, each link once.
-void DropRepeatedLinks(std::vector<Link>& links) {
+void DropRepeatedLinks(std::deque<Link>& links) {
   std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
     return PairKey(a) != PairKey(b) ? PairKey(a) < PairKey(b) : a.Check < b.Check;
   });

@@ -126,8 +126,9 @@ std::vector<std::string> FinishDelivery(const std::shared_ptr<Delivery>& deliver
   const std::string why = told_to_end ? std::string("the door was told to end before it was done")
                                       : "not done " + std::string(waited) + " s after the run's end";
   if (!AllDone(*delivery)) {
-    // The programs still running are killed; each reports its end within
-    // moments, which is waited for (on the real clock: the kill is real).
+    // The programs still running are killed, and every target not done
+    // (a program, a board's file or base) is given a moment to report its
+    // end (on the real clock: the kill is real).
     {
       std::lock_guard<std::mutex> hold(delivery->Lock);
       delivery->CancelReason = why;

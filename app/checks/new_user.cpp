@@ -22,7 +22,7 @@
 
 NewUserData NewUser;
 
-NewUserData NewUserOf(const BaseUser& found) {
+NewUserData NewUserOf(const FoundUser& found) {
   NewUserData user;
   user.NewName = found.Name;
   user.NewRealName = found.RealName;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/checks/new_user_lookup.h"
 #include "app/user_base/user_base.h"
 #include "kit/common/fixed_text.h"
 
@@ -22,8 +23,8 @@ struct NewUserData {
 };
 extern NewUserData NewUser;
 
-// The new user as the base gives him (his texts cut to 255 bytes).
-NewUserData NewUserOf(const BaseUser& found);
+// The new user as the lookup found him (his texts cut to 255 bytes).
+NewUserData NewUserOf(const FoundUser& found);
 // The new user as one of the base's users, for the comparisons: its texts
 // are `user`'s, valid while it is.
 BaseUser AsBaseUser(const NewUserData& user);

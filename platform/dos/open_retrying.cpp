@@ -37,6 +37,8 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
 }
 
 ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset) {
+  // A signal that came before the read began would never interrupt it.
+  proc::EndIfSignalled();
   for (;;) {
     const ssize_t n = offset < 0 ? ::read(fd, buffer, count) : ::pread(fd, buffer, count, offset);
     if (n >= 0 || errno != EINTR) return n;

@@ -119,13 +119,7 @@ void CheckDuplicates() {
   const bool test_phone = checks[1].Skip == SkipReason::None;
   const bool test_address = checks[2].Skip == SkipReason::None;
   const CallerSees sees = CallerSeesFromEnvironment();
-  BaseUser new_user;
-  new_user.Name = NewUser.NewName.View();
-  new_user.RealName = NewUser.NewRealName.View();
-  new_user.Address = NewUser.NewAddress.View();
-  new_user.Phone = NewUser.NewPhone.View();
-  new_user.Email = NewUser.NewEmail;
-  new_user.Ip = NewUser.NewIp;
+  const BaseUser new_user = AsBaseUser(NewUser);
   ExtraMatcher matcher(extra, new_user);
 
   const Text255 real_name = NameCase(NewUser.NewRealName);

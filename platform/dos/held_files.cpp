@@ -49,13 +49,9 @@ bool SameFile(int fd, const std::string& path) {
 }
 
 std::string ReadSome(int fd) {
-  std::string content;
-  char buffer[4096];
-  while (content.size() < MostOfAFile) {
-    const ssize_t n = ReadRetrying(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
-    if (n <= 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
+  std::string content(MostOfAFile, '\0');
+  int err = 0;
+  content.resize(ReadFully(fd, content.data(), content.size(), 0, err));
   return content;
 }
 

@@ -37,13 +37,9 @@ int CutAtEndMark(int fd) {
   const std::uint64_t from = size > EofSearchBytes ? size - EofSearchBytes : 0;
   char tail[EofSearchBytes];
   const auto length = static_cast<std::size_t>(size - from);
-  std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ReadRetrying(fd, tail + got, length - got, static_cast<off_t>(from + got));
-    if (n < 0) return FromErrno(errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  int err = 0;
+  const std::size_t got = ReadFully(fd, tail, length, static_cast<off_t>(from), err);
+  if (err != 0) return FromErrno(err);
   const void* mark = std::memchr(tail, control::CtrlZ, got);
   if (mark == nullptr) return NoError;
   const auto at = from + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);

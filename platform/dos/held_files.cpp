@@ -116,6 +116,11 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
     if (errno == ENOENT) return FoundFile::Changed;
     return errno == ELOOP || errno == ENXIO ? FoundFile::NotAFile : FoundFile::Held;
   }
+  // Closed however the look ends: a read may end the process (a signal).
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   FoundFile found = FoundFile::Held;
   struct stat st {};
   std::string read;
@@ -135,7 +140,6 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
   } else {
     read = ReadSome(fd);
   }
-  ::close(fd);
   if (content != nullptr && (found == FoundFile::Held || found == FoundFile::Foreign)) *content = std::move(read);
   return found;
 }

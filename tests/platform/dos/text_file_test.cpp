@@ -223,6 +223,27 @@ TEST_F(TextFileTest, TheWaitForALockAnotherProcessKeepsIsBounded) {
             "File SHARED.TXT: locked by another process for 2 s; written without its lock");
 }
 
+// On a thread beside the program's (a delivery of the report), a read after
+// such a signal reads, and ends nothing: only the program's thread ends the
+// process.
+TEST_F(TextFileTest, AReadOnAnotherThreadNeverEndsTheProcess) {
+  proc::ResetForTest();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  std::raise(SIGTERM);
+  ssize_t got = -1;
+  std::thread beside([&] {
+    char byte = 0;
+    got = dos::ReadRetrying(fds[0], &byte, 1);
+  });
+  beside.join();
+  EXPECT_EQ(got, 1);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  proc::ResetForTest();
+}
+
 TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {
   // The CR is the buffer's last byte, its LF the next buffer's first.
   std::string first(4095, 'x');

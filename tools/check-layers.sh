@@ -7,6 +7,9 @@
 #   - app/ includes of the platform only the DOS runtime (dos/, process/);
 #   - kit/ includes only C++ standard headers and makes no POSIX call, and
 #     only kit/terminal/output.cpp includes the local console;
+#   - app/ includes only C++ standard headers, SQLite's and the compiler's
+#     vector intrinsics, and makes no POSIX call: the operating system is
+#     the platform's;
 #   - only tests and measurements include the test resets (platform/testing.h,
 #     *_testing.h), besides the service that implements them.
 # Usage: tools/check-layers.sh [source-root]. Prints every fault as
@@ -17,8 +20,11 @@ cd "$root" || exit 2
 
 # The kit's one way to the local console.
 kit_console_place=kit/terminal/output.cpp
-# Functions of POSIX (not of the C or C++ library) the kit must not call.
-posix_calls='open|openat|close|read|write|pread|pwrite|lseek|stat|lstat|fstat|access|unlink|link|symlink|mkdir|rmdir|chdir|getcwd|opendir|readdir|closedir|poll|select|ioctl|fcntl|isatty|tcgetattr|tcsetattr|fork|execv|execvp|execl|waitpid|kill|pipe|dup|dup2|socket|socketpair|send|recv|sleep|usleep|nanosleep|clock_gettime|gettimeofday|localtime_r|gmtime_r|getpid|setenv|unsetenv|sigaction|mmap|fsync|ftruncate|truncate|chmod|fchmod|umask|flock|mkstemp|mkostemp|realpath|strcasecmp|strncasecmp'
+# Headers beyond C++'s the application may include.
+app_headers='sqlite3\.h|[a-z0-9]*intrin\.h'
+# Functions of POSIX (not of the C or C++ library) the kit and the
+# application must not call.
+posix_calls='pipe2|posix_fadvise|fdatasync|renameat2|inet_ntop|inet_pton|open|openat|close|read|write|pread|pwrite|lseek|stat|lstat|fstat|access|unlink|link|symlink|mkdir|rmdir|chdir|getcwd|opendir|readdir|closedir|poll|select|ioctl|fcntl|isatty|tcgetattr|tcsetattr|fork|execv|execvp|execl|waitpid|kill|pipe|dup|dup2|socket|socketpair|send|recv|sleep|usleep|nanosleep|clock_gettime|gettimeofday|localtime_r|gmtime_r|getpid|setenv|unsetenv|sigaction|mmap|fsync|ftruncate|truncate|chmod|fchmod|umask|flock|mkstemp|mkostemp|realpath|strcasecmp|strncasecmp'
 
 faults=0
 fault() {
@@ -102,17 +108,30 @@ while IFS= read -r hit; do
   fi
 done < <(includes app kit tools)
 
+system_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]*(\.h|/)[^>]*>'
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
-  fault "$file:${rest%%:*}" "includes a header that is not C++'s: $(sed -E 's/^[^<]*(<[^>]*>).*/\1/' <<<"${rest#*:}")"
-done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]*(\.h|/)[^>]*>' kit)
+  header=$(sed -E 's/^[^<]*(<[^>]*>).*/\1/' <<<"${rest#*:}")
+  if [[ $file == app/* ]]; then
+    name=${header#<}
+    [[ ${name%>} =~ ^($app_headers)$ ]] && continue
+    fault "$file:${rest%%:*}" "includes a header of the system, $header: the application reaches the operating system through the platform"
+  else
+    fault "$file:${rest%%:*}" "includes a header that is not C++'s: $header"
+  fi
+done < <(grep -rnE --include='*.cpp' --include='*.h' "$system_include" kit app)
 
+# A call is looked for in the code of a line, its texts in quotes emptied,
+# before any comment.
+posix_call="^([^/]|/[^/])*(^|[^A-Za-z0-9_.>:])(::)?($posix_calls)[[:space:]]*\\("
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
+  code=$(sed -E 's/"([^"\\]|\\.)*"/""/g' <<<"${rest#*:}")
+  [[ $code =~ $posix_call ]] || continue
   fault "$file:${rest%%:*}" "makes a POSIX call: $(sed -E 's/^[[:space:]]*//' <<<"${rest#*:}")"
-done < <(grep -rnE --include='*.cpp' --include='*.h' "^([^/]|/[^/])*(^|[^A-Za-z0-9_.>:])(::)?($posix_calls)[[:space:]]*\(" kit)
+done < <(grep -rnE --include='*.cpp' --include='*.h' "$posix_call" kit app)
 
 if [ "$faults" -ne 0 ]; then
   echo "$faults include order fault(s)"

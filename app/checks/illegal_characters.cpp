@@ -1,5 +1,6 @@
 #include "app/checks/illegal_characters.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "kit/session/session_state.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/unicode_text.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -67,7 +69,16 @@ void CheckNameCharacters() {
     // never illegal.
     name = NewUser.NewName;
   }
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  // A character of a UTF-8 board's name is one character, however many
+  // bytes it takes.
+  const bool utf8 = chosen.Source.Format != UserBaseFormat::UserLst && Session.BoardCharset == dos::TextCharset::Utf8;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t length = 1;
+    if (utf8) {
+      char32_t code_point = 0;
+      length = std::max<std::size_t>(1, dos::DecodeUtf8At(name.View(), i, code_point));
+    }
     if (!AllowedNameCharacter(static_cast<unsigned char>(name[i]))) ReportIllegalCharacter();
+    i += length;
   }
 }

@@ -39,12 +39,6 @@ void ForEachWord(std::string_view text, std::string& scratch, WordFn word) {
   }
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 std::string LowerCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = dos::LowCase(c);
@@ -166,10 +160,10 @@ std::string AddressKey(std::string_view address) {
   return key;
 }
 
-std::string EmailKey(std::string_view email) { return LowerCase(Trimmed(email)); }
+std::string EmailKey(std::string_view email) { return LowerCase(dos::WithoutBlanksAround(email)); }
 
 std::string IpKey(std::string_view ip) {
-  std::string key = LowerCase(Trimmed(ip));
+  std::string key = LowerCase(dos::WithoutBlanksAround(ip));
   if (IsLoopback(key)) key.clear();
   return key;
 }

@@ -74,9 +74,12 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames&
   auto is_caller = [&](const BaseUser& user) {
     return same(user.Name, key) || same(user.Name, login) || same(user.RealName, key);
   };
-  const std::string_view login_word = format == UserBaseFormat::Enigma ? RepeatedWord(wanted) : std::string_view();
+  // ENiGMA's DORINFO1.DEF word has been through its sanitiser too: compared
+  // sanitised on both sides, whether the board cleans the login or the word.
+  const std::string login_word =
+      format == UserBaseFormat::Enigma ? DropNameKey(RepeatedWord(wanted), format, drop_charset) : std::string();
   auto holds_login_word = [&](const BaseUser& user) {
-    return !login_word.empty() && SameName(FirstWord(user.Name), login_word);
+    return !login_word.empty() && DropNameKey(FirstWord(user.Name), format, base_charset) == login_word;
   };
   bool numbered_seen = false, numbered_is_caller = false;
   FoundUser numbered;

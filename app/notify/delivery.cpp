@@ -1,9 +1,5 @@
 #include "app/notify/delivery.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +9,7 @@
 #include "app/notify/wwiv_sysop_log.h"
 #include "platform/dos/clock.h"
 #include "platform/process/child_runner.h"
+#include "platform/process/event_pipe.h"
 #include "platform/process/quiet_thread.h"
 #include "platform/process/termination.h"
 
@@ -35,59 +32,44 @@ struct Delivery {
   std::mutex Lock;
   std::vector<PreparedTarget> Targets;  // read-only once the threads run
   std::vector<Outcome> Outcomes;        // under Lock
-  int DonePipe[2] = {-1, -1};           // a byte per finished target
-  int CancelPipe[2] = {-1, -1};         // readable: kill the programs now
+  proc::EventPipe Done;                 // an event per finished target
+  proc::EventPipe Cancel;               // told: kill the programs now
   std::string CancelReason;             // why, under Lock
-
-  Delivery() {
-    if (::pipe2(DonePipe, O_CLOEXEC | O_NONBLOCK) != 0) DonePipe[0] = DonePipe[1] = -1;
-    if (::pipe2(CancelPipe, O_CLOEXEC | O_NONBLOCK) != 0) CancelPipe[0] = CancelPipe[1] = -1;
-  }
-  ~Delivery() {
-    for (int fd : {DonePipe[0], DonePipe[1], CancelPipe[0], CancelPipe[1]}) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-  Delivery(const Delivery&) = delete;
-  Delivery& operator=(const Delivery&) = delete;
 };
 
 namespace {
 
-std::string Deliver(Delivery& delivery, const PreparedTarget& target) {
-  if (!target.Failure.empty()) return "failed: " + target.Failure;
-  std::string failure;
-  switch (target.Kind) {
-    case NotifyKind::Synchronet:
-      failure = AppendTelegram(target.File, target.Text);
-      break;
-    case NotifyKind::Envy:
-      failure = SendEnvyMail(target.File, target.Mail);
-      break;
-    case NotifyKind::Wwiv:
-      failure = AppendWwivSysopLog(target.File, target.Text);
-      break;
-    case NotifyKind::Command: {
-      CommandRun run = target.Command;
-      run.CancelFd = delivery.CancelPipe[0];
-      const CommandEnd end = RunNotifyCommand(run);
-      if (end.Way != CommandEnd::How::Cancelled) return DescribeCommandEnd(end, run.LimitMs);
-      std::lock_guard<std::mutex> hold(delivery.Lock);
-      return "killed: " + delivery.CancelReason;
-    }
+// The door-log words of a failure, or nothing.
+std::string Failed(const std::string& failure) { return failure.empty() ? std::string() : "failed: " + failure; }
+
+// One overload per kind of target: what its delivery tells the door log.
+struct Deliver {
+  Delivery& Of;
+
+  std::string operator()(const UntriedDelivery& untried) const { return "failed: " + untried.Failure; }
+  std::string operator()(const TelegramDelivery& telegram) const {
+    return Failed(AppendTelegram(telegram.File, telegram.Text));
   }
-  return failure.empty() ? std::string() : "failed: " + failure;
-}
+  std::string operator()(const EnvyMailDelivery& mail) const { return Failed(SendEnvyMail(mail.File, mail.Mail)); }
+  std::string operator()(const SysopLogDelivery& log) const { return Failed(AppendWwivSysopLog(log.File, log.Text)); }
+  std::string operator()(const CommandRun& command) const {
+    CommandRun run = command;
+    run.CancelFd = Of.Cancel.ReadEnd();
+    const CommandEnd end = RunNotifyCommand(run);
+    if (end.Way != CommandEnd::How::Cancelled) return DescribeCommandEnd(end, run.LimitMs);
+    std::lock_guard<std::mutex> hold(Of.Lock);
+    return "killed: " + Of.CancelReason;
+  }
+};
 
 void RunTarget(const std::shared_ptr<Delivery>& delivery, std::size_t index) {
-  const std::string line = Deliver(*delivery, delivery->Targets[index]);
+  const std::string line = std::visit(Deliver{*delivery}, delivery->Targets[index].What);
   {
     std::lock_guard<std::mutex> hold(delivery->Lock);
     delivery->Outcomes[index].Done = true;
     if (!line.empty()) delivery->Outcomes[index].Line = "notify " + delivery->Targets[index].Label + " " + line;
   }
-  const char done = 1;
-  [[maybe_unused]] ssize_t told = ::write(delivery->DonePipe[1], &done, 1);
+  delivery->Done.Tell();
 }
 
 bool AllDone(Delivery& delivery) {
@@ -96,12 +78,6 @@ bool AllDone(Delivery& delivery) {
     if (!outcome.Done) return false;
   }
   return true;
-}
-
-void DrainDone(Delivery& delivery) {
-  char bytes[64];
-  while (::read(delivery.DonePipe[0], bytes, sizeof bytes) > 0) {
-  }
 }
 
 }  // namespace
@@ -129,7 +105,7 @@ std::vector<std::string> FinishDelivery(const std::shared_ptr<Delivery>& deliver
   if (!delivery) return {};
   dos::Clock& clock = dos::CurrentClock();
   const std::int64_t deadline = clock.SteadyMs() + wait_ms;
-  const int done_fd = delivery->DonePipe[0];
+  const int done_fd = delivery->Done.ReadEnd();
   bool told_to_end = false;
   while (!AllDone(*delivery)) {
     if (proc::BreakPending()) {
@@ -141,29 +117,28 @@ std::vector<std::string> FinishDelivery(const std::shared_ptr<Delivery>& deliver
     // A signal wakes the wait; one that comes just before it is seen at the
     // next slice.
     clock.Wait(static_cast<int>(left < WaitSliceMs ? left : WaitSliceMs), std::span<const int>(&done_fd, 1));
-    DrainDone(*delivery);
+    delivery->Done.Drain();
   }
   char waited[32];
   std::snprintf(waited, sizeof waited, "%g", wait_ms / 1000.0);
   const std::string why = told_to_end ? std::string("the door was told to end before it was done")
                                       : "not done " + std::string(waited) + " s after the run's end";
   if (!AllDone(*delivery)) {
-    // The programs still running are killed; each reports its end within
-    // moments, which is waited for (on the real clock: the kill is real).
+    // The programs still running are killed, and every target not done
+    // (a program, a board's file or base) is given a moment to report its
+    // end (on the real clock: the kill is real).
     {
       std::lock_guard<std::mutex> hold(delivery->Lock);
       delivery->CancelReason = why;
     }
-    const char cancel = 1;
-    [[maybe_unused]] ssize_t told = ::write(delivery->CancelPipe[1], &cancel, 1);
+    delivery->Cancel.Tell();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(KillGraceMs);
     while (!AllDone(*delivery)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now()).count();
       if (left <= 0) break;
-      pollfd ready{done_fd, POLLIN, 0};
-      ::poll(&ready, 1, static_cast<int>(left));
-      DrainDone(*delivery);
+      delivery->Done.WaitMs(static_cast<int>(left));
+      delivery->Done.Drain();
     }
   }
   // What the programs started and left running ends with the door.

@@ -2,18 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "app/user_base/sqlite_handles.h"
 #include "platform/dos/cp437.h"
 
 namespace {
-
-struct Closer {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct Finalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 
 // Code page 437 as UTF-8, line by line: CR and LF keep their meaning (the
 // code page's glyphs for them are not wanted in a mail). UTF-8 as it is.
@@ -45,6 +41,26 @@ std::string CrLineEnds(std::string_view text) {
   return out;
 }
 
+// The wait for the base while another program writes it: short steps, so
+// that among many doors waiting at once each takes its turn soon after the
+// base is free (SQLite's own wait sleeps up to a tenth of a second at a
+// time, and under a storm of doors some waited past their time), up to the
+// busy timeout in all.
+struct BusyWait {
+  std::chrono::steady_clock::time_point Start;
+  int TimeoutMs;
+};
+
+int WaitForTheBase(void* context, int count) {
+  const auto* wait = static_cast<const BusyWait*>(context);
+  if (count == 0) return 1;
+  const auto waited = std::chrono::steady_clock::now() - wait->Start;
+  if (waited >= std::chrono::milliseconds(wait->TimeoutMs)) return 0;
+  const int step_ms = count < 5 ? count : 5;
+  std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+  return 1;
+}
+
 }  // namespace
 
 std::string EnvyMailRecipient(std::string_view login, std::string_view drop_file_sysop) {
@@ -74,22 +90,32 @@ std::string EnvyMailBase(std::string_view data_dir) {
 std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy_timeout_ms) {
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(base.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-  std::unique_ptr<sqlite3, Closer> db(raw);
+  SqliteDatabase db(raw);
   if (opened != SQLITE_OK) return base + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
-  sqlite3_busy_timeout(db.get(), busy_timeout_ms);
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db.get(),
-                         "INSERT INTO email (sender, recipient, subject, body, date, seen) VALUES(?, ?, ?, ?, ?, 0)",
-                         -1, &prepared, nullptr) != SQLITE_OK) {
-    return base + ": " + sqlite3_errmsg(db.get());
-  }
-  std::unique_ptr<sqlite3_stmt, Finalizer> insert(prepared);
+  BusyWait wait{std::chrono::steady_clock::now(), busy_timeout_ms};
+  sqlite3_busy_handler(db.get(), WaitForTheBase, &wait);
   const std::string texts[] = {MailText(mail.Sender, mail.Charset), MailText(mail.Recipient, mail.Charset),
                                MailText(mail.Subject, mail.Charset), MailText(CrLineEnds(mail.Body), mail.Charset)};
-  for (int i = 0; i < 4; ++i) {
-    sqlite3_bind_text(prepared, i + 1, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_STATIC);
+  // A base still busy after the whole wait is tried again, a few times: the
+  // mail is lost only to a board that holds its base for all of them.
+  for (int attempt = 1;; ++attempt) {
+    wait.Start = std::chrono::steady_clock::now();
+    sqlite3_stmt* prepared = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db.get(), "INSERT INTO email (sender, recipient, subject, body, date, seen) VALUES(?, ?, ?, ?, ?, 0)", -1,
+        &prepared, nullptr);
+    SqliteStatement insert(prepared);
+    if (rc == SQLITE_OK) {
+      for (int i = 0; i < 4; ++i) {
+        sqlite3_bind_text(prepared, i + 1, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_STATIC);
+      }
+      sqlite3_bind_int64(prepared, 5, mail.Date);
+      rc = sqlite3_step(prepared);
+      if (rc == SQLITE_DONE) return std::string();
+    }
+    const int primary = rc & 0xFF;
+    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || attempt >= EnvyMailAttempts) {
+      return base + ": " + sqlite3_errmsg(db.get());
+    }
   }
-  sqlite3_bind_int64(prepared, 5, mail.Date);
-  if (sqlite3_step(prepared) != SQLITE_DONE) return base + ": " + sqlite3_errmsg(db.get());
-  return std::string();
 }

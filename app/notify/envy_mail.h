@@ -11,8 +11,10 @@
 
 #include "platform/dos/unicode_text.h"
 
-// How long the insert waits for a board that holds the base.
+// How long the insert waits for a board that holds the base, and how many
+// times the whole wait is made before the mail is given up.
 constexpr int EnvyMailBusyTimeoutMs = 2000;
+constexpr int EnvyMailAttempts = 3;
 
 struct EnvyMail {
   std::string Sender;

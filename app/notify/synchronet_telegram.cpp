@@ -1,19 +1,15 @@
 #include "app/notify/synchronet_telegram.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "platform/dos/open_retrying.h"
+#include "platform/dos/line_append.h"
 
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Indent = "  ";
+// The bytes of the file's end looked at for the gap: two line ends.
+constexpr std::size_t TailLooked = 4;
 
 void AppendWrapped(std::string& out, std::string_view line) {
   std::string_view lead;
@@ -55,21 +51,14 @@ bool EndsInEmptyLine(std::string_view tail, bool whole_file) {
   return drop_line_end();
 }
 
-// What goes before a message appended to a file of `size` bytes.
-std::string_view GapBefore(int fd, off_t size) {
-  if (size == 0) return {};
-  char tail[4];
-  const off_t length = size < static_cast<off_t>(sizeof tail) ? size : static_cast<off_t>(sizeof tail);
-  ssize_t got;
-  do {
-    got = ::pread(fd, tail, static_cast<std::size_t>(length), size - length);
-  } while (got < 0 && errno == EINTR);
-  if (got != length) return LineEnd;
-  const std::string_view last(tail, static_cast<std::size_t>(got));
-  if (EndsInEmptyLine(last, length == size)) return {};
+// What goes before a message appended to a file that ends in `tail`.
+std::string GapBefore(const dos::FileTail& tail) {
+  if (tail.Known && tail.WholeFile && tail.Bytes.empty()) return {};
+  if (!tail.Known) return std::string(LineEnd);
+  if (EndsInEmptyLine(tail.Bytes, tail.WholeFile)) return {};
   // A last line without its end is ended first.
-  if (!last.ends_with('\n') && !last.ends_with('\r')) return "\r\n\r\n";
-  return LineEnd;
+  if (!tail.Bytes.ends_with('\n') && !tail.Bytes.ends_with('\r')) return "\r\n\r\n";
+  return std::string(LineEnd);
 }
 
 }  // namespace
@@ -95,38 +84,7 @@ std::string TelegramFile(std::string_view data_dir, std::uint32_t user) {
 }
 
 std::string AppendTelegram(const std::string& file, std::string_view text) {
-  constexpr int Flags = O_APPEND | O_CREAT;
-  // Read too, for the gap; a file the door may only write gets a line end
-  // before the message, blind. Neither msgs/ nor the file is followed
-  // through a link, and only a regular file with no other name is written.
-  int fd = dos::OpenForWritingBelow(file, 2, O_RDWR | Flags);
-  if (fd < 0 && errno == EACCES && !dos::NamesIrregularFile(file))
-    fd = dos::OpenForWritingBelow(file, 2, O_WRONLY | Flags);
-  if (fd < 0) return file + ": " + dos::WriteFailureWords(file, errno);
-  std::string failure;
-  struct stat before {};
-  if (::fstat(fd, &before) != 0) {
-    failure = file + ": " + std::strerror(errno);
-  } else if (!S_ISREG(before.st_mode)) {
-    failure = file + ": not a regular file";
-  } else {
-    std::string message(GapBefore(fd, before.st_size));
-    message += text;
-    const std::string_view whole = message;
-    ssize_t written;
-    do {
-      written = ::write(fd, whole.data(), whole.size());
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) {
-      failure = file + ": " + std::strerror(errno);
-    } else if (static_cast<std::size_t>(written) != whole.size()) {
-      failure = file + ": the disk took " + std::to_string(written) + " of " + std::to_string(whole.size()) + " bytes";
-      struct stat after {};
-      if (::fstat(fd, &after) == 0 && after.st_size == before.st_size + written) {
-        if (::ftruncate(fd, before.st_size) != 0) failure += " and the part written stayed";
-      }
-    }
-  }
-  ::close(fd);
-  return failure;
+  // A file the door may only write gets a line end before the message, blind.
+  // Neither msgs/ nor the file is followed through a link.
+  return dos::AppendWholeLines(file, text, TailLooked, GapBefore, true, 2);
 }

@@ -1,14 +1,8 @@
 #include "app/notify/wwiv_sysop_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "platform/dos/open_retrying.h"
+#include "platform/dos/line_append.h"
 
 namespace {
 
@@ -32,33 +26,8 @@ std::string WwivSysopLogFile(std::string_view gfiles_dir, std::string_view node)
 }
 
 std::string AppendWwivSysopLog(const std::string& file, std::string_view text) {
-  const int fd = dos::OpenForWriting(file, O_RDWR | O_APPEND | O_CREAT);
-  if (fd < 0) return file + ": " + dos::WriteFailureWords(file, errno);
-  std::string failure;
-  struct stat before {};
-  if (::fstat(fd, &before) != 0) {
-    failure = file + ": " + std::strerror(errno);
-  } else if (!S_ISREG(before.st_mode)) {
-    failure = file + ": not a regular file";
-  } else {
-    std::string lines;
-    char last = '\n';
-    if (before.st_size > 0 && ::pread(fd, &last, 1, before.st_size - 1) == 1 && last != '\n') lines = "\r\n";
-    lines += text;
-    ssize_t written;
-    do {
-      written = ::write(fd, lines.data(), lines.size());
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) {
-      failure = file + ": " + std::strerror(errno);
-    } else if (static_cast<std::size_t>(written) != lines.size()) {
-      failure = file + ": the disk took " + std::to_string(written) + " of " + std::to_string(lines.size()) + " bytes";
-      struct stat after {};
-      if (::fstat(fd, &after) == 0 && after.st_size == before.st_size + written) {
-        if (::ftruncate(fd, before.st_size) != 0) failure += " and the part written stayed";
-      }
-    }
-  }
-  ::close(fd);
-  return failure;
+  // A last line the log has not ended is ended first.
+  return dos::AppendWholeLines(file, text, 1, [](const dos::FileTail& tail) {
+    return tail.Known && !tail.Bytes.empty() && tail.Bytes.back() != '\n' ? std::string("\r\n") : std::string();
+  });
 }

@@ -1,9 +1,5 @@
 #include "app/user_base/synchronet_base.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -11,7 +7,7 @@
 #include "app/user_base/host_path.h"
 #include "app/user_base/synchronet_record.h"
 #include "platform/dos/ascii.h"
-#include "platform/dos/open_retrying.h"
+#include "platform/dos/sequential_file.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -25,12 +21,11 @@ bool EndsInDat(std::string_view path) {
 
 class SynchronetBase final : public UserBase {
  public:
-  SynchronetBase(int fd, bool user_dat)
-      : fd_(fd),
+  SynchronetBase(std::unique_ptr<dos::SequentialFile> file, bool user_dat)
+      : file_(std::move(file)),
         user_dat_(user_dat),
         record_size_(user_dat ? UserDatRecordSize : UserTabLineSize),
         buffer_(record_size_ * BlockRecords) {}
-  ~SynchronetBase() override { close(fd_); }
   SynchronetBase(const SynchronetBase&) = delete;
   SynchronetBase& operator=(const SynchronetBase&) = delete;
 
@@ -42,7 +37,15 @@ class SynchronetBase final : public UserBase {
       // A signal that asks the door to end ends it between two reads, however
       // long the base (a sparse file of 50 GB has no user in any block).
       proc::EndIfSignalled();
-      if (at_end_ && pos_ >= fill_) return {};
+      if (at_end_ && pos_ >= fill_) {
+        // Records of which not one is a user or a deleted user's are no
+        // Synchronet base at all (random bytes): said, not taken for a
+        // board without users.
+        if (position_ > 0 && users_and_deleted_ == 0 && fault_.empty()) {
+          fault_ = "none of its " + std::to_string(position_) + " records is a Synchronet user's";
+        }
+        return {};
+      }
       if (!at_end_) Refill();
       std::string_view record;
       while (NextRecord(record)) {
@@ -50,6 +53,7 @@ class SynchronetBase final : public UserBase {
         SynchronetFields fields;
         const SynchronetRecordState state =
             user_dat_ ? ParseUserDatRecord(record, fields) : ParseUserTabLine(record, position_, fields);
+        if (state != SynchronetRecordState::NoUser) ++users_and_deleted_;
         if (state != SynchronetRecordState::User) continue;
         BaseUser& user = users_.emplace_back();
         user.Name = fields.Alias;
@@ -84,18 +88,12 @@ class SynchronetBase final : public UserBase {
     if (left > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, left);
     pos_ = 0;
     fill_ = left;
-    while (fill_ < buffer_.size()) {
-      const ssize_t n = dos::ReadRetrying(fd_, buffer_.data() + fill_, buffer_.size() - fill_);
-      if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
-      if (n <= 0) {
-        at_end_ = true;
-        return;
-      }
-      fill_ += static_cast<std::size_t>(n);
-    }
+    fill_ += file_->Fill(buffer_.data() + fill_, buffer_.size() - fill_);
+    at_end_ = file_->AtEnd();
+    if (!file_->Fault().empty()) fault_ = file_->Fault();
   }
 
-  int fd_;
+  std::unique_ptr<dos::SequentialFile> file_;
   bool user_dat_;
   std::size_t record_size_;
   std::vector<char> buffer_;
@@ -104,20 +102,13 @@ class SynchronetBase final : public UserBase {
   std::size_t fill_ = 0;
   bool at_end_ = false;
   std::uint32_t position_ = 0;
+  std::uint64_t users_and_deleted_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<UserBase> OpenSynchronetBase(std::string_view path, std::string& reason) {
-  std::string host;
-  if (!HostPathOf(path, host, reason)) return nullptr;
-  // Never waits in the open, and reads only a regular file: a FIFO or a
-  // device in the base's place is an unreadable base.
-  const int fd = dos::OpenRegularFile(host, O_RDONLY);
-  if (fd < 0) {
-    reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, errno);
-    return nullptr;
-  }
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<SynchronetBase>(fd, EndsInDat(path));
+  std::unique_ptr<dos::SequentialFile> file = OpenBaseFile(path, reason);
+  if (!file) return nullptr;
+  return std::make_unique<SynchronetBase>(std::move(file), EndsInDat(path));
 }

@@ -1,17 +1,11 @@
 #include "app/user_base/user_list_import.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "app/user_base/host_path.h"
 #include "app/user_base/user_record.h"
-#include "platform/dos/full_write.h"
 #include "platform/dos/temp_names.h"
 
 namespace {
@@ -20,89 +14,59 @@ constexpr std::size_t RecordSize = UserRecordSize;
 constexpr std::int32_t HighestUserNumber = 32767;
 constexpr std::size_t RecordsPerWrite = 256;
 
-std::string Errno(std::string_view what, std::string_view path) {
-  return std::string(what) + " " + std::string(path) + ": " + std::strerror(errno);
-}
-
 // The list being written under its temporary name; removed unless it was
 // put in place.
 class NewList {
  public:
-  NewList(std::string target) : target_(std::move(target)) {}
-  ~NewList() {
-    if (fd_ >= 0) close(fd_);
-    if (!placed_ && !temp_.empty()) unlink(temp_.c_str());
-  }
-  NewList(const NewList&) = delete;
-  NewList& operator=(const NewList&) = delete;
+  NewList(std::string target) : target_(target), file_(std::move(target)) {}
 
-  bool Create(std::string& reason) {
-    fd_ = dos::OpenTempBeside(target_, temp_);
-    if (fd_ < 0) {
-      reason = Errno("cannot create", temp_);
-      temp_.clear();
-      return false;
-    }
-    // The old list's permissions, or a new file's.
-    struct stat old {};
-    const mode_t mode = stat(target_.c_str(), &old) == 0 ? old.st_mode & 07777 : dos::NewFileMode();
-    if (fchmod(fd_, mode) != 0) {
-      reason = Errno("cannot set the permissions of", temp_);
-      return false;
-    }
-    return true;
-  }
+  bool Create(std::string& reason) { return Succeeded(file_.Create(), reason); }
 
   bool Add(const unsigned char* record, std::string& reason) {
     pending_.insert(pending_.end(), record, record + RecordSize);
     return pending_.size() < RecordSize * RecordsPerWrite || WritePending(reason);
   }
 
-  bool Place(std::string& reason) {
-    if (!WritePending(reason)) return false;
-    if (fsync(fd_) != 0) {
-      reason = Errno("cannot flush", temp_);
-      return false;
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) {
-      reason = Errno("cannot close", temp_);
-      return false;
-    }
-    if (rename(temp_.c_str(), target_.c_str()) != 0) {
-      reason = Errno("cannot rename the new list to", target_);
-      return false;
-    }
-    placed_ = true;
-    // The rename itself reaches the disk with the directory.
-    const int dir = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
-    return true;
-  }
+  bool Place(std::string& reason) { return WritePending(reason) && Succeeded(file_.Place(), reason); }
 
  private:
-  static std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-  }
   bool WritePending(std::string& reason) {
-    if (dos::WriteFully(fd_, pending_.data(), pending_.size()) != 0) {
-      reason = Errno("cannot write", temp_);
-      return false;
-    }
+    if (!Succeeded(file_.Write(pending_.data(), pending_.size()), reason)) return false;
     pending_.clear();
     return true;
   }
+  bool Succeeded(int err, std::string& reason) {
+    if (err == 0) return true;
+    using Step = dos::ReplacingFile::Step;
+    std::string what;
+    std::string path = file_.TempName();
+    switch (file_.FailedStep()) {
+      case Step::Create:
+        what = "cannot create";
+        break;
+      case Step::Permissions:
+        what = "cannot set the permissions of";
+        break;
+      case Step::Write:
+        what = "cannot write";
+        break;
+      case Step::Flush:
+        what = "cannot flush";
+        break;
+      case Step::Close:
+        what = "cannot close";
+        break;
+      case Step::Rename:
+        what = "cannot rename the new list to";
+        path = target_;
+        break;
+    }
+    reason = what + " " + path + ": " + std::strerror(err);
+    return false;
+  }
 
   std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-  bool placed_ = false;
+  dos::ReplacingFile file_;
   std::vector<unsigned char> pending_;
 };
 

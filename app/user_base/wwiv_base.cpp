@@ -1,9 +1,5 @@
 #include "app/user_base/wwiv_base.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -11,7 +7,7 @@
 
 #include "app/user_base/host_path.h"
 #include "app/user_base/wwiv_record.h"
-#include "platform/dos/open_retrying.h"
+#include "platform/dos/sequential_file.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -21,8 +17,8 @@ constexpr std::size_t BlockRecords = 64;
 
 class WwivBase final : public UserBase {
  public:
-  explicit WwivBase(int fd) : fd_(fd), buffer_(WwivRecordSize * BlockRecords), ip_texts_(BlockRecords) {}
-  ~WwivBase() override { close(fd_); }
+  explicit WwivBase(std::unique_ptr<dos::SequentialFile> file)
+      : file_(std::move(file)), buffer_(WwivRecordSize * BlockRecords), ip_texts_(BlockRecords) {}
   WwivBase(const WwivBase&) = delete;
   WwivBase& operator=(const WwivBase&) = delete;
 
@@ -60,20 +56,13 @@ class WwivBase final : public UserBase {
   // Reads until the buffer is full or the file ends; what was read. A last
   // record cut short comes at the end of the last read.
   std::size_t Fill() {
-    std::size_t fill = 0;
-    while (fill < buffer_.size()) {
-      const ssize_t n = dos::ReadRetrying(fd_, buffer_.data() + fill, buffer_.size() - fill);
-      if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
-      if (n <= 0) {
-        at_end_ = true;
-        break;
-      }
-      fill += static_cast<std::size_t>(n);
-    }
+    const std::size_t fill = file_->Fill(buffer_.data(), buffer_.size());
+    at_end_ = file_->AtEnd();
+    if (!file_->Fault().empty()) fault_ = file_->Fault();
     return fill;
   }
 
-  int fd_;
+  std::unique_ptr<dos::SequentialFile> file_;
   std::vector<char> buffer_;
   std::vector<WwivIpText> ip_texts_;
   std::vector<BaseUser> users_;
@@ -84,50 +73,29 @@ class WwivBase final : public UserBase {
 }  // namespace
 
 std::unique_ptr<UserBase> OpenWwivBase(std::string_view path, std::string& reason) {
-  std::string host;
-  if (!HostPathOf(path, host, reason)) return nullptr;
-  // Never waits in the open, and reads only a regular file: a FIFO or a
-  // device in the base's place is an unreadable base.
-  const int fd = dos::OpenRegularFile(host, O_RDONLY);
-  if (fd < 0) {
-    reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, errno);
-    return nullptr;
-  }
+  std::unique_ptr<dos::SequentialFile> file = OpenBaseFile(path, reason);
+  if (!file) return nullptr;
   // Record 0 is empty in every user.lst WWIV writes: another file in its
   // place (a user.lst of 585-byte records named as wwiv:) would give only
   // false users.
   char head[WwivRecordSize];
-  ssize_t got;
-  do {
-    got = ::pread(fd, head, sizeof head, 0);
-  } while (got < 0 && errno == EINTR);
+  const std::int64_t got = file->ReadAt(head, sizeof head, 0);
   if (got < 0) {
     reason = "cannot read " + std::string(path) + ": " + std::strerror(errno);
-    close(fd);
     return nullptr;
   }
   if (got > 0 && !IsWwivUserList(std::string_view(head, static_cast<std::size_t>(got)), WwivRecordSize)) {
     reason = std::string(path) + " is not WWIV's user.lst: its first 1024 bytes are not all zeros";
-    close(fd);
     return nullptr;
   }
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<WwivBase>(fd);
+  return std::make_unique<WwivBase>(std::move(file));
 }
 
 bool IsWwivUserListFile(const std::string& path) {
-  const int fd = dos::OpenRegularFile(path, O_RDONLY);
-  if (fd < 0) return false;
-  struct stat st {};
+  dos::SequentialFile file;
+  if (file.Open(path) != 0) return false;
+  const std::int64_t size = file.Size();
   char head[WwivRecordSize];
-  std::size_t got = 0;
-  if (fstat(fd, &st) == 0) {
-    while (got < sizeof head) {
-      const ssize_t n = dos::ReadRetrying(fd, head + got, sizeof head - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-  }
-  close(fd);
-  return IsWwivUserList(std::string_view(head, got), static_cast<std::size_t>(st.st_size));
+  const std::size_t got = size < 0 ? 0 : file.Fill(head, sizeof head);
+  return IsWwivUserList(std::string_view(head, got), static_cast<std::size_t>(size < 0 ? 0 : size));
 }

@@ -1,9 +1,9 @@
 #include "app/user_base/wwiv_record.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/dos/address_text.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ std::string_view IpText(std::string_view record, WwivIpText& text) {
   std::memcpy(address, bytes.data(), IpBytes);
   constexpr unsigned char Mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
   const bool v4 = std::memcmp(address, Mapped, sizeof Mapped) == 0;
-  if (inet_ntop(v4 ? AF_INET : AF_INET6, v4 ? address + sizeof Mapped : address, text.data(), text.size()) == nullptr)
-    return {};
+  if (!dos::AddressText(v4 ? address + sizeof Mapped : address, v4, text.data(), text.size())) return {};
   return std::string_view(text.data());
 }
 

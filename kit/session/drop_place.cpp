@@ -77,7 +77,9 @@ void EndUnlessFound(std::string_view name, int exit_code) {
 }
 
 void OpenDropFile(dos::TextFile& file, std::string_view name, int exit_code) {
-  if (dos::WhyNotFound(name, false) == dos::NotARegularFile) EndForDropFile(name, dos::NotARegularFile, exit_code);
+  // A directory, a FIFO or a device in its place, or a file the door may
+  // not read, is no drop file: the door ends with the drop file's code.
+  if (const std::string why = dos::WhyNotFound(name, false); !why.empty()) EndForDropFile(name, why, exit_code);
   file.Assign(name);
   file.Reset();
   // Only its first block is looked at: a file of 00h bytes is never read

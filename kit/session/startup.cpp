@@ -136,6 +136,14 @@ void DebugLog(std::string_view message) {
   dos::TextFile log("QU_Debug.Log");
   int open_error = log.TryAppend();
   if (open_error != 0) open_error = log.TryRewrite();
+  if (open_error != 0 && dos::NamesNoPlainFile("QU_Debug.Log")) {
+    // A link, a FIFO or a directory in the log's place is never written,
+    // and no reason to stop the door: the log is off, and the door log
+    // says why.
+    Session.DebugLogOn = false;
+    dos::ReportFileProblem("QU_Debug.Log", "no regular file; the debug log is not written");
+    return;
+  }
   Text255 line = Cat({DateText(), "  ", TimeText(), "   ", message});
   // A log that could be neither appended to nor created fails here, with
   // the error of the creation.

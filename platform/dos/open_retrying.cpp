@@ -37,6 +37,8 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
 }
 
 ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset) {
+  // A signal that came before the read began would never interrupt it.
+  proc::EndIfSignalled();
   for (;;) {
     const ssize_t n = offset < 0 ? ::read(fd, buffer, count) : ::pread(fd, buffer, count, offset);
     if (n >= 0 || errno != EINTR) return n;
@@ -134,6 +136,19 @@ std::string WriteFailureWords(const std::string& path, int err) {
   if (err == ELOOP) return "a symbolic link; the door does not write through it";
   if (err == EMLINK) return "a hard link (the file has other names); the door does not write through it";
   return OpenFailureWords(path, err);
+}
+
+std::size_t ReadFully(int fd, void* buffer, std::size_t count, off_t offset, int& err) {
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  err = 0;
+  while (got < count) {
+    const ssize_t n = ReadRetrying(fd, bytes + got, count - got, offset < 0 ? -1 : offset + static_cast<off_t>(got));
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 bool NamesIrregularFile(const std::string& path) {

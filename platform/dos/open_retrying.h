@@ -25,10 +25,16 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666);
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 
 // read(2), or pread(2) at `offset` when it is not negative: the bytes read,
-// or -1 with errno. Interrupted by a signal that asks the process to end, it
-// ends the process (proc::EndIfSignalled); while the process is ending
-// already, it fails with EINTR instead of reading again.
+// or -1 with errno. After a signal that asks the process to end, whether it
+// came before the read or interrupts it, it ends the process
+// (proc::EndIfSignalled); while the process is ending already, an
+// interrupted read fails with EINTR instead of being made again.
 ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset = -1);
+
+// ReadRetrying again after each short read until all `count` bytes are read
+// or the file ends: the bytes read. `err` is 0, or the errno of the read
+// that failed (the bytes before it are kept).
+std::size_t ReadFully(int fd, void* buffer, std::size_t count, off_t offset, int& err);
 
 // The open of a file the door writes, as every file the door writes is
 // opened (its logs, the message file, the final screen, a telegram): never

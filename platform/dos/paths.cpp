@@ -365,6 +365,12 @@ std::string WhyNotFound(std::string_view dos_name, bool directory) {
   return std::string();
 }
 
+bool NamesNoPlainFile(std::string_view dos_name) {
+  const HostPath resolved = Resolve(dos_name);
+  struct stat st {};
+  return resolved.error == 0 && resolved.exists && ::lstat(resolved.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 void ReloadDriveMap() {
   DriveMap& map = Map();
   LoadDrives(map);

@@ -46,6 +46,10 @@ bool MayEnterDirectory(std::string_view dos_name);
 // device or a socket in a file's place; empty when it is one.
 std::string WhyNotFound(std::string_view dos_name, bool directory);
 constexpr std::string_view NotARegularFile = "not a regular file";
+// Whether the name leads to an entry that is no regular file of its own: a
+// symbolic link (wherever it leads), a FIFO, a device, a socket, a
+// directory.
+bool NamesNoPlainFile(std::string_view dos_name);
 
 // Settings are read once; tests that change QU_DRIVE_x call this.
 void ReloadDriveMap();

@@ -76,7 +76,8 @@ struct SettingProblem {
   bool file = false;   // a problem of a file the door found, not of a setting
 };
 
-// The value of a setting, empty when it is not set.
+// The value of a setting, empty when it is not set: the table's, once the
+// start-up has read it (a name no row holds is the environment's).
 std::string_view SettingValue(const char* name);
 // Whether a setting is set at all (perhaps to an empty value).
 bool SettingIsSet(const char* name);

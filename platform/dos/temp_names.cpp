@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/full_write.h"
+#include "platform/dos/open_retrying.h"
 
 namespace dos {
 
@@ -44,6 +46,52 @@ int LinkWithoutReplacing(const std::string& temp, const std::string& path) {
     return NoError;
   }
   return FromErrno(errno);
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const int dir_fd = OpenRetrying(dir, O_RDONLY | O_DIRECTORY);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);
+    ::close(dir_fd);
+  }
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (created_ && !placed_) unlink(temp_.c_str());
+}
+
+int ReplacingFile::Failed(Step step, int err) {
+  failed_ = step;
+  return err;
+}
+
+int ReplacingFile::Create() {
+  fd_ = OpenTempBeside(path_, temp_);
+  if (fd_ < 0) return Failed(Step::Create, errno);
+  created_ = true;
+  struct stat old {};
+  const mode_t mode = stat(path_.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
+  if (fchmod(fd_, mode) != 0) return Failed(Step::Permissions, errno);
+  return 0;
+}
+
+int ReplacingFile::Write(const void* data, std::size_t size) {
+  if (WriteFully(fd_, data, size) != NoError) return Failed(Step::Write, errno);
+  return 0;
+}
+
+int ReplacingFile::Place() {
+  if (fsync(fd_) != 0) return Failed(Step::Flush, errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Failed(Step::Close, errno);
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) return Failed(Step::Rename, errno);
+  placed_ = true;
+  SyncDirectoryOf(path_);
+  return 0;
 }
 
 }  // namespace dos

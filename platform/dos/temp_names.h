@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,42 @@ mode_t NewFileMode();
 // entry of that name: a hard link, or where links are not to be had a
 // rename that never replaces. 0 or the DOS error. `temp` keeps its name.
 int LinkWithoutReplacing(const std::string& temp, const std::string& path);
+
+// Makes a rename in the directory of `path` reach the disk.
+void SyncDirectoryOf(const std::string& path);
+
+// A file, by its Linux path, written whole under a temporary name beside it
+// and then renamed into its place, so that a reader finds the old file or
+// the whole new one: it gets the old file's permissions (a new file's when
+// there was none), and its temporary file is removed unless it was placed.
+// Each step gives 0 or the errno of its failure.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // The step a failure was in.
+  enum class Step { Create, Permissions, Write, Flush, Close, Rename };
+
+  int Create();
+  int Write(const void* data, std::size_t size);
+  // Flushed to the disk, closed, renamed over the file, the rename flushed.
+  int Place();
+  Step FailedStep() const { return failed_; }
+  // The temporary file's name ("" before Create).
+  const std::string& TempName() const { return temp_; }
+
+ private:
+  int Failed(Step step, int err);
+
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool placed_ = false;
+  Step failed_ = Step::Create;
+};
 
 }  // namespace dos

@@ -91,13 +91,7 @@ int TryReplaceWhole(std::string_view dos_name, std::string_view content) {
     return error;
   }
   // The rename itself reaches the disk with the directory.
-  const std::size_t slash = host.path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : host.path.substr(0, slash + 1);
-  const int dir_fd = OpenRetrying(dir, O_RDONLY | O_DIRECTORY);
-  if (dir_fd >= 0) {
-    fsync(dir_fd);
-    CloseFd(dir_fd);
-  }
+  SyncDirectoryOf(host.path);
   return NoError;
 }
 

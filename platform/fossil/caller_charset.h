@@ -3,6 +3,9 @@
 // takes them; utf8 sends every byte from 80h up as the UTF-8 form of its
 // code page 437 character, and takes what the caller types as UTF-8. Bytes
 // below 80h (text, control bytes, ANSI sequences) pass unchanged both ways.
+// A text already in the caller's charset (a UTF-8 board's names to a UTF-8
+// caller) goes out as it is, while the driver transmits as is
+// (fossil::TransmitAsIs).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +32,12 @@ std::set<int>& Running() {
   return pids;
 }
 
-// Whether the door is a child subreaper: orphans come back to it.
-bool BecomeSubreaper() {
-  static const bool subreaper = ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L) == 0;
-  return subreaper;
+// Whether the door is a child subreaper: orphans come back to it. Nothing
+// is left behind before the first child.
+std::atomic<bool> subreaper{false};
+void BecomeSubreaper() {
+  static const bool made = ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L) == 0;
+  subreaper = made;
 }
 
 void CloseFd(int& fd) {
@@ -274,10 +277,11 @@ ChildWait FeedChild(Child& child, std::string_view input, const ChildStart& star
 ChildEnd ReapChild(Child& child) {
   ChildEnd end;
   if (child.Pid > 0) {
-    if (!child.Exited) {
-      ::kill(-child.Pid, SIGKILL);
-      ::kill(child.Pid, SIGKILL);
-    }
+    // A door that cannot be a subreaper ends what the child left in its
+    // group as the child ends (not yet reaped, its number is still the
+    // group's).
+    if (!child.Exited || !subreaper) ::kill(-child.Pid, SIGKILL);
+    if (!child.Exited) ::kill(child.Pid, SIGKILL);
     int status = 0;
     pid_t reaped;
     while ((reaped = ::waitpid(child.Pid, &status, 0)) < 0 && errno == EINTR) {
@@ -299,6 +303,7 @@ ChildEnd ReapChild(Child& child) {
 }
 
 void EndLeftoverChildren(int limit_ms) {
+  if (!subreaper) return;
   const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(limit_ms);
   for (;;) {
     std::vector<int> leftovers;

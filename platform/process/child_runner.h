@@ -7,7 +7,9 @@
 // along. The door becomes a child subreaper at the first start: whatever a
 // child starts and leaves behind (a background process, a daemon in a
 // session of its own, a double fork) comes back to the door, and
-// `EndLeftoverChildren` kills and reaps it at the door's end.
+// `EndLeftoverChildren` kills and reaps it at the door's end. (Where the
+// door cannot be a subreaper, what a child leaves in its process group is
+// killed as the child ends.)
 //
 // Start, feed and reap a child on one thread: its death signal is tied to
 // the thread that started it.

@@ -131,6 +131,22 @@ TEST_F(BoardTextTest, AnEnigmaNameThroughTheBoardsSanitiserKeepsItsNumber) {
                       name + " - Illegal Charactors in Username.\r\n"));
 }
 
+// ENiGMA½'s logins are free text: "Zoë" holds one illegal character, not
+// the two bytes of its UTF-8.
+TEST_F(BoardTextTest, AnIllegalLetterOfAUtf8LoginIsOneCharacter) {
+  fixture::MakeEnigmaBase(board.PathOf("user.sqlite3"),
+                          {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                           {5, "Zo\xC3\xAB", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"}});
+  DropFile("DOOR.SYS", EnigmaDoorSys(Zoe, "Zo\xC3\xAB", 5));
+  DoorProcess door(Door("enigma:user.sqlite3", {"QU_DROPFILE=DOOR.SYS"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User " + Zoe + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(Zoe, "enigma") + Zoe +
+                      " - Illegal Charactors in Username.\r\n"));
+}
+
 // ENiGMA½ refuses an e-mail address already in use only when it is the same
 // to the letter: "roy@tyrell.EXAMPLE" got in beside "roy@tyrell.example".
 TEST_F(BoardTextTest, EnigmaEmailsEqualButForCaseAreLinked) {

@@ -105,6 +105,18 @@ TEST_F(HostileInputTest, AFifoOrADeviceAsTheDropFileEndsTheDoorAtOnce) {
   }
 }
 
+// A directory as the drop file ends the door with the drop file's own exit
+// code and the reason (it used to be run-time error 5).
+TEST_F(HostileInputTest, ADirectoryAsTheDropFileEndsWithItsOwnCode) {
+  fs::remove(board.PathOf("DORINFO1.DEF"));
+  fs::create_directory(board.PathOf("DORINFO1.DEF"));
+  DoorProcess door({.directory = board.Dir()});
+  EXPECT_EQ(door.WaitForEnd(), 4) << door.Transcript();
+  EXPECT_TRUE(LogNames(board, "File dorinfo1.def: Is a directory; the door ends with exit code 4"))
+      << board.Read("MIRABEX.LOG");
+  EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+}
+
 // An empty drop file, or one that is no text (2 GB of 00h bytes, a sparse
 // file here), ends with the drop file's own exit code and a door-log line
 // saying why (it used to end as exit 2, "Time Limit Exceeded").

@@ -356,6 +356,19 @@ TEST_F(NotifyTest, AProgramThatHangsIsKilledWhenTheDoorCanWaitNoLonger) {
   EXPECT_EQ(Printable(MaskRows(door.Caller())), Printable(StandardCaller));
 }
 
+TEST_F(NotifyTest, NothingTheProgramLeftRunningOutlivesTheDoor) {
+  const std::string path = Script("tell.sh",
+                                  "setsid sleep 60 &\necho $! > daemon.txt\n"
+                                  "(sleep 60 & echo $! > orphan.txt)\n");
+  DoorProcess door(Notifying("command:" + path));
+  RunStandard(door);
+  EXPECT_EQ(NotifyLines(), std::vector<std::string>{"notify command:" + path + " exit 0"});
+  for (const char* file : {"daemon.txt", "orphan.txt"}) {
+    const pid_t left = std::stoi(board.Read(file));
+    EXPECT_TRUE(::kill(left, 0) != 0 && errno == ESRCH) << file;
+  }
+}
+
 // --- ENiGMA ----------------------------------------------------------------
 
 class EnigmaScriptTest : public NotifyTest {

@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Setting QU_DROPFILE=/missing/DORINFO1.DEF: No such file or directory; the door ends with exit "
                    "code 4",
                    4, false},
-        // A directory is found, and opening it is run-time error 5.
-        BadSetting{"QU_DROPFILE=MSG", true, "Setting QU_DROPFILE=MSG: Is a directory", 5, false},
+        // A directory is found, and is no drop file: the drop file's code.
+        BadSetting{"QU_DROPFILE=MSG", true, "Setting QU_DROPFILE=MSG: Is a directory", 4, false},
         BadSetting{"QU_DROPDIR=nodes/9", false,
                    "Setting QU_DROPDIR=nodes/9: No such file or directory; the door ends with exit code 6", 6, false},
         BadSetting{"RASEM=/no-such-semaphores", false,

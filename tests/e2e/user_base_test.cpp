@@ -4,6 +4,7 @@
 // terminal without their control bytes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tests/app/user_base/board_bases.h"
@@ -118,6 +119,44 @@ TEST_F(UserBaseTest, ANamedBaseThatCannotBeReadIsToldToTheSysopWithItsReason) {
                           board.PathOf("missing.tab") +
                           ": No such file or directory): new user John Smith not checked at HH:MM:SS on MM-DD-YY");
   EXPECT_NE(door.Local().find(lines[3].substr(0, 40)), std::string::npos) << door.Transcript();
+}
+
+// Envy bases that would never end a pass: details whose own rowid column
+// never moves the pages on (the door and `userlist duplicates` say why and
+// end), and an endless recursive view as users, which SIGTERM ends at once,
+// through the exit report, giving the door free. (Both used to loop for
+// ever at full speed with MIRABEX.ON held, until SIGKILL.)
+TEST_F(UserBaseTest, AnEnvyBaseThatNeverEndsIsGivenUp) {
+  {
+    fixture::Database db(board.PathOf("stuck.sqlite3"));
+    db.Exec(fixture::EnvyUsersTable);
+    db.Exec("CREATE TABLE details(rowid TEXT, uid INTEGER, attrib TEXT, value TEXT)");
+    db.Exec("INSERT INTO users (id, username) VALUES (1, 'John Smith')");
+    db.Exec("BEGIN");
+    for (int n = 0; n < 1100; ++n) db.Exec("INSERT INTO details VALUES ('r', 1, 'fullname', 'x')");
+    db.Exec("COMMIT");
+    fixture::Database endless(board.PathOf("endless.sqlite3"));
+    endless.Exec(
+        "CREATE VIEW users AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT i AS id, 'u' AS username FROM n");
+    endless.Exec(fixture::EnvyDetailsTable);
+  }
+  {
+    DoorProcess door(WithBase("envy:" + board.PathOf("stuck.sqlite3")));
+    EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+    EXPECT_NE(MessageFile().find("its details' row numbers are not whole numbers in order"), std::string::npos)
+        << Printable(MessageFile());
+    const ToolRun run = RunUserList(board.Dir(), {"duplicates", "envy:" + board.PathOf("stuck.sqlite3")});
+    EXPECT_EQ(run.code, 2) << run.errors;
+    EXPECT_NE(run.errors.find("its details' row numbers are not whole numbers in order"), std::string::npos)
+        << run.errors;
+  }
+  DoorProcess door(WithBase("envy:" + board.PathOf("endless.sqlite3")));
+  ASSERT_TRUE(door.CallerWaitsFor("Checking for duplicate information")) << door.Transcript();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.WaitForEnd(1000), 255) << door.Transcript();
+  EXPECT_FALSE(board.Exists("MIRABEX.ON"));
+  EXPECT_NE(board.Read("MIRABEX.LOG").find("  exit 255"), std::string::npos) << board.Read("MIRABEX.LOG");
 }
 
 // A name stored with an ESC sequence and a bell reaches the caller and the

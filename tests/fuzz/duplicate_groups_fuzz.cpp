@@ -8,7 +8,7 @@
 // fields the base keeps (bits 0 to 3: address, phone, e-mail, IP) and those
 // the board asks (bits 4 to 6: real name, phone, address). The rest is the
 // users, split at 00h bytes, each one's fields (login, real name, address,
-// phone, e-mail, IP) at 01h.
+// phone, e-mail, IP) at 01h, of 255 bytes at most.
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
@@ -21,6 +21,9 @@
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
+
+// The search keeps this much of a field, as long as any base's fields.
+constexpr std::size_t LongestField = 255;
 
 struct User {
   std::string Field[6];
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       field = 0;
     } else if (data[i] == 1) {
       if (field < 5) ++field;
-    } else {
+    } else if (users.back().Field[field].size() < LongestField) {
       users.back().Field[field] += static_cast<char>(data[i]);
     }
   }

@@ -86,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"kit/x.cpp",
                 "// a comment may say write(fd) or ::stat(path)\n"
                 "void F() { file.write(\"x\"); std::rename(\"a\", \"b\"); ReadKey(); }\n",
+                nullptr},
+        Planted{"app/x.cpp", "#include <unistd.h>\n", "through the platform"},
+        Planted{"app/notify/x.cpp", "#include <sys/stat.h>\n", "through the platform"},
+        Planted{"app/x.cpp", "#include <poll.h>\n", "through the platform"},
+        Planted{"app/x.cpp", "int F(int fd) { return ::close(fd); }\n", "POSIX call"},
+        Planted{"app/x.cpp", "void F(int* p) { pipe2(p, 0); }\n", "POSIX call"},
+        Planted{"app/x.cpp",
+                "#include <sqlite3.h>\n#include <emmintrin.h>\n#include <vector>\n"
+                "const char* Words() { return \"could not be read (\"; }\n",
                 nullptr}),
     [](const testing::TestParamInfo<Planted>& info) { return "Case" + std::to_string(info.index); });
 

@@ -149,6 +149,22 @@ TEST(FindNewUserInBase, EnigmasDorinfoNameFitsItsNumberedUser) {
   EXPECT_EQ(check.Verdict, NumberVerdict::Trusted);
 }
 
+// ENiGMA's sanitiser has been over the DORINFO1.DEF word: login "Gaff?"
+// arrives as "GAFF GAFF", "J.F. Sebastian" as "J.F J.F" or "J.F. J.F.".
+TEST(FindNewUserInBase, EnigmasDorinfoWordThroughTheSanitiser) {
+  TempDir dir;
+  fixture::MakeEnigmaBase("user.sqlite3", {{1, "sysop", "Eldon", "Tyrell", ""},
+                                           {4, "Gaff?", "", "Gaff", ""},
+                                           {8, "J.F. Sebastian", "J.F.", "Sebastian", ""}});
+  for (const auto& [key, number] : {std::pair{"GAFF GAFF", 4}, std::pair{"J.F J.F", 8}, std::pair{"J.F. J.F.", 8}}) {
+    FoundUser found;
+    NumberCheck check;
+    ASSERT_TRUE(LookupByNumber(UserBaseFormat::Enigma, "user.sqlite3", key, number, found, check)) << key;
+    EXPECT_EQ(found.UserNumber, number) << key;
+    EXPECT_EQ(check.Verdict, NumberVerdict::Trusted) << key;
+  }
+}
+
 // The drop file's login (DOOR.SYS line 36, DOOR32.SYS line 7) names the
 // numbered user whatever real name the drop file carries; another user's
 // login does not.

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/notify/envy_mail.h"
 #include "tests/support/temp_dir.h"
@@ -86,6 +90,33 @@ TEST_F(EnvyMailTest, ABaseHeldLongerThanTheBusyTimeoutIsAReason) {
   EXPECT_EQ(SendEnvyMail("email.sqlite3", Mail(), 20), "email.sqlite3: database is locked");
   Exec("COMMIT");
   EXPECT_EQ(Unread("sysop"), 0);
+}
+
+// Many doors mail at once, each with its own connection, while the board
+// reads the base: every mail arrives. (Under such a storm some mails used
+// to be lost to "database is locked".)
+TEST_F(EnvyMailTest, AStormOfMailsLosesNone) {
+  constexpr int Doors = 16;
+  constexpr int MailsEach = 25;
+  std::atomic<int> failed{0};
+  std::string first_failure;
+  std::mutex lock;
+  std::vector<std::thread> doors;
+  for (int d = 0; d < Doors; ++d) {
+    doors.emplace_back([&] {
+      for (int m = 0; m < MailsEach; ++m) {
+        const std::string failure = SendEnvyMail("email.sqlite3", Mail(), 250);
+        if (failure.empty()) continue;
+        ++failed;
+        std::lock_guard<std::mutex> hold(lock);
+        if (first_failure.empty()) first_failure = failure;
+      }
+    });
+  }
+  for (int r = 0; r < 200; ++r) Unread("sysop");
+  for (std::thread& door : doors) door.join();
+  EXPECT_EQ(failed.load(), 0) << first_failure;
+  EXPECT_EQ(Unread("sysop"), Doors * MailsEach);
 }
 
 // A link as email.sqlite3 is never written through.

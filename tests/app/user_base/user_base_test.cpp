@@ -616,6 +616,21 @@ TEST(SqliteBases, ANumberGivenTwiceIsOneUser) {
   EXPECT_EQ(base->Fault(), "");
 }
 
+// Random bytes as a Synchronet base: no record is a user's, and the pass
+// says so, rather than giving a board without users.
+TEST(SynchronetBase, RandomBytesAreNoBase) {
+  TempDir dir;
+  std::string noise(5000, '\0');
+  unsigned seed = 12345;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  TempDir::Write("user.tab", noise);
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase({UserBaseFormat::Synchronet, "user.tab"}, reason);
+  ASSERT_NE(base, nullptr) << reason;
+  EXPECT_EQ(ReadAll(*base), std::vector<ReadUser>{});
+  EXPECT_EQ(base->Fault(), "none of its 5 records is a Synchronet user's");
+}
+
 // A FIFO or a device in a base's place is never waited for or read: the
 // base cannot be opened, and the reason says why.
 TEST(UserBases, AFifoOrADeviceIsNoBase) {

@@ -379,6 +379,25 @@ TEST_F(Startup, DebugLogLines) {
   EXPECT_EQ(TempDir::Read("QU_Debug.Log"), first + first);
 }
 
+// A link, a FIFO or a directory as the debug log is never written and never
+// stops the door: the log goes off, and the door log says why. (It used to
+// end the door with a run-time error, before the check.)
+TEST_F(Startup, ADebugLogThatIsNoFileIsLeftAlone) {
+  TempDir::Write("victim", "precious");
+  for (const int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    Session.DebugLogOn = true;
+    const int made = kind == 0   ? ::symlink("victim", "QU_Debug.Log")
+                     : kind == 1 ? ::mkfifo("QU_Debug.Log", 0600)
+                                 : ::mkdir("QU_Debug.Log", 0700);
+    ASSERT_EQ(made, 0);
+    EXPECT_EQ(EndOf([] { DebugLog("Reading Dorinfo"); }), std::nullopt);
+    EXPECT_FALSE(Session.DebugLogOn);
+    std::filesystem::remove("QU_Debug.Log");
+  }
+  EXPECT_EQ(TempDir::Read("victim"), "precious");
+}
+
 TEST_F(Startup, UnwritableDebugLogEndsTheProcess) {
   Session.DebugLogOn = true;
   TempDir::Write("QU_Debug.Log", "");

@@ -3,6 +3,7 @@
 // lock, and a write the disk cannot take whole leaves no torn line.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/line_append.h"
 #include "tests/platform/dos/drive_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,6 +149,37 @@ TEST_F(SharedAppendTest, SixteenAppendsAtOnceToAFileEndingInAnEndMarkLoseNoLine)
     }
     for (int p = 0; p < Processes; ++p) ASSERT_TRUE(seen[static_cast<std::size_t>(p)]) << p;
   }
+}
+
+// Lines appended by a Linux path: what goes before them is decided from the
+// file's last bytes; a file the process may only write is appended to
+// blind only when asked; a write the disk takes in part is cut back.
+TEST_F(SharedAppendTest, WholeLinesSeeTheFilesTailAndAPartWrittenIsCutBack) {
+  std::vector<std::string> seen;
+  const dos::LeadFor lead = [&seen](const dos::FileTail& tail) {
+    seen.push_back(std::string(tail.Known ? "known " : "unknown ") + (tail.WholeFile ? "whole " : "part ") +
+                   std::string(tail.Bytes));
+    return std::string("[");
+  };
+  EXPECT_EQ(dos::AppendWholeLines("log.txt", "one\r\n", 4, lead), "");
+  EXPECT_EQ(dos::AppendWholeLines("log.txt", "two\r\n", 4, lead), "");
+  EXPECT_EQ(TempDir::Read("log.txt"), "[one\r\n[two\r\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{"known whole ", "known part ne\r\n"}));
+  ASSERT_EQ(::chmod("log.txt", 0200), 0);
+  if (::access("log.txt", R_OK) != 0) {  // not as root
+    EXPECT_EQ(dos::AppendWholeLines("log.txt", "x\r\n", 4, lead), "log.txt: Permission denied");
+    EXPECT_EQ(dos::AppendWholeLines("log.txt", "three\r\n", 4, lead, true), "");
+    ASSERT_EQ(::chmod("log.txt", 0600), 0);
+    EXPECT_EQ(TempDir::Read("log.txt"), "[one\r\n[two\r\n[three\r\n");
+    EXPECT_EQ(seen.back(), "unknown part ");
+  }
+  ASSERT_EQ(::chmod("log.txt", 0600), 0);
+  TempDir::Write("log.txt", "0123456789");
+  {
+    const FileSizeLimit limit(13);
+    EXPECT_EQ(dos::AppendWholeLines("log.txt", "abcdef\r\n", 4, lead), "log.txt: the disk took 3 of 9 bytes");
+  }
+  EXPECT_EQ(TempDir::Read("log.txt"), "0123456789");
 }
 
 }  // namespace

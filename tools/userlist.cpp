@@ -236,7 +236,6 @@ int UsageError(const char* what) {
 using user_list_text::Escape;
 using user_list_text::ParseUserNumber;
 using user_list_text::SplitFields;
-using user_list_text::TrimBlanks;
 
 // --- Records ---------------------------------------------------------------
 
@@ -296,7 +295,7 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
   while (std::getline(source, line)) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string_view trimmed = TrimBlanks(line);
+    std::string_view trimmed = dos::WithoutBlanksAround(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
 
     auto bad_line = [&](const std::string& what) {

@@ -88,12 +88,21 @@ void CheckDuplicates() {
   const SynchronetQuestions asked =
       format == UserBaseFormat::Synchronet ? SynchronetQuestionsOfTheBoard() : SynchronetQuestions{};
   std::vector<DuplicateCheck> checks = {
-      {"real name", "real name", "real names", "real name",
-       SkipFor(true, board_base, NewUser.NewRealName, asked.Asks(synchronet_question::RealName))},
-      {"phone", "phone number", "phone numbers", "phone number",
-       SkipFor(kept.Phone, board_base, NewUser.NewPhone, asked.Asks(synchronet_question::Phone))},
-      {"address", "address", "addresses", "street address",
-       SkipFor(kept.Address, board_base, NewUser.NewAddress, asked.Asks(synchronet_question::Address))},
+      {.Label = "real name",
+       .Singular = "real name",
+       .Plural = "real names",
+       .Question = "real name",
+       .Skip = SkipFor(true, board_base, NewUser.NewRealName, asked.Asks(synchronet_question::RealName))},
+      {.Label = "phone",
+       .Singular = "phone number",
+       .Plural = "phone numbers",
+       .Question = "phone number",
+       .Skip = SkipFor(kept.Phone, board_base, NewUser.NewPhone, asked.Asks(synchronet_question::Phone))},
+      {.Label = "address",
+       .Singular = "address",
+       .Plural = "addresses",
+       .Question = "street address",
+       .Skip = SkipFor(kept.Address, board_base, NewUser.NewAddress, asked.Asks(synchronet_question::Address))},
   };
   // The extra checks of the phone and the address go with the checks of
   // their fields among the three; those of fields of their own are named
@@ -101,15 +110,21 @@ void CheckDuplicates() {
   if (checks[1].Skip != SkipReason::None) extra.Remove(ExtraCheck::Phone);
   if (checks[2].Skip != SkipReason::None) extra.Remove(ExtraCheck::Address);
   if (extra.Has(ExtraCheck::Email)) {
-    checks.push_back({"e-mail", "e-mail address", "e-mail addresses", "e-mail address",
-                      SkipFor(kept.Email, true, NewUser.NewEmail)});
+    checks.push_back({.Label = "e-mail",
+                      .Singular = "e-mail address",
+                      .Plural = "e-mail addresses",
+                      .Question = "e-mail address",
+                      .Skip = SkipFor(kept.Email, true, NewUser.NewEmail)});
     if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Email);
   }
   if (extra.Has(ExtraCheck::Ip)) {
     // A loopback address (a local call, or a board behind a proxy) tells nobody apart.
     const bool loopback = !NewUser.NewIp.empty() && IpKey(NewUser.NewIp).empty();
-    checks.push_back({"IP", loopback ? "IP address other than loopback" : "IP address", "IP addresses", "IP address",
-                      SkipFor(kept.Ip, true, loopback ? std::string_view() : std::string_view(NewUser.NewIp))});
+    checks.push_back({.Label = "IP",
+                      .Singular = loopback ? "IP address other than loopback" : "IP address",
+                      .Plural = "IP addresses",
+                      .Question = "IP address",
+                      .Skip = SkipFor(kept.Ip, true, loopback ? std::string_view() : std::string_view(NewUser.NewIp))});
     if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Ip);
   }
   // Once per run, before the findings.
@@ -119,13 +134,7 @@ void CheckDuplicates() {
   const bool test_phone = checks[1].Skip == SkipReason::None;
   const bool test_address = checks[2].Skip == SkipReason::None;
   const CallerSees sees = CallerSeesFromEnvironment();
-  BaseUser new_user;
-  new_user.Name = NewUser.NewName.View();
-  new_user.RealName = NewUser.NewRealName.View();
-  new_user.Address = NewUser.NewAddress.View();
-  new_user.Phone = NewUser.NewPhone.View();
-  new_user.Email = NewUser.NewEmail;
-  new_user.Ip = NewUser.NewIp;
+  const BaseUser new_user = AsBaseUser(NewUser);
   ExtraMatcher matcher(extra, new_user);
 
   const Text255 real_name = NameCase(NewUser.NewRealName);

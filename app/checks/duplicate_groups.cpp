@@ -49,8 +49,8 @@ class UserStore {
   }
   GroupMember Member(std::uint32_t user) const { return names_->Member(user); }
   void DropOtherFields() {
-    arena_ = {};
-    users_ = {};
+    std::string().swap(arena_);  // its room given back, not kept
+    std::vector<Stored>().swap(users_);
   }
   const std::shared_ptr<ReportedNames>& Names() const { return names_; }
 
@@ -361,7 +361,7 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
             Number{run[0].Hash, numbers.size(), static_cast<std::uint32_t>(digits.size()), found.Keep(users)});
         numbers += digits;
       });
-  entries = {};
+  std::vector<Entry>().swap(entries);
   if (shorter.empty()) return;
   std::sort(shorter.begin(), shorter.end(), [](const Number& a, const Number& b) { return a.Hash < b.Hash; });
   for (std::uint32_t user = 0; user < store.Size(); ++user) {
@@ -384,15 +384,19 @@ void LinkPhoneDigits(const UserStore& store, Found& found) {
 // A distinct name key of ShortestSimilarName characters or more, and its
 // users, for the similar check's near links.
 struct SimilarKey {
-  std::uint32_t Offset;  // in SimilarKeys::Text
-  std::uint32_t UsersBegin, UsersTotal;
-  std::uint8_t UsersListed, Length;
+  std::uint32_t UsersBegin = 0, UsersTotal = 0;
+  std::uint8_t UsersListed = 0, Length = 0;  // 0: a place no key took
   ValueUsers Users() const { return ValueUsers{UsersBegin, UsersListed, UsersTotal}; }
 };
 struct SimilarKeys {
-  std::string Text;  // every key, one after the other
+  std::string Text;  // every key, by their lengths
   std::vector<SimilarKey> Keys;
-  std::string_view Of(std::uint32_t k) const { return std::string_view(Text).substr(Keys[k].Offset, Keys[k].Length); }
+  // Where the keys of each length start, and their texts.
+  std::vector<std::size_t> KeysOf, TextOf;
+  std::string_view Of(std::uint32_t k) const {
+    const std::size_t length = Keys[k].Length;
+    return std::string_view(Text).substr(TextOf[length] + (k - KeysOf[length]) * length, length);
+  }
 };
 
 // Users of one name key: the name check links each two whose real names
@@ -400,16 +404,26 @@ struct SimilarKeys {
 // check links each two who have it in either name. With the name check
 // made, the similar check adds only the users whose login alone has it.
 SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found& found) {
-  // Each user's keys, by their hashes; a key is made again where it is
-  // needed, rather than kept. The tag holds the field (0 the real name, 1
-  // the login) and, above it, the key's length.
+  // Each user's keys, by their hashes, and kept while the keys are sorted
+  // (made again where they would not fit offsets of 32 bits). The tag holds
+  // the field (0 the real name, 1 the login) and, above it, the key's
+  // length.
   std::vector<Entry> entries;
   entries.reserve(store.Size() * 2);
+  std::string kept;
+  std::vector<std::uint32_t> kept_at;  // by user and field, where its key starts; then the end
+  kept_at.reserve(store.Size() * 2 + 1);
+  bool keeping = true;
   std::string key;
   std::size_t most = 0, text = 0;
   for (std::uint32_t user = 0; user < store.Size(); ++user)
     for (std::uint32_t tag : {0u, 1u}) {
       NameKeyInto(store.Field(user, tag == 0 ? RealName : Login), key);
+      if (keeping && kept.size() + key.size() > UINT32_MAX) keeping = false;
+      if (keeping) {
+        kept_at.push_back(static_cast<std::uint32_t>(kept.size()));
+        kept += key;
+      }
       const std::size_t length = std::min(key.size(), LongestField);
       if (length == 0 || (!name && length < ShortestSimilarName)) continue;
       entries.push_back(Entry{HashOf(key), user, tag | static_cast<std::uint32_t>(length) << 1});
@@ -418,14 +432,31 @@ SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found&
         text += length;
       }
     }
+  kept_at.push_back(static_cast<std::uint32_t>(kept.size()));
+  if (!keeping) kept_at.clear();
   auto key_of = [&](const Entry& entry, std::string& into) -> std::string_view {
+    const std::size_t i = std::size_t{entry.User} * 2 + (entry.Tag & 1);
+    if (i + 1 < kept_at.size()) return std::string_view(kept).substr(kept_at[i], kept_at[i + 1] - kept_at[i]);
     NameKeyInto(store.Field(entry.User, (entry.Tag & 1) == 0 ? RealName : Login), into);
     return into;
   };
+  // The similar check's keys laid out by their length, as it takes them:
+  // each length has room for as many keys as users have keys of it.
   SimilarKeys similar_keys;
-  if (similar) {
-    similar_keys.Keys.reserve(most);
-    similar_keys.Text.reserve(text);
+  std::vector<std::size_t> next_key(LongestField + 2, 0), next_text(LongestField + 2, 0);
+  if (similar && text <= UINT32_MAX) {
+    for (const Entry& entry : entries)
+      if ((entry.Tag >> 1) >= ShortestSimilarName) ++next_key[(entry.Tag >> 1) + 1];
+    for (std::size_t length = 0; length <= LongestField; ++length) {
+      next_text[length + 1] = next_text[length] + next_key[length + 1] * length;
+      next_key[length + 1] += next_key[length];
+    }
+    similar_keys.Keys.assign(most, SimilarKey{});
+    similar_keys.Text.assign(text, '\0');
+    similar_keys.KeysOf = next_key;
+    similar_keys.TextOf = next_text;
+    // Each key's users, at most NearUsersPerValue, are at most its entries.
+    found.NearPool.reserve(found.NearPool.size() + most);
   }
   std::vector<std::uint32_t> real_names, logins, both;
   ForEachKey(entries, key_of, [&](std::span<const Entry> run) {
@@ -447,13 +478,14 @@ SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found&
       found.Value(LinkCheck::Similar, both, {}, real_name_first ? RealName : Login);
     }
     // The keys' texts stay within what an offset of 32 bits reaches.
+    if (similar_keys.Keys.empty()) return;
     const std::string_view text = key_of(run[0], key).substr(0, LongestField);
-    if (similar_keys.Text.size() + text.size() > UINT32_MAX) return;
+    const std::size_t slot = next_key[text.size()]++, at = next_text[text.size()];
+    next_text[text.size()] += text.size();
+    std::copy(text.begin(), text.end(), similar_keys.Text.begin() + static_cast<std::ptrdiff_t>(at));
     const ValueUsers users = found.Keep(both);
-    similar_keys.Keys.push_back(SimilarKey{static_cast<std::uint32_t>(similar_keys.Text.size()), users.Begin,
-                                           users.Total, static_cast<std::uint8_t>(users.Listed),
-                                           static_cast<std::uint8_t>(text.size())});
-    similar_keys.Text += text;
+    similar_keys.Keys[slot] = SimilarKey{users.Begin, users.Total, static_cast<std::uint8_t>(users.Listed),
+                                         static_cast<std::uint8_t>(text.size())};
   });
   return similar_keys;
 }
@@ -712,7 +744,7 @@ void MakeGroups(const UserStore& store, Found& found, DuplicateReport& report) {
     place[user] = static_cast<std::uint32_t>(report.Groups[group].Members.size());
     report.Groups[group].Members.push_back(store.Member(user));
   }
-  size = {};
+  std::vector<std::uint32_t>().swap(size);
   // The pairs, by their users: within a group, or near pairs of their own.
   for (std::size_t start = 0; start < found.Pairs.size();) {
     std::size_t end = start + 1;
@@ -742,7 +774,7 @@ void MakeGroups(const UserStore& store, Found& found, DuplicateReport& report) {
       return a.Members.front() != b.Members.front() ? a.Members.front() < b.Members.front() : a.Check < b.Check;
     });
   }
-  found.Pairs = {};
+  std::deque<Link>().swap(found.Pairs);
   report.Names = store.Names();
   report.SimilarNotCompared = found.SimilarNotCompared;
   report.NearNotLinked = found.NearNotLinked;

@@ -8,12 +8,6 @@ namespace {
 
 constexpr const char* ChecksSetting = "MIRABEX_CHECKS";
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 bool LongEnough(const NameShape& shape) { return shape.Length >= ShortestSimilarName; }
 
 }  // namespace
@@ -34,7 +28,7 @@ bool ParseExtraChecks(std::string_view list, ExtraCheckSet& checks, std::string&
   std::string unknown;
   while (true) {
     const std::size_t comma = list.find(',');
-    const std::string_view word = Trimmed(list.substr(0, comma));
+    const std::string_view word = dos::WithoutBlanksAround(list.substr(0, comma));
     if (dos::SameIgnoringCase(word, "all")) {
       checks = ExtraCheckSet::All();
     } else if (!word.empty()) {
@@ -146,8 +140,7 @@ struct ExtraMatcher::Compared {
       // A name of another length, or with two such characters, is neither
       // one of the new user's nor one edit from one: it is passed over as
       // if it had no length.
-      const NameCount count = outside.Of(Fields[i], lengths);
-      Shapes[i].Length = count.Outside < 2 ? count.Length : 0;
+      Shapes[i].Length = outside.NearLength(Fields[i], lengths);
     }
   }
   bool MayMatch() const { return Shapes[0].Length != 0 || Shapes[1].Length != 0; }
@@ -216,9 +209,10 @@ ExtraCheckSet ExtraMatcher::Match(const BaseUser& user) {
     if (address_key_ == new_.AddressKey) found.Add(ExtraCheck::Address);
   }
   if (checks_.Has(ExtraCheck::Email) && !new_.EmailKey.empty() &&
-      dos::SameIgnoringCase(Trimmed(user.Email), new_.EmailKey))
+      dos::SameIgnoringCase(dos::WithoutBlanksAround(user.Email), new_.EmailKey))
     found.Add(ExtraCheck::Email);
-  if (checks_.Has(ExtraCheck::Ip) && !new_.IpKey.empty() && dos::SameIgnoringCase(Trimmed(user.Ip), new_.IpKey))
+  if (checks_.Has(ExtraCheck::Ip) && !new_.IpKey.empty() &&
+      dos::SameIgnoringCase(dos::WithoutBlanksAround(user.Ip), new_.IpKey))
     found.Add(ExtraCheck::Ip);
   return found;
 }

@@ -22,6 +22,30 @@
 
 NewUserData NewUser;
 
+NewUserData NewUserOf(const FoundUser& found) {
+  NewUserData user;
+  user.NewName = found.Name;
+  user.NewRealName = found.RealName;
+  user.NewAddress = found.Address;
+  user.NewPhone = found.Phone;
+  user.NewEmail = found.Email;
+  user.NewIp = found.Ip;
+  user.NewUserNumber = found.UserNumber;
+  return user;
+}
+
+BaseUser AsBaseUser(const NewUserData& user) {
+  BaseUser base_user;
+  base_user.Name = user.NewName.View();
+  base_user.RealName = user.NewRealName.View();
+  base_user.Address = user.NewAddress.View();
+  base_user.Phone = user.NewPhone.View();
+  base_user.Email = user.NewEmail;
+  base_user.Ip = user.NewIp;
+  base_user.UserNumber = user.NewUserNumber;
+  return base_user;
+}
+
 void FindNewUser() {
   NewUser = NewUserData{};
   Check.UserListUnreadable = false;
@@ -55,13 +79,7 @@ void FindNewUser() {
     if (const std::string numberless = NumberlessLookupText(wanted, chosen.Source.Format, found.UserNumber);
         !numberless.empty())
       AppendMessageLine(Cat({NameCase(Session.UserName), " - ", numberless}));
-    NewUser.NewName = found.Name;
-    NewUser.NewRealName = found.RealName;
-    NewUser.NewAddress = found.Address;
-    NewUser.NewPhone = found.Phone;
-    NewUser.NewEmail = found.Email;
-    NewUser.NewIp = found.Ip;
-    NewUser.NewUserNumber = found.UserNumber;
+    NewUser = NewUserOf(found);
     return;
   }
   // A pass that stopped early has not shown the caller is not there.

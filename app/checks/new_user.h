@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/checks/new_user_lookup.h"
+#include "app/user_base/user_base.h"
 #include "kit/common/fixed_text.h"
 
 struct NewUserData {
@@ -20,6 +22,12 @@ struct NewUserData {
   std::int32_t NewUserNumber = 0;
 };
 extern NewUserData NewUser;
+
+// The new user as the lookup found him (his texts cut to 255 bytes).
+NewUserData NewUserOf(const FoundUser& found);
+// The new user as one of the base's users, for the comparisons: its texts
+// are `user`'s, valid while it is.
+BaseUser AsBaseUser(const NewUserData& user);
 
 // The first of the checks: chooses the run's user base and finds the new
 // user in it. A new user who is not there ends the run, and the door is

@@ -15,11 +15,13 @@ enum class SkipReason {
   NotGiven,  // on a board's own base: the new user's field is empty
 };
 
+// A check and the words the sysop's line names it by; made with its fields
+// named, since the words of several checks are alike.
 struct DuplicateCheck {
-  std::string_view Label;     // "real name"
-  std::string_view Singular;  // "real name"
-  std::string_view Plural;    // "real names"
-  std::string_view Question;  // "real name", as the board asks it
+  std::string_view Label;     // the check: "real name"
+  std::string_view Singular;  // the new user's field he did not give: "real name"
+  std::string_view Plural;    // the field no user has: "real names"
+  std::string_view Question;  // the field as the board asks it: "real name"
   SkipReason Skip = SkipReason::None;
 };
 

@@ -39,33 +39,31 @@ struct Delivery {
 
 namespace {
 
-std::string Deliver(Delivery& delivery, const PreparedTarget& target) {
-  if (!target.Failure.empty()) return "failed: " + target.Failure;
-  std::string failure;
-  switch (target.Kind) {
-    case NotifyKind::Synchronet:
-      failure = AppendTelegram(target.File, target.Text);
-      break;
-    case NotifyKind::Envy:
-      failure = SendEnvyMail(target.File, target.Mail);
-      break;
-    case NotifyKind::Wwiv:
-      failure = AppendWwivSysopLog(target.File, target.Text);
-      break;
-    case NotifyKind::Command: {
-      CommandRun run = target.Command;
-      run.CancelFd = delivery.Cancel.ReadEnd();
-      const CommandEnd end = RunNotifyCommand(run);
-      if (end.Way != CommandEnd::How::Cancelled) return DescribeCommandEnd(end, run.LimitMs);
-      std::lock_guard<std::mutex> hold(delivery.Lock);
-      return "killed: " + delivery.CancelReason;
-    }
+// The door-log words of a failure, or nothing.
+std::string Failed(const std::string& failure) { return failure.empty() ? std::string() : "failed: " + failure; }
+
+// One overload per kind of target: what its delivery tells the door log.
+struct Deliver {
+  Delivery& Of;
+
+  std::string operator()(const UntriedDelivery& untried) const { return "failed: " + untried.Failure; }
+  std::string operator()(const TelegramDelivery& telegram) const {
+    return Failed(AppendTelegram(telegram.File, telegram.Text));
   }
-  return failure.empty() ? std::string() : "failed: " + failure;
-}
+  std::string operator()(const EnvyMailDelivery& mail) const { return Failed(SendEnvyMail(mail.File, mail.Mail)); }
+  std::string operator()(const SysopLogDelivery& log) const { return Failed(AppendWwivSysopLog(log.File, log.Text)); }
+  std::string operator()(const CommandRun& command) const {
+    CommandRun run = command;
+    run.CancelFd = Of.Cancel.ReadEnd();
+    const CommandEnd end = RunNotifyCommand(run);
+    if (end.Way != CommandEnd::How::Cancelled) return DescribeCommandEnd(end, run.LimitMs);
+    std::lock_guard<std::mutex> hold(Of.Lock);
+    return "killed: " + Of.CancelReason;
+  }
+};
 
 void RunTarget(const std::shared_ptr<Delivery>& delivery, std::size_t index) {
-  const std::string line = Deliver(*delivery, delivery->Targets[index]);
+  const std::string line = std::visit(Deliver{*delivery}, delivery->Targets[index].What);
   {
     std::lock_guard<std::mutex> hold(delivery->Lock);
     delivery->Outcomes[index].Done = true;

@@ -6,22 +6,38 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/notify/envy_mail.h"
 #include "app/notify/notify_command.h"
 #include "app/notify/notify_setting.h"
 
+// What a target's thread delivers, one kind for each kind of target (the
+// files are Linux paths).
+struct TelegramDelivery {  // synchronet:
+  std::string File;        // the telegram file
+  std::string Text;        // the telegram
+};
+struct EnvyMailDelivery {  // envy:
+  std::string File;        // the mail base
+  EnvyMail Mail;
+};
+struct SysopLogDelivery {  // wwiv:
+  std::string File;        // the node's sysop log
+  std::string Text;        // its lines
+};
+// command: the program, its environment and its input (CommandRun).
+// A target that cannot be tried: why. Nothing is run.
+struct UntriedDelivery {
+  std::string Failure;
+};
+
 // Everything a target's thread needs, made ready beforehand: the threads
 // touch no state of the door.
 struct PreparedTarget {
   std::string Label;  // the target as the setting gives it
-  NotifyKind Kind = NotifyKind::Command;
-  std::string File;     // the telegram file, the mail base or the sysop log (Linux paths)
-  std::string Text;     // the telegram, or the sysop log's lines
-  EnvyMail Mail;        // the mail
-  CommandRun Command;   // the program, its environment and its input
-  std::string Failure;  // why the target cannot be tried; nothing is run
+  std::variant<UntriedDelivery, TelegramDelivery, EnvyMailDelivery, SysopLogDelivery, CommandRun> What;
 };
 
 // How long the door waits at its end for a delivery that is not done.

@@ -8,12 +8,8 @@ namespace {
 
 constexpr int SysopLine = 35;
 constexpr int LoginLine = 36;
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
+// Around a name: spaces (a tab is the name's).
+constexpr std::string_view NameBlanks = " ";
 
 }  // namespace
 
@@ -25,10 +21,10 @@ DoorSysNames ReadDoorSysNames(std::string_view path) {
   for (int number = 1; number <= LoginLine; ++number) {
     if (file.Eof() || file.TryReadLine(line) != 0) break;
     if (number == SysopLine) {
-      names.Sysop = Trimmed(line);
+      names.Sysop = dos::WithoutBlanksAround(line, NameBlanks);
       if (dos::SameIgnoringCase(names.Sysop, "N/A")) names.Sysop.clear();
     } else if (number == LoginLine) {
-      names.Login = Trimmed(line);
+      names.Login = dos::WithoutBlanksAround(line, NameBlanks);
     }
   }
   file.TryClose();

@@ -6,16 +6,10 @@
 #include <memory>
 #include <thread>
 
+#include "app/user_base/sqlite_handles.h"
 #include "platform/dos/cp437.h"
 
 namespace {
-
-struct Closer {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct Finalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 
 // Code page 437 as UTF-8, line by line: CR and LF keep their meaning (the
 // code page's glyphs for them are not wanted in a mail). UTF-8 as it is.
@@ -96,7 +90,7 @@ std::string EnvyMailBase(std::string_view data_dir) {
 std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy_timeout_ms) {
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(base.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-  std::unique_ptr<sqlite3, Closer> db(raw);
+  SqliteDatabase db(raw);
   if (opened != SQLITE_OK) return base + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
   BusyWait wait{std::chrono::steady_clock::now(), busy_timeout_ms};
   sqlite3_busy_handler(db.get(), WaitForTheBase, &wait);
@@ -110,7 +104,7 @@ std::string SendEnvyMail(const std::string& base, const EnvyMail& mail, int busy
     int rc = sqlite3_prepare_v2(
         db.get(), "INSERT INTO email (sender, recipient, subject, body, date, seen) VALUES(?, ?, ?, ?, ?, 0)", -1,
         &prepared, nullptr);
-    std::unique_ptr<sqlite3_stmt, Finalizer> insert(prepared);
+    SqliteStatement insert(prepared);
     if (rc == SQLITE_OK) {
       for (int i = 0; i < 4; ++i) {
         sqlite3_bind_text(prepared, i + 1, texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_STATIC);

@@ -69,39 +69,48 @@ std::vector<std::string> CommandEnvironment(const NotifyReport& report) {
 PreparedTarget Prepare(const NotifyTarget& target, const NotifyReport& report, const DoorSysNames& drop_names) {
   PreparedTarget prepared;
   prepared.Label = target.Text;
-  prepared.Kind = target.Kind;
   std::string place, reason;
   if (!HostPathOf(target.Place, place, reason)) {
-    prepared.Failure = reason;
+    prepared.What = UntriedDelivery{reason};
     return prepared;
   }
   switch (target.Kind) {
     case NotifyKind::Synchronet:
-      prepared.File = TelegramFile(place, target.UserNumber != 0 ? target.UserNumber : 1);
       // The board shows its telegrams as code page 437.
-      prepared.Text = TelegramText(dos::TextIn(report.Text, Session.BoardCharset, dos::TextCharset::Cp437));
+      prepared.What =
+          TelegramDelivery{TelegramFile(place, target.UserNumber != 0 ? target.UserNumber : 1),
+                           TelegramText(dos::TextIn(report.Text, Session.BoardCharset, dos::TextCharset::Cp437))};
       break;
     case NotifyKind::Envy: {
-      prepared.File = EnvyMailBase(place);
-      prepared.Mail.Sender = std::string(Sender);
-      prepared.Mail.Recipient = EnvyMailRecipient(target.Login, drop_names.Sysop);
-      prepared.Mail.Subject = EnvyMailSubject(report.Login, report.RealName, report.UserNumber, report.Outcome);
-      prepared.Mail.Body = report.Text;
-      prepared.Mail.Date = report.UnixTime;
-      prepared.Mail.Charset = Session.BoardCharset;
+      EnvyMailDelivery envy{EnvyMailBase(place), {}};
+      envy.Mail.Sender = std::string(Sender);
+      envy.Mail.Recipient = EnvyMailRecipient(target.Login, drop_names.Sysop);
+      envy.Mail.Subject = EnvyMailSubject(report.Login, report.RealName, report.UserNumber, report.Outcome);
+      envy.Mail.Body = report.Text;
+      envy.Mail.Date = report.UnixTime;
+      envy.Mail.Charset = Session.BoardCharset;
+      prepared.What = std::move(envy);
       break;
     }
-    case NotifyKind::Wwiv:
-      prepared.File = WwivSysopLogFile(place, report.Node);
+    case NotifyKind::Wwiv: {
+      std::string file = WwivSysopLogFile(place, report.Node);
+      if (file.empty()) {
+        prepared.What = UntriedDelivery{"node " + report.Node + " is no node number for inst-NNN.log"};
+        break;
+      }
       // WWIV's logs are code page 437, as its text.
-      prepared.Text = dos::TextIn(report.Text, Session.BoardCharset, dos::TextCharset::Cp437);
-      if (prepared.File.empty()) prepared.Failure = "node " + report.Node + " is no node number for inst-NNN.log";
+      prepared.What =
+          SysopLogDelivery{std::move(file), dos::TextIn(report.Text, Session.BoardCharset, dos::TextCharset::Cp437)};
       break;
-    case NotifyKind::Command:
-      prepared.Command.Path = place;
-      prepared.Command.Environment = CommandEnvironment(report);
-      prepared.Command.Input = report.Text;
+    }
+    case NotifyKind::Command: {
+      CommandRun command;
+      command.Path = place;
+      command.Environment = CommandEnvironment(report);
+      command.Input = report.Text;
+      prepared.What = std::move(command);
       break;
+    }
   }
   return prepared;
 }

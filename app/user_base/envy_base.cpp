@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "app/user_base/database_text.h"
 #include "app/user_base/sqlite_user_query.h"
 #include "platform/dos/ascii.h"
 
@@ -19,25 +18,12 @@ constexpr const char* DetailsSql =
     "ORDER BY rowid LIMIT ?2";
 constexpr int DetailsBatchSize = UserBaseBatchSize * 4;
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 struct Details {
   std::string RealName;
   std::string Location;
   std::string Email;
 };
 using DetailsByUser = std::unordered_map<std::int64_t, Details>;
-
-std::string Text(sqlite3_stmt* statement, int column, dos::TextCharset charset = dos::TextCharset::Cp437) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  if (text == nullptr) return std::string();
-  return DatabaseText(std::string_view(reinterpret_cast<const char*>(text),
-                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column))),
-                      charset);
-}
 
 // Every user's real name, location and e-mail address; of two rows of one
 // attribute the later one. False, with `reason` set, when the table cannot
@@ -53,7 +39,7 @@ bool ReadDetails(sqlite3* db, dos::TextCharset charset, DetailsByUser& details, 
       reason = PageFault(db, prepared);
       return false;
     }
-    Statement statement(raw);
+    SqliteStatement statement(raw);
     sqlite3_bind_int64(raw, 1, last_row);
     sqlite3_bind_int(raw, 2, DetailsBatchSize);
     const std::int64_t page_start = last_row;
@@ -63,11 +49,11 @@ bool ReadDetails(sqlite3* db, dos::TextCharset charset, DetailsByUser& details, 
       if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER || sqlite3_column_int64(raw, 0) <= last_row) continue;
       last_row = sqlite3_column_int64(raw, 0);
       Details& user = details[sqlite3_column_int64(raw, 1)];
-      const std::string attrib = Text(raw, 2);
+      const std::string attrib = SqliteColumnText(raw, 2, dos::TextCharset::Cp437);
       std::string* field = dos::SameIgnoringCase(attrib, "fullname")   ? &user.RealName
                            : dos::SameIgnoringCase(attrib, "location") ? &user.Location
                                                                        : &user.Email;
-      *field = Text(raw, 3, charset);
+      *field = SqliteColumnText(raw, 3, charset);
     }
     if (rc != SQLITE_DONE) {
       reason = PageFault(db, rc);

@@ -1,6 +1,7 @@
 #include "app/user_base/host_path.h"
 
 #include "platform/dos/errors.h"
+#include "platform/dos/open_retrying.h"
 #include "platform/dos/paths.h"
 
 bool HostPathOf(std::string_view name, std::string& path, std::string& reason) {
@@ -17,4 +18,15 @@ bool HostPathOf(std::string_view name, std::string& path, std::string& reason) {
   }
   path = host.path;
   return true;
+}
+
+std::unique_ptr<dos::SequentialFile> OpenBaseFile(std::string_view name, std::string& reason) {
+  std::string host;
+  if (!HostPathOf(name, host, reason)) return nullptr;
+  auto file = std::make_unique<dos::SequentialFile>();
+  if (const int err = file->Open(host); err != 0) {
+    reason = "cannot open " + std::string(name) + ": " + dos::OpenFailureWords(host, err);
+    return nullptr;
+  }
+  return file;
 }

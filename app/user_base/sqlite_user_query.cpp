@@ -1,6 +1,5 @@
 #include "app/user_base/sqlite_user_query.h"
 
-#include "app/user_base/database_text.h"
 #include "app/user_base/host_path.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/open_retrying.h"
@@ -34,19 +33,6 @@ int BusyWait(void*, int count) {
   if (proc::EndSignalled() || count >= UserBaseBusyTimeoutMs / BusyStepMs) return 0;
   dos::CurrentClock().Wait(BusyStepMs, {});
   return proc::EndSignalled() ? 0 : 1;
-}
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-std::string ColumnText(sqlite3_stmt* statement, int column, dos::TextCharset charset) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  if (text == nullptr) return std::string();
-  return DatabaseText(std::string_view(reinterpret_cast<const char*>(text),
-                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column))),
-                      charset);
 }
 
 }  // namespace
@@ -98,7 +84,7 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     at_end_ = true;
     return false;
   }
-  Statement statement(raw);
+  SqliteStatement statement(raw);
   sqlite3_bind_int64(raw, 1, last_number_);
   sqlite3_bind_int(raw, 2, UserBaseBatchSize);
   int rc;
@@ -112,8 +98,8 @@ bool SqliteUserQuery::ReadBatch(std::string& reason) {
     // A number given to two users (an id that is no key) is one user, the
     // first the batch gives, in this batch as across two.
     if (number <= (rows_.empty() ? last_number_ : rows_.back().Number)) continue;
-    rows_.push_back(Row{number, ColumnText(raw, 1, charset_), ColumnText(raw, 2, charset_),
-                        ColumnText(raw, 3, charset_), ColumnText(raw, 4, charset_)});
+    rows_.push_back(Row{number, SqliteColumnText(raw, 1, charset_), SqliteColumnText(raw, 2, charset_),
+                        SqliteColumnText(raw, 3, charset_), SqliteColumnText(raw, 4, charset_)});
   }
   if (rc != SQLITE_DONE) {
     reason = PageFault(db_.get(), rc);

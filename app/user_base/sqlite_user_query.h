@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/user_base/sqlite_handles.h"
 #include "app/user_base/user_base.h"
 
 // How long a batch waits for a board that is writing.
@@ -30,11 +31,6 @@ constexpr int UserBaseBatchSize = 256;
 // The longest a page query may run: a page of the largest boards' bases
 // takes a few milliseconds.
 constexpr int UserBasePageLimitMs = 5000;
-
-struct SqliteCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using SqliteDatabase = std::unique_ptr<sqlite3, SqliteCloser>;
 
 // Opens `path` read-only with the busy timeout and the page watch; null
 // with `reason` set.

@@ -7,7 +7,6 @@
 #include "app/user_base/host_path.h"
 #include "app/user_base/synchronet_record.h"
 #include "platform/dos/ascii.h"
-#include "platform/dos/open_retrying.h"
 #include "platform/dos/sequential_file.h"
 #include "platform/process/termination.h"
 
@@ -109,14 +108,7 @@ class SynchronetBase final : public UserBase {
 }  // namespace
 
 std::unique_ptr<UserBase> OpenSynchronetBase(std::string_view path, std::string& reason) {
-  std::string host;
-  if (!HostPathOf(path, host, reason)) return nullptr;
-  // Never waits in the open, and reads only a regular file: a FIFO or a
-  // device in the base's place is an unreadable base.
-  auto file = std::make_unique<dos::SequentialFile>();
-  if (const int err = file->Open(host); err != 0) {
-    reason = "cannot open " + std::string(path) + ": " + dos::OpenFailureWords(host, err);
-    return nullptr;
-  }
+  std::unique_ptr<dos::SequentialFile> file = OpenBaseFile(path, reason);
+  if (!file) return nullptr;
   return std::make_unique<SynchronetBase>(std::move(file), EndsInDat(path));
 }

@@ -11,12 +11,9 @@ namespace {
 
 constexpr const char* ControlSetting = "SBBSCTRL";
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos) return std::string_view();
-  const std::size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(start, end - start + 1);
-}
+// The blanks around a word of the board's .ini files, the CR of their line
+// ends among them.
+constexpr std::string_view IniBlanks = " \t\r";
 
 // A number as the board writes and reads it: "0x" then hexadecimal digits,
 // or decimal digits; at most 32 bits.
@@ -45,19 +42,21 @@ SynchronetQuestions ParseSynchronetQuestions(std::string_view ini, std::string& 
   bool in_newuser = false;
   while (!ini.empty()) {
     const std::size_t end = ini.find('\n');
-    const std::string_view line = Trimmed(ini.substr(0, end));
+    const std::string_view line = dos::WithoutBlanksAround(ini.substr(0, end), IniBlanks);
     ini = end == std::string_view::npos ? std::string_view() : ini.substr(end + 1);
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       const std::size_t close = line.find(']');
-      in_newuser =
-          close != std::string_view::npos && dos::SameIgnoringCase(Trimmed(line.substr(1, close - 1)), "newuser");
+      in_newuser = close != std::string_view::npos &&
+                   dos::SameIgnoringCase(dos::WithoutBlanksAround(line.substr(1, close - 1), IniBlanks), "newuser");
       continue;
     }
     if (!in_newuser) continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || !dos::SameIgnoringCase(Trimmed(line.substr(0, eq)), "questions")) continue;
-    const std::string_view value = Trimmed(line.substr(eq + 1));
+    if (eq == std::string_view::npos ||
+        !dos::SameIgnoringCase(dos::WithoutBlanksAround(line.substr(0, eq), IniBlanks), "questions"))
+      continue;
+    const std::string_view value = dos::WithoutBlanksAround(line.substr(eq + 1), IniBlanks);
     if (!ParseNumber(value, questions.Bits)) {
       fault = "[newuser] questions=" + std::string(value) + " is no number";
       return SynchronetQuestions{};

@@ -28,12 +28,6 @@ std::string Escape(std::string_view bytes) {
   return out;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::string& error) {
   std::vector<std::string_view> raw;
   std::size_t start = 0;
@@ -49,7 +43,7 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::s
 
   fields.clear();
   for (std::string_view r : raw) {
-    r = TrimBlanks(r);
+    r = dos::WithoutBlanksAround(r);
     std::string value;
     for (std::size_t i = 0; i < r.size(); ++i) {
       if (r[i] != '\\') {

@@ -17,9 +17,6 @@ namespace user_list_text {
 // the reading would drop), becomes \xNN; a bar and a backslash are escaped.
 std::string Escape(std::string_view bytes);
 
-// The text without the blanks and tabs at either end.
-std::string_view TrimBlanks(std::string_view s);
-
 // Splits a line at the bars that are not escaped and undoes the escapes of
 // each field. Blanks around a field are dropped before the escapes are
 // undone, so "\x20" keeps a blank. False with `error` set on a bad escape.

@@ -21,11 +21,12 @@ constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The text without the spaces and tabs before and after it.
-constexpr std::string_view WithoutBlanksAround(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
+// The text without the spaces and tabs (or the other `blanks` given) before
+// and after it.
+constexpr std::string_view WithoutBlanksAround(std::string_view text, std::string_view blanks = " \t") {
+  const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // The text starts with `prefix`, but for the case of its letters.

@@ -49,13 +49,9 @@ bool SameFile(int fd, const std::string& path) {
 }
 
 std::string ReadSome(int fd) {
-  std::string content;
-  char buffer[4096];
-  while (content.size() < MostOfAFile) {
-    const ssize_t n = ReadRetrying(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
-    if (n <= 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
+  std::string content(MostOfAFile, '\0');
+  int err = 0;
+  content.resize(ReadFully(fd, content.data(), content.size(), 0, err));
   return content;
 }
 
@@ -120,6 +116,11 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
     if (errno == ENOENT) return FoundFile::Changed;
     return errno == ELOOP || errno == ENXIO ? FoundFile::NotAFile : FoundFile::Held;
   }
+  // Closed however the look ends: a read may end the process (a signal).
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   FoundFile found = FoundFile::Held;
   struct stat st {};
   std::string read;
@@ -139,7 +140,6 @@ FoundFile TryRemoveStale(std::string_view dos_name, bool (*is_ours)(std::string_
   } else {
     read = ReadSome(fd);
   }
-  ::close(fd);
   if (content != nullptr && (found == FoundFile::Held || found == FoundFile::Foreign)) *content = std::move(read);
   return found;
 }

@@ -138,6 +138,19 @@ std::string WriteFailureWords(const std::string& path, int err) {
   return OpenFailureWords(path, err);
 }
 
+std::size_t ReadFully(int fd, void* buffer, std::size_t count, off_t offset, int& err) {
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  err = 0;
+  while (got < count) {
+    const ssize_t n = ReadRetrying(fd, bytes + got, count - got, offset < 0 ? -1 : offset + static_cast<off_t>(got));
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
 bool NamesIrregularFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);

@@ -31,6 +31,11 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 // interrupted read fails with EINTR instead of being made again.
 ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset = -1);
 
+// ReadRetrying again after each short read until all `count` bytes are read
+// or the file ends: the bytes read. `err` is 0, or the errno of the read
+// that failed (the bytes before it are kept).
+std::size_t ReadFully(int fd, void* buffer, std::size_t count, off_t offset, int& err);
+
 // The open of a file the door writes, as every file the door writes is
 // opened (its logs, the message file, the final screen, a telegram): never
 // through a symbolic link in its place (ELOOP), only a regular file (EACCES

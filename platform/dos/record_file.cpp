@@ -56,17 +56,11 @@ int RecordFile::TryRead(void* record) {
     const std::size_t records = ReadAheadBytes / record_size_ > 0 ? ReadAheadBytes / record_size_ : 1;
     ahead_.resize(records * record_size_);
     ahead_start_ = position_;
-    ahead_fill_ = 0;
-    while (ahead_fill_ < ahead_.size()) {
-      const ssize_t n = ReadRetrying(fd_, ahead_.data() + ahead_fill_, ahead_.size() - ahead_fill_,
-                                     static_cast<off_t>(ahead_start_ + ahead_fill_));
-      if (n < 0) {
-        int error = FromErrno(errno);
-        DropReadAhead();
-        return error;
-      }
-      if (n == 0) break;
-      ahead_fill_ += static_cast<std::size_t>(n);
+    int err = 0;
+    ahead_fill_ = ReadFully(fd_, ahead_.data(), ahead_.size(), static_cast<off_t>(ahead_start_), err);
+    if (err != 0) {
+      DropReadAhead();
+      return FromErrno(err);
     }
     if (ahead_fill_ < record_size_) return ReadPastEnd;
   }
@@ -81,13 +75,9 @@ int RecordFile::TryReadRecords(void* records, std::size_t most, std::size_t& got
   DropReadAhead();
   auto* bytes = static_cast<unsigned char*>(records);
   const std::size_t room = most * record_size_;
-  std::size_t fill = 0;
-  while (fill < room) {
-    const ssize_t n = ReadRetrying(fd_, bytes + fill, room - fill, static_cast<off_t>(position_ + fill));
-    if (n < 0) return FromErrno(errno);
-    if (n == 0) break;
-    fill += static_cast<std::size_t>(n);
-  }
+  int err = 0;
+  const std::size_t fill = ReadFully(fd_, bytes, room, static_cast<off_t>(position_), err);
+  if (err != 0) return FromErrno(err);
   got = fill / record_size_;
   position_ += got * record_size_;
   if (position_ > size_) size_ = position_;

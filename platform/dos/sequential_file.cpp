@@ -29,16 +29,10 @@ void SequentialFile::Close() {
 }
 
 std::size_t SequentialFile::Fill(char* buffer, std::size_t size) {
-  std::size_t fill = 0;
-  while (fill < size) {
-    const ssize_t n = ReadRetrying(fd_, buffer + fill, size - fill);
-    if (n < 0) fault_ = std::string("read error: ") + std::strerror(errno);
-    if (n <= 0) {
-      at_end_ = true;
-      break;
-    }
-    fill += static_cast<std::size_t>(n);
-  }
+  int err = 0;
+  const std::size_t fill = ReadFully(fd_, buffer, size, -1, err);
+  if (err != 0) fault_ = std::string("read error: ") + std::strerror(err);
+  if (fill < size) at_end_ = true;
   return fill;
 }
 

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/control_bytes.h"
@@ -37,13 +41,9 @@ int CutAtEndMark(int fd) {
   const std::uint64_t from = size > EofSearchBytes ? size - EofSearchBytes : 0;
   char tail[EofSearchBytes];
   const auto length = static_cast<std::size_t>(size - from);
-  std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ReadRetrying(fd, tail + got, length - got, static_cast<off_t>(from + got));
-    if (n < 0) return FromErrno(errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  int err = 0;
+  const std::size_t got = ReadFully(fd, tail, length, static_cast<off_t>(from), err);
+  if (err != 0) return FromErrno(err);
   const void* mark = std::memchr(tail, control::CtrlZ, got);
   if (mark == nullptr) return NoError;
   const auto at = from + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
@@ -58,10 +58,15 @@ int CutAtEndMark(int fd) {
 // wait for it is bounded (LockWaitMs on the door's clock; LockWaitAfterEndMs
 // once a signal has asked the process to end): a lock another process keeps
 // for ever cannot hold the door, which then writes without it and says so
-// for the door log. Released by its destructor (and by the close).
+// for the door log. A file whose lock was not had once is not waited for
+// again in this run. Released by its destructor (and by the close).
 class WriteLock {
  public:
   WriteLock(int fd, const std::string& name) : fd_(fd) {
+    struct stat st {};
+    const bool known = fstat(fd_, &st) == 0;
+    const KeptFile file{st.st_dev, st.st_ino, name};
+    const bool kept_before = known && Kept(file, false);
     Clock& clock = CurrentClock();
     const std::int64_t start = clock.SteadyMs();
     for (;;) {
@@ -71,9 +76,10 @@ class WriteLock {
       }
       if (errno != EWOULDBLOCK && errno != EINTR) return;
       const std::int64_t waited = clock.SteadyMs() - start;
-      if (waited >= (proc::EndSignalled() ? LockWaitAfterEndMs : LockWaitMs)) break;
+      if (kept_before || waited >= (proc::EndSignalled() ? LockWaitAfterEndMs : LockWaitMs)) break;
       clock.Wait(LockRetryMs, {});
     }
+    if (known) Kept(file, true);
     if (!proc::EndSignalled()) {
       ReportFileProblem(
           name, "locked by another process for " + std::to_string(LockWaitMs / 1000) + " s; written without its lock");
@@ -86,6 +92,16 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
+  // The files whose lock another process kept past the wait, by device,
+  // inode and name.
+  using KeptFile = std::tuple<dev_t, ino_t, std::string>;
+  // Whether the file was kept locked before; `now` records that it is.
+  static bool Kept(const KeptFile& file, bool now) {
+    static std::mutex guard;
+    static std::set<KeptFile> files;
+    const std::lock_guard<std::mutex> hold(guard);
+    return now ? !files.insert(file).second : files.count(file) != 0;
+  }
   static constexpr int LockWaitMs = 2000;
   static constexpr int LockWaitAfterEndMs = 200;
   static constexpr int LockRetryMs = 10;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <thread>
 #include <vector>
 
 #include "platform/process/signal_wake.h"
@@ -37,6 +38,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // True from the moment the exit procedure is taken: the process is ending
 // already, and a break then must not cut the exit procedure short.
 bool ending = false;
+// The thread the program runs on: only it unwinds to RunProgram (an end
+// thrown on another thread would end nothing but that thread, badly).
+std::thread::id program_thread = std::this_thread::get_id();
 
 extern "C" void OnBreakSignal(int) {
   const int saved = errno;
@@ -136,7 +140,7 @@ bool HangupSeen() { return hangup_signal != 0; }
 bool EndSignalled() { return end_signal != 0; }
 
 void EndIfSignalled() {
-  if (end_signal == 0 || ending) return;
+  if (end_signal == 0 || std::this_thread::get_id() != program_thread || ending) return;
   if (break_signal.exchange(0) != 0) EndProcess(BreakExitCode);
   EndProcess(HangupExitCode);
 }
@@ -144,6 +148,7 @@ void EndIfSignalled() {
 void SetErrorLineOutput(void (*output)(std::string_view line)) { error_line_output = output; }
 
 int RunProgram(void (*body)()) {
+  program_thread = std::this_thread::get_id();
   InstallSignals();
   try {
     body();
@@ -192,6 +197,7 @@ void ResetForTest() {
   hangup_signal = 0;
   end_signal = 0;
   ending = false;
+  program_thread = std::this_thread::get_id();
 }
 
 }  // namespace proc

@@ -99,7 +99,8 @@ bool EndSignalled();
 // page of a database): once a signal has asked the process to end, ends it
 // as the signal asks (a break: BreakExitCode; a hang-up alone:
 // HangupExitCode), through the exit procedure. While the process is ending
-// already it returns, and the loop gives up by itself (EndSignalled tells).
+// already, and on any thread but the program's own (a delivery beside the
+// run), it returns, and the loop gives up by itself (EndSignalled tells).
 void EndIfSignalled();
 
 }  // namespace proc

@@ -26,9 +26,7 @@ class DeliveryTest : public ::testing::Test {
     std::filesystem::create_directory("msgs");
     PreparedTarget target;
     target.Label = "synchronet:" + dir_.Path();
-    target.Kind = NotifyKind::Synchronet;
-    target.File = TelegramFile(dir_.Path(), 1);
-    target.Text = "Mirabex: report\r\n";
+    target.What = TelegramDelivery{TelegramFile(dir_.Path(), 1), "Mirabex: report\r\n"};
     return target;
   }
 
@@ -38,10 +36,11 @@ class DeliveryTest : public ::testing::Test {
     ::chmod(path.c_str(), 0755);
     PreparedTarget target;
     target.Label = "command:" + path;
-    target.Kind = NotifyKind::Command;
-    target.Command.Path = path;
-    target.Command.Environment = {"PATH=/usr/bin:/bin"};
-    target.Command.Input = "Mirabex: report\r\n";
+    CommandRun command;
+    command.Path = path;
+    command.Environment = {"PATH=/usr/bin:/bin"};
+    command.Input = "Mirabex: report\r\n";
+    target.What = std::move(command);
     return target;
   }
 
@@ -55,13 +54,11 @@ TEST_F(DeliveryTest, EachTargetIsTriedAndOnlyFailuresAndTheProgramsEndAreLogged)
   targets.push_back(Telegram());
   PreparedTarget envy;
   envy.Label = "envy:/srv/envy/data";
-  envy.Kind = NotifyKind::Envy;
-  envy.File = dir_.Path() + "/missing/email.sqlite3";
+  envy.What = EnvyMailDelivery{dir_.Path() + "/missing/email.sqlite3", {}};
   targets.push_back(envy);
   PreparedTarget unprepared;
   unprepared.Label = "synchronet:X:\\DATA";
-  unprepared.Kind = NotifyKind::Synchronet;
-  unprepared.Failure = "cannot find X:\\DATA: no such drive";
+  unprepared.What = UntriedDelivery{"cannot find X:\\DATA: no such drive"};
   targets.push_back(unprepared);
   targets.push_back(Program("cat > got.txt\n"));
   const std::vector<std::string> lines = FinishDelivery(StartDelivery(std::move(targets)));

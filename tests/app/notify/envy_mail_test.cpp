@@ -96,7 +96,7 @@ TEST_F(EnvyMailTest, ABaseHeldLongerThanTheBusyTimeoutIsAReason) {
 // reads the base: every mail arrives. (Under such a storm some mails used
 // to be lost to "database is locked".)
 TEST_F(EnvyMailTest, AStormOfMailsLosesNone) {
-  constexpr int Doors = 24;
+  constexpr int Doors = 16;
   constexpr int MailsEach = 25;
   std::atomic<int> failed{0};
   std::string first_failure;
@@ -105,7 +105,7 @@ TEST_F(EnvyMailTest, AStormOfMailsLosesNone) {
   for (int d = 0; d < Doors; ++d) {
     doors.emplace_back([&] {
       for (int m = 0; m < MailsEach; ++m) {
-        const std::string failure = SendEnvyMail("email.sqlite3", Mail(), 400);
+        const std::string failure = SendEnvyMail("email.sqlite3", Mail(), 250);
         if (failure.empty()) continue;
         ++failed;
         std::lock_guard<std::mutex> hold(lock);

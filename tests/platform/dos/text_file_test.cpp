@@ -223,6 +223,47 @@ TEST_F(TextFileTest, TheWaitForALockAnotherProcessKeepsIsBounded) {
             "File SHARED.TXT: locked by another process for 2 s; written without its lock");
 }
 
+// Once a file's lock was not had, the run's further writes to it wait no
+// more.
+TEST_F(TextFileTest, AFileKeptLockedIsWaitedForOnce) {
+  FakeClock clock(2026, 1, 2, 3, 4, 5);
+  clock.Install();
+  TempDir::Write("kept.txt", "");
+  const int holder = ::open("kept.txt", O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  for (const char* line : {"one", "two", "three"}) {
+    dos::TextFile file("KEPT.TXT");
+    ASSERT_EQ(file.TryAppend(), 0);
+    ASSERT_EQ(file.TryWriteLine(line), 0);
+    EXPECT_EQ(file.TryClose(), 0);
+  }
+  ::close(holder);
+  EXPECT_EQ(TempDir::Read("kept.txt"), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_GE(clock.SteadyMs(), 2000);
+  EXPECT_LT(clock.SteadyMs(), 2100);
+}
+
+// On a thread beside the program's (a delivery of the report), a read after
+// such a signal reads, and ends nothing: only the program's thread ends the
+// process.
+TEST_F(TextFileTest, AReadOnAnotherThreadNeverEndsTheProcess) {
+  proc::ResetForTest();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  std::raise(SIGTERM);
+  ssize_t got = -1;
+  std::thread beside([&] {
+    char byte = 0;
+    got = dos::ReadRetrying(fds[0], &byte, 1);
+  });
+  beside.join();
+  EXPECT_EQ(got, 1);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  proc::ResetForTest();
+}
+
 TEST_F(TextFileTest, LineFeedAcrossTheBufferBoundary) {
   // The CR is the buffer's last byte, its LF the next buffer's first.
   std::string first(4095, 'x');

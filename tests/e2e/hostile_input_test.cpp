@@ -297,6 +297,23 @@ TEST_F(HostileInputTest, ASignalEndsTheWaitForALockNeverGiven) {
   EXPECT_NE(board.Read("MIRABEX.LOG").find("  exit 255"), std::string::npos) << board.Read("MIRABEX.LOG");
 }
 
+// Another process keeps a lock on the message file for ever, and no signal
+// comes: the door waits for it a bounded time, once, writes the run's lines
+// without it, names the file in the door log and counts the findings. (The
+// caller used to wait at "please wait" for as long as the lock was kept.)
+TEST_F(HostileInputTest, AMessageFileKeptLockedHoldsTheDoorOnlyOnce) {
+  board.Write(Board::MessageFile, "earlier line\r\n");
+  const LiveHolder holder(board.PathOf(Board::MessageFile));
+  ASSERT_TRUE(holder.Holds());
+  DoorProcess door({.directory = board.Dir()});
+  EXPECT_EQ(RunToTheEnd(door), 0) << door.Transcript();
+  EXPECT_NE(board.Read(Board::MessageFile).find("Duplicate Phone Number"), std::string::npos)
+      << Printable(board.Read(Board::MessageFile));
+  const std::string log = board.Read("MIRABEX.LOG");
+  EXPECT_NE(log.find("locked by another process for 2 s; written without its lock"), std::string::npos) << log;
+  EXPECT_EQ(log.find("findings 0"), std::string::npos) << log;
+}
+
 // A FIFO as the Synchronet user base: the base cannot be read, the message
 // file says why, and the caller goes on.
 TEST_F(HostileInputTest, AFifoAsTheUserBaseIsAnUnreadableBase) {

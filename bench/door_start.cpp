@@ -6,6 +6,11 @@
 //                       cat, which copies one byte onto the line); each
 //                       iteration one of each. Counters: door_ms, cat_ms,
 //                       door_per_cat.
+//   BM_LineReads        the door's run under strace (when there is one):
+//                       the reads of the caller's line before the first
+//                       byte goes out and in the whole run, and how many of
+//                       them found nothing. Counters: before_first_byte,
+//                       reads, empty_reads, writes.
 //   BM_IdleAtThePrompt  the door waiting at its closing prompt with nothing
 //                       arriving: how often its threads are woken
 //                       (voluntary context switches over the idle span).
@@ -13,6 +18,7 @@
 //
 // BENCH_DOOR=PATH measures another build of the door instead.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -117,6 +123,57 @@ void BM_FirstByte(benchmark::State& state) {
   state.counters["door_per_cat"] = door_s / cat_s;
 }
 
+constexpr const char* Strace = "/usr/bin/strace";
+
+// What strace saw the door do on its line (descriptor 3).
+struct LineCalls {
+  long before_first_byte = 0, reads = 0, empty_reads = 0, writes = 0;
+};
+
+LineCalls CountLineCalls(const std::string& trace) {
+  LineCalls calls;
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    const bool read = line.find("recvfrom(3,") != std::string::npos || line.find("read(3,") != std::string::npos;
+    const bool write = line.find("sendto(3,") != std::string::npos || line.find("write(3,") != std::string::npos;
+    if (read) {
+      ++calls.reads;
+      if (line.find("EAGAIN") != std::string::npos) ++calls.empty_reads;
+      if (calls.writes == 0) ++calls.before_first_byte;
+    }
+    if (write) ++calls.writes;
+  }
+  return calls;
+}
+
+void BM_LineReads(benchmark::State& state) {
+  if (access(Strace, X_OK) != 0) {
+    state.SkipWithError("no strace");
+    return;
+  }
+  LineCalls total;
+  for (auto _ : state) {
+    DoorOptions options = DoorAtTheBoard();
+    const std::string door = options.program.empty() ? std::string(MIRABEX_BINARY) : options.program;
+    const std::string trace = Board().Dir() + "/line.trace";
+    options.program = Strace;
+    options.arguments = {"-f", "-qq", "-e", "trace=recvfrom,read,sendto,write", "-o", trace, door, "1"};
+    DoorProcess traced(options);
+    EndAtTheKey(traced);
+    const LineCalls calls = CountLineCalls(trace);
+    total.before_first_byte += calls.before_first_byte;
+    total.reads += calls.reads;
+    total.empty_reads += calls.empty_reads;
+    total.writes += calls.writes;
+  }
+  const auto passes = static_cast<double>(state.iterations());
+  state.counters["before_first_byte"] = static_cast<double>(total.before_first_byte) / passes;
+  state.counters["reads"] = static_cast<double>(total.reads) / passes;
+  state.counters["empty_reads"] = static_cast<double>(total.empty_reads) / passes;
+  state.counters["writes"] = static_cast<double>(total.writes) / passes;
+}
+
 // The voluntary context switches of every thread of the process so far.
 long Wakeups(pid_t pid) {
   long total = 0;
@@ -153,6 +210,7 @@ void BM_IdleAtThePrompt(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FirstByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_LineReads)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IdleAtThePrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

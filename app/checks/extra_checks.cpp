@@ -140,8 +140,7 @@ struct ExtraMatcher::Compared {
       // A name of another length, or with two such characters, is neither
       // one of the new user's nor one edit from one: it is passed over as
       // if it had no length.
-      const NameCount count = outside.Of(Fields[i], lengths);
-      Shapes[i].Length = count.Outside < 2 ? count.Length : 0;
+      Shapes[i].Length = outside.NearLength(Fields[i], lengths);
     }
   }
   bool MayMatch() const { return Shapes[0].Length != 0 || Shapes[1].Length != 0; }

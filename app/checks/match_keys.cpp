@@ -9,6 +9,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -65,6 +66,9 @@ struct ShapeBits {
   }
 };
 constexpr ShapeBits Shapes;
+
+// Bit n of `lengths` for length n, bit 63 for 63 and more.
+bool Among(std::uint64_t lengths, std::uint32_t length) { return ((lengths >> (length < 63 ? length : 63)) & 1) != 0; }
 
 }  // namespace
 
@@ -208,8 +212,12 @@ OutsideCount::OutsideCount(std::uint64_t allowed) {
   for (int c = 0; c < 128; ++c) {
     const bool digit_or_small = IsDigit(static_cast<char>(c)) || (c >= 'a' && c <= 'z');
     if (digit_or_small && (Shapes.Of[c] & allowed) != 0)
-      std::memset(allowed_ascii_[allowed_ascii_count_++], c, sizeof allowed_ascii_[0]);
+      by_low_half_[c & 0x0F] |= static_cast<std::uint8_t>(1u << (c >> 4));
   }
+  for (int half = 0; half < 8; ++half) high_half_bit_[half] = static_cast<std::uint8_t>(1u << half);
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+  look_up_ = __builtin_cpu_supports("ssse3");
+#endif
 }
 
 #if defined(__SSE2__)
@@ -239,74 +247,88 @@ inline __attribute__((always_inline)) __m128i LoadUpTo16(const unsigned char* by
   return _mm_cvtsi32_si128(static_cast<int>(word));
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+#define SSSE3_HELPER __attribute__((target("ssse3"), always_inline)) inline
+
+// The digits and letters of 16 bytes, and (`folded`: A to Z as small
+// letters) those of them that are not in the set of the two tables.
+SSSE3_HELPER __m128i Words(__m128i chunk, __m128i folded) {
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
+  const __m128i letter =
+      _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+  return _mm_or_si128(digit, letter);
+}
+SSSE3_HELPER __m128i NotInSet(__m128i folded, __m128i by_low_half, __m128i high_half_bit) {
+  const __m128i low = _mm_and_si128(folded, _mm_set1_epi8(0x0F));
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(folded, 4), _mm_set1_epi8(0x0F));
+  const __m128i rows = _mm_shuffle_epi8(by_low_half, low);
+  const __m128i bits = _mm_shuffle_epi8(high_half_bit, high);
+  return _mm_cmpeq_epi8(_mm_and_si128(rows, bits), _mm_setzero_si128());
+}
+// The bytes set in `mask`: two sums, of the low and of the high eight.
+SSSE3_HELPER __m128i Ones(__m128i mask) {
+  return _mm_sad_epu8(_mm_and_si128(mask, _mm_set1_epi8(1)), _mm_setzero_si128());
+}
+SSSE3_HELPER std::uint32_t Total(__m128i sums) {
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+}
+
+constexpr std::uint32_t HighBytes = 0xFFFFFFFF;
+
+// OutsideCount::NearLength sixteen bytes at a time, both counts made alike
+// (no branch on the name's length); HighBytes for a name with a byte from
+// 80h up, which the table must count.
+// The counts of one chunk, added to the sums.
+struct Sums {
+  __m128i length, outside, high;
+};
+SSSE3_HELPER void Count(__m128i chunk, __m128i by_low_half, __m128i high_half_bit, Sums& sums) {
+  const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+  const __m128i words = Words(chunk, folded);
+  sums.length = _mm_add_epi64(sums.length, Ones(words));
+  sums.outside = _mm_add_epi64(sums.outside, Ones(_mm_and_si128(NotInSet(folded, by_low_half, high_half_bit), words)));
+  sums.high = _mm_or_si128(sums.high, chunk);
+}
+
+__attribute__((target("ssse3"))) std::uint32_t NearLengthBySsse3(const unsigned char* bytes, std::size_t size,
+                                                                 std::uint64_t lengths,
+                                                                 const std::uint8_t* by_low_half_bytes,
+                                                                 const std::uint8_t* high_half_bit_bytes) {
+  const __m128i by_low_half = _mm_load_si128(reinterpret_cast<const __m128i*>(by_low_half_bytes));
+  const __m128i high_half_bit = _mm_load_si128(reinterpret_cast<const __m128i*>(high_half_bit_bytes));
+  Sums sums{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+  for (std::size_t i = 0; i < size; i += 16) {
+    const __m128i chunk =
+        i + 16 <= size ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)) : LoadUpTo16(bytes + i, size - i);
+    Count(chunk, by_low_half, high_half_bit, sums);
+  }
+  if (_mm_movemask_epi8(sums.high) != 0) return HighBytes;
+  const std::uint32_t counted = Total(sums.length);
+  return Among(lengths, counted) && Total(sums.outside) < 2 ? counted : 0;
+}
+#undef SSSE3_HELPER
+#endif
+
 }  // namespace
 #endif
 
-NameCount OutsideCount::Of(std::string_view name, std::uint64_t lengths) const {
+std::uint32_t OutsideCount::NearLength(std::string_view name, std::uint64_t lengths) const {
+  // A key has no more characters than its name has bytes.
+  if (lengths == 0 || name.size() < static_cast<std::size_t>(std::countr_zero(lengths))) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-  const std::size_t size = name.size();
-  auto among = [lengths](std::uint32_t length) { return ((lengths >> (length < 63 ? length : 63)) & 1) != 0; };
-#if defined(__SSE2__)
-  // Digits and letters (A to Z as small letters) first, then those of them
-  // not among the set's; a byte from 80h up sends the name through the table.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi8(1);
-  auto words = [&](__m128i chunk) {
-    const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
-    const __m128i digit =
-        _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
-    const __m128i letter =
-        _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
-    return _mm_or_si128(digit, letter);
-  };
-  auto outside_words = [&](__m128i chunk) {
-    const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
-    __m128i in_set = zero;
-    for (std::size_t k = 0; k < allowed_ascii_count_; ++k)
-      in_set = _mm_or_si128(
-          in_set, _mm_cmpeq_epi8(folded, _mm_load_si128(reinterpret_cast<const __m128i*>(allowed_ascii_[k]))));
-    return _mm_andnot_si128(in_set, words(chunk));
-  };
-  // Each a sum of the low and one of the high eight bytes.
-  auto ones = [&](__m128i mask) { return _mm_sad_epu8(_mm_and_si128(mask, one), zero); };
-  auto total = [](__m128i sums) {
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-  };
-  auto chunk_at = [&](std::size_t i) {
-    return i + 16 <= size ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))
-                          : LoadUpTo16(bytes + i, size - i);
-  };
-  if (size <= 16) {
-    // Most names: one load for both counts.
-    const __m128i chunk = size > 0 ? LoadUpTo16(bytes, size) : zero;
-    if (_mm_movemask_epi8(chunk) == 0) {
-      NameCount counted{total(ones(words(chunk))), NameCount::NotCounted};
-      if (among(counted.Length)) counted.Outside = total(ones(outside_words(chunk)));
-      return counted;
-    }
-  }
-  __m128i length = zero, high = zero;
-  for (std::size_t i = 0; i < size; i += 16) {
-    const __m128i chunk = chunk_at(i);
-    length = _mm_add_epi64(length, ones(words(chunk)));
-    high = _mm_or_si128(high, chunk);
-  }
-  if (_mm_movemask_epi8(high) == 0) {
-    NameCount counted{total(length), NameCount::NotCounted};
-    if (!among(counted.Length)) return counted;
-    __m128i outside = zero;
-    for (std::size_t i = 0; i < size; i += 16) outside = _mm_add_epi64(outside, ones(outside_words(chunk_at(i))));
-    counted.Outside = total(outside);
-    return counted;
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+  if (look_up_) {
+    const std::uint32_t near = NearLengthBySsse3(bytes, name.size(), lengths, by_low_half_, high_half_bit_);
+    if (near != HighBytes) return near;
   }
 #endif
-  NameCount counted;
-  for (std::size_t j = 0; j < size; ++j) {
-    counted.Length += Shapes.Of[bytes[j]] != 0;
-    counted.Outside += outside_[bytes[j]];
+  std::uint32_t length = 0, outside = 0;
+  for (std::size_t j = 0; j < name.size(); ++j) {
+    length += Shapes.Of[bytes[j]] != 0;
+    outside += outside_[bytes[j]];
   }
-  if (!among(counted.Length)) counted.Outside = NameCount::NotCounted;
-  return counted;
+  return Among(lengths, length) && outside < 2 ? length : 0;
 }
 
 NameShape ShapeOfName(std::string_view name) { return NameShape{NameLength(name), NameCharacters(name)}; }

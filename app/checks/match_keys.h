@@ -67,28 +67,25 @@ std::uint64_t NameCharacters(std::string_view name);
 // characters, and a name one edit from it at most one: most names are told
 // apart by their first few characters.
 std::uint32_t CharactersOutside(std::string_view name, std::uint64_t allowed, std::uint32_t limit);
-// For one `allowed` set and many names: a name's length (NameLength) and,
-// when that is among `lengths` (bit n for length n, bit 63 for 63 and
-// more), how many of its bytes have their bit outside the set
-// (CharactersOutside, every byte counted, not only up to a limit); for a
-// name of another length, NotCounted. Sixteen bytes at a time where the
-// processor can, never reading a byte beyond the name.
-struct NameCount {
-  static constexpr std::uint32_t NotCounted = 0xFFFFFFFF;
-  std::uint32_t Length = 0;
-  std::uint32_t Outside = 0;
-};
+// For one `allowed` set and many names, the quick way past most of them:
+// a name's length (NameLength) when that is among `lengths` (bit n for
+// length n, bit 63 for 63 and more) and at most one of its bytes has its
+// bit outside the set (CharactersOutside); 0 for any other name. Sixteen
+// bytes at a time where the processor can, never reading a byte beyond the
+// name.
 class OutsideCount {
  public:
   explicit OutsideCount(std::uint64_t allowed);
-  NameCount Of(std::string_view name, std::uint64_t lengths = ~std::uint64_t{0}) const;
+  std::uint32_t NearLength(std::string_view name, std::uint64_t lengths) const;
 
  private:
   std::uint8_t outside_[256];  // 1 for a byte whose bit is outside the set
-  // The digits and small letters of the set, each sixteen times over, for
-  // comparing sixteen bytes at once.
-  alignas(16) char allowed_ascii_[36][16];
-  std::size_t allowed_ascii_count_ = 0;
+  // The set's digits and small letters as two tables that a processor with
+  // SSSE3 looks sixteen bytes up in at once: by the low half of a byte, the
+  // high halves in the set as bits; each high half's bit.
+  alignas(16) std::uint8_t by_low_half_[16] = {};
+  alignas(16) std::uint8_t high_half_bit_[16] = {};
+  bool look_up_ = false;
 };
 bool MayBeSameName(const NameShape& a, const NameShape& b);
 bool MayBeOneEditApart(const NameShape& a, const NameShape& b);

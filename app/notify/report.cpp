@@ -56,6 +56,7 @@ NotifyReport MakeReport(const ReportFacts& facts) {
 ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome, std::string_view drop_login) {
   ReportFacts facts;
   const bool found = !NewUser.NewName.empty();
+  const CheckOutcome outcome_of_run = OutcomeOfThisRun().Outcome;
   facts.UserName = found ? NewUser.NewName.Str() : NameCase(Session.UserName).Str();
   if (facts.UserName.empty()) facts.UserName = "(unknown)";
   if (found) {
@@ -65,9 +66,15 @@ ReportFacts ReportFactsOfThisRun(const RunOutcome& outcome, std::string_view dro
     facts.Login = std::string(drop_login);
     facts.RealName = NameCase(Session.UserName).Str();
   }
-  // A new user the run did not find (turned away, or not in the base) is
-  // still the user the board numbered.
-  facts.UserNumber = found ? NewUser.NewUserNumber : NewUserNumberWanted().Number;
+  // A new user the run did not look up (turned away, or the run ended before
+  // the base was read) is still the user the board numbered; one it looked
+  // for and did not find has no number: the board's named another user, or
+  // none.
+  if (found) {
+    facts.UserNumber = NewUser.NewUserNumber;
+  } else if (outcome_of_run != CheckOutcome::NotInBase) {
+    facts.UserNumber = NewUserNumberWanted().Number;
+  }
   facts.Node = Check.NodeText.empty() ? std::string("1") : Check.NodeText.Str();
   facts.Stamp = Cat({" at ", TimeText(), " on ", DateText()}).Str();
   facts.UnixTime = UnixSecondsOf(dos::GetDateTime());

@@ -50,18 +50,14 @@ class SynchronetBase final : public UserBase {
       std::string_view record;
       while (NextRecord(record)) {
         ++position_;
-        SynchronetFields fields;
-        const SynchronetRecordState state =
-            user_dat_ ? ParseUserDatRecord(record, fields) : ParseUserTabLine(record, position_, fields);
-        if (state != SynchronetRecordState::NoUser) ++users_and_deleted_;
-        if (state != SynchronetRecordState::User) continue;
         BaseUser& user = users_.emplace_back();
-        user.Name = fields.Alias;
-        user.RealName = fields.RealName;
-        user.Address = fields.Address;
-        user.Phone = fields.Phone;
-        user.Email = fields.Email;
-        user.Ip = fields.Ip;
+        const SynchronetRecordState state =
+            user_dat_ ? ParseUserDatRecord(record, user) : ParseUserTabLine(record, position_, user);
+        if (state != SynchronetRecordState::NoUser) ++users_and_deleted_;
+        if (state != SynchronetRecordState::User) {
+          users_.pop_back();
+          continue;
+        }
         user.UserNumber = static_cast<std::int32_t>(position_);
       }
     }

@@ -141,7 +141,7 @@ std::string_view Field(std::string_view body, const FieldEnds& ends, std::size_t
 
 }  // namespace
 
-SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user_number, SynchronetFields& fields) {
+SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user_number, BaseUser& fields) {
   if (line.size() != UserTabLineSize || line.back() != '\n') return SynchronetRecordState::NoUser;
   const std::string_view body = line.substr(0, UserTabLineSize - 1);
   FieldEnds ends;  // filled by the split, field by field
@@ -151,7 +151,7 @@ SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user
   if (!ParseHex(Field(body, ends, TabMiscField), misc) || !IsNumber(Field(body, ends, TabUserNumberField), user_number))
     return SynchronetRecordState::NoUser;
   if (Field(body, ends, TabAliasField).empty()) return SynchronetRecordState::NoUser;
-  fields.Alias = Cut(Field(body, ends, TabAliasField), SynchronetAliasWidth);
+  fields.Name = Cut(Field(body, ends, TabAliasField), SynchronetAliasWidth);
   fields.RealName = Cut(Field(body, ends, TabNameField), SynchronetNameWidth);
   fields.Address = Cut(Field(body, ends, TabAddressField), SynchronetAddressWidth);
   fields.Phone = Cut(Field(body, ends, TabPhoneField), SynchronetPhoneWidth);
@@ -160,14 +160,14 @@ SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user
   return (misc & DeletedFlag) ? SynchronetRecordState::Deleted : SynchronetRecordState::User;
 }
 
-SynchronetRecordState ParseUserDatRecord(std::string_view record, SynchronetFields& fields) {
+SynchronetRecordState ParseUserDatRecord(std::string_view record, BaseUser& fields) {
   if (record.size() != UserDatRecordSize) return SynchronetRecordState::NoUser;
   std::uint32_t misc = 0;
   if (!ParseHex(record.substr(DatMiscOffset, DatMiscDigits), misc) ||
       DatField(record, DatMiscOffset, DatMiscDigits).size() != DatMiscDigits)
     return SynchronetRecordState::NoUser;
-  fields.Alias = DatField(record, DatAliasOffset, SynchronetAliasWidth);
-  if (fields.Alias.empty()) return SynchronetRecordState::NoUser;
+  fields.Name = DatField(record, DatAliasOffset, SynchronetAliasWidth);
+  if (fields.Name.empty()) return SynchronetRecordState::NoUser;
   fields.RealName = DatField(record, DatNameOffset, SynchronetNameWidth);
   fields.Address = DatField(record, DatAddressOffset, SynchronetAddressWidth);
   fields.Phone = DatField(record, DatPhoneOffset, SynchronetPhoneWidth);

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/user_base/user_base.h"
+
 constexpr std::size_t UserTabLineSize = 1000;
 constexpr std::size_t UserDatRecordSize = 834;
 
@@ -36,22 +38,14 @@ enum class SynchronetRecordState {
   NoUser,   // an empty slot, or a record the board is writing right now
 };
 
-struct SynchronetFields {
-  std::string_view Alias;
-  std::string_view RealName;
-  std::string_view Address;
-  std::string_view Phone;
-  std::string_view Email;
-  std::string_view Ip;
-};
-
 // `line` is what was read at the line's place: a line cut short by the end
 // of the file, a line without its LF, with a CR, LF or NUL among its fields,
 // with fewer than 17 fields, misc flags that are not hexadecimal or a user
 // number other than `user_number` is a line being written: no user. So is
-// a line without an alias. The fields point into `line`.
-SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user_number, SynchronetFields& fields);
+// a line without an alias. A user's fields are set in `fields` (the alias
+// is its Name; its number is left alone), pointing into `line`.
+SynchronetRecordState ParseUserTabLine(std::string_view line, std::uint32_t user_number, BaseUser& fields);
 
 // The same for one record of user.dat: a record cut short, misc flags that
 // are not 8 hexadecimal digits, or no alias is no user.
-SynchronetRecordState ParseUserDatRecord(std::string_view record, SynchronetFields& fields);
+SynchronetRecordState ParseUserDatRecord(std::string_view record, BaseUser& fields);

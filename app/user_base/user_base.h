@@ -59,7 +59,7 @@ struct BaseUser {
   std::string_view Phone;
   std::string_view Email;
   std::string_view Ip;
-  std::string_view Location;    // the city (Envy, ENiGMA)
+  std::string_view Location;    // the city (Envy, ENiGMA, WWIV)
   std::int32_t UserNumber = 0;  // the board's own number of the user
 };
 

@@ -33,19 +33,13 @@ class WwivBase final : public UserBase {
       const std::size_t got = Fill();
       for (std::size_t at = 0; at < got; at += WwivRecordSize, ++position_) {
         const std::size_t length = got - at < WwivRecordSize ? got - at : WwivRecordSize;
-        WwivFields fields;
+        if (position_ == 0) continue;
         WwivIpText& ip = ip_texts_[users_.size()];
-        if (position_ == 0 ||
-            ParseWwivRecord(std::string_view(buffer_.data() + at, length), fields, ip) != WwivRecordState::User)
-          continue;
         BaseUser& user = users_.emplace_back();
-        user.Name = fields.Name;
-        user.RealName = fields.RealName;
-        user.Address = fields.Address;
-        user.Phone = fields.Phone;
-        user.Email = fields.Email;
-        user.Ip = fields.Ip;
-        user.Location = fields.City;
+        if (ParseWwivRecord(std::string_view(buffer_.data() + at, length), user, ip) != WwivRecordState::User) {
+          users_.pop_back();
+          continue;
+        }
         user.UserNumber = static_cast<std::int32_t>(position_);
       }
     }

@@ -44,8 +44,8 @@ std::string_view IpText(std::string_view record, WwivIpText& text) {
 
 }  // namespace
 
-WwivRecordState ParseWwivRecord(std::string_view record, WwivFields& fields, WwivIpText& ip_text) {
-  fields = WwivFields{};
+WwivRecordState ParseWwivRecord(std::string_view record, BaseUser& fields, WwivIpText& ip_text) {
+  fields = BaseUser{};
   if (record.size() < WwivRecordSize) return WwivRecordState::NoUser;
   const std::string_view name = Text(record, NameField);
   if (name.empty()) return WwivRecordState::NoUser;
@@ -54,7 +54,7 @@ WwivRecordState ParseWwivRecord(std::string_view record, WwivFields& fields, Wwi
   fields.RealName = Text(record, RealNameField);
   fields.Phone = Text(record, PhoneField);
   fields.Address = Text(record, AddressField);
-  fields.City = Text(record, CityField);
+  fields.Location = Text(record, CityField);
   fields.Email = Text(record, EmailField);
   fields.Ip = IpText(record, ip_text);
   return WwivRecordState::User;

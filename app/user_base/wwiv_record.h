@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "app/user_base/user_base.h"
+
 constexpr std::size_t WwivRecordSize = 1024;
 
 // The longest text of an address of the last call ("a.b.c.d", or IPv6 as
@@ -31,20 +33,12 @@ enum class WwivRecordState {
   NoUser,   // record 0, an empty slot, a record cut short
 };
 
-struct WwivFields {
-  std::string_view Name;
-  std::string_view RealName;
-  std::string_view Phone;
-  std::string_view Address;
-  std::string_view City;
-  std::string_view Email;
-  std::string_view Ip;  // in `ip_text`; empty when the record holds none
-};
-
 // `record` is what was read at the record's place: one cut short by the end
-// of the file, or without a name, is no user. The texts point into
-// `record`, the address into `ip_text`.
-WwivRecordState ParseWwivRecord(std::string_view record, WwivFields& fields, WwivIpText& ip_text);
+// of the file, or without a name, is no user. A record's fields are set in
+// `fields` (the city is its Location; its number is left alone): the texts
+// point into `record`, the address (empty when the record holds none) into
+// `ip_text`.
+WwivRecordState ParseWwivRecord(std::string_view record, BaseUser& fields, WwivIpText& ip_text);
 
 // Whether a file that begins with `head` (its first bytes, at most 1024) and
 // is `size` bytes long is WWIV's user.lst: a whole number of 1024-byte

@@ -42,7 +42,7 @@ ssize_t ReadRetrying(int fd, void* buffer, std::size_t count, off_t offset) {
   for (;;) {
     const ssize_t n = offset < 0 ? ::read(fd, buffer, count) : ::pread(fd, buffer, count, offset);
     if (n >= 0 || errno != EINTR) return n;
-    if (proc::EndSignalled()) {
+    if (proc::EndSignalled() && !proc::EndWaits()) {
       proc::EndIfSignalled();
       errno = EINTR;
       return -1;

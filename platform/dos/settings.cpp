@@ -145,12 +145,6 @@ std::vector<std::string> NamesOf(const SettingRow& row) {
   return names;
 }
 
-std::string TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 // The settings file's lines into `read`, each NAME=VALUE of a setting of
 // the table; every other line but a comment or a blank one is reported.
 void ReadSettingsFile(std::string_view file_name, std::map<std::string, Held, std::less<>>& read) {
@@ -173,10 +167,11 @@ void ReadSettingsFile(std::string_view file_name, std::map<std::string, Held, st
       break;
     }
     ++number;
-    const std::string text = TrimBlanks(line);
+    // A line read holds no CR: it ends the line.
+    const std::string text(WithoutBlanksAround(line));
     if (text.empty() || text.front() == '#') continue;
     const std::size_t eq = text.find('=');
-    const std::string name = TrimBlanks(std::string_view(text).substr(0, eq == std::string::npos ? 0 : eq));
+    const std::string name(WithoutBlanksAround(std::string_view(text).substr(0, eq == std::string::npos ? 0 : eq)));
     const std::string where = shown + " line " + std::to_string(number);
     if (eq == std::string::npos || name.empty()) {
       ReportFileProblem(where, "\"" + text + "\" is no NAME=VALUE setting; the line is left out");
@@ -186,7 +181,7 @@ void ReadSettingsFile(std::string_view file_name, std::map<std::string, Held, st
       ReportFileProblem(where, name + " is no setting of the door; the line is left out");
       continue;
     }
-    read[name] = Held{TrimBlanks(std::string_view(text).substr(eq + 1)), where};
+    read[name] = Held{std::string(WithoutBlanksAround(std::string_view(text).substr(eq + 1))), where};
   }
   file.TryClose();
 }

@@ -113,8 +113,12 @@ class WriteLock {
 
 TextFile::~TextFile() {
   if (fd_ < 0) return;
-  // A file being written when the process ends is completed.
-  if (writing_) WriteOut();
+  // A file being written when the process ends is completed; no end that a
+  // signal asks for is taken inside (none can pass a destructor).
+  if (writing_) {
+    const proc::EndHeldBack completing;
+    WriteOut();
+  }
   ::close(fd_);
   fd_ = -1;
 }

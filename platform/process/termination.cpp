@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include <thread>
 #include <vector>
@@ -139,8 +140,24 @@ void PollBreak() {
 bool HangupSeen() { return hangup_signal != 0; }
 bool EndSignalled() { return end_signal != 0; }
 
+namespace {
+// EndHeldBack's on the program's thread (only that thread ends the process).
+int ends_held_back = 0;
+}  // namespace
+
+bool EndWaits() {
+  return std::this_thread::get_id() == program_thread && (ends_held_back > 0 || std::uncaught_exceptions() > 0);
+}
+
+EndHeldBack::EndHeldBack() {
+  if (std::this_thread::get_id() == program_thread) ++ends_held_back;
+}
+EndHeldBack::~EndHeldBack() {
+  if (std::this_thread::get_id() == program_thread) --ends_held_back;
+}
+
 void EndIfSignalled() {
-  if (end_signal == 0 || std::this_thread::get_id() != program_thread || ending) return;
+  if (end_signal == 0 || std::this_thread::get_id() != program_thread || ending || EndWaits()) return;
   if (break_signal.exchange(0) != 0) EndProcess(BreakExitCode);
   EndProcess(HangupExitCode);
 }

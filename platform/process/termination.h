@@ -102,5 +102,20 @@ bool EndSignalled();
 // already, and on any thread but the program's own (a delivery beside the
 // run), it returns, and the loop gives up by itself (EndSignalled tells).
 void EndIfSignalled();
+// Whether an end that a signal asks for waits on the program's thread: an
+// end is on its way there already (a destructor runs as it passes), or an
+// EndHeldBack lives. A read gives up at the signal only when the end can
+// be taken; while it waits, the read goes on.
+bool EndWaits();
+// For work that must be completed where no end can pass (a destructor that
+// writes out what a file gathered): while one lives on the program's
+// thread, EndIfSignalled leaves the end to the next loop that asks.
+class EndHeldBack {
+ public:
+  EndHeldBack();
+  ~EndHeldBack();
+  EndHeldBack(const EndHeldBack&) = delete;
+  EndHeldBack& operator=(const EndHeldBack&) = delete;
+};
 
 }  // namespace proc

@@ -332,6 +332,22 @@ TEST_F(NotifyTest, TheProgramGetsTheReportAndTheFactsAndItsEndIsLogged) {
   EXPECT_EQ(door.Local().find("said to standard output"), std::string::npos);
 }
 
+// A new user the door looked for and did not find has no number the run
+// knows: the board's number named another user (or none), as the message
+// file says, so the report names none.
+TEST_F(NotifyTest, ANewUserNotInTheBaseHasNoNumberInTheReport) {
+  const std::string path = Script("tell.sh",
+                                  "cat > report.txt\n"
+                                  "echo \"$MIRABEX_NEW_USER|$MIRABEX_NEW_USER_NUMBER|$MIRABEX_OUTCOME\" > facts.txt\n");
+  board.WriteDropFile({.first = "PRIS", .last = "STRATTON"});
+  DoorProcess door(Notifying("command:" + path, {"MIRABEX_USER_NUMBER=2"}));
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  ASSERT_NE(door.Caller().find("Um.. you're not in the userfile"), std::string::npos) << door.Transcript();
+  EXPECT_EQ(board.Read("facts.txt"), "Pris Stratton||not checked: not in the user list .\\user.lst\n");
+  const std::string report = board.Read("report.txt");
+  EXPECT_EQ(report.substr(0, report.find(" on node ")), "Mirabex: new user Pris Stratton") << report;
+}
+
 TEST_F(NotifyTest, AProgramThatFailsIsLoggedWithItsStatusAndFirstErrorLine) {
   const std::string path = Script("tell.sh", "echo 'no mail today' >&2\necho more >&2\nexit 4\n");
   DoorProcess door(Notifying("command:" + path));

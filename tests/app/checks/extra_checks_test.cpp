@@ -284,8 +284,9 @@ std::string Edited(std::uint64_t& state, std::string name) {
 
 }  // namespace
 
-// The counts made sixteen bytes at a time are the counts made byte by byte.
-TEST(NameShapes, TheOutsideCountAgreesWithTheCharacters) {
+// The quick way past a name, sixteen bytes at a time, says what its length
+// and its characters say byte by byte.
+TEST(NameShapes, TheNearLengthAgreesWithTheCharacters) {
   std::uint64_t state = 29;
   for (const std::string allowed_from : {"Newton Caller", "J.R. EWING 2",
                                          "\x8E\x99sa \x94"
@@ -293,13 +294,13 @@ TEST(NameShapes, TheOutsideCountAgreesWithTheCharacters) {
                                          ""}) {
     const std::uint64_t allowed = NameCharacters(allowed_from);
     const OutsideCount count(allowed);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
       const std::string name = RandomText(state, static_cast<std::size_t>(round % 41));
       const std::uint64_t lengths = round % 3 == 0 ? ~std::uint64_t{0} : state;
-      const NameCount counted = count.Of(name, lengths);
-      ASSERT_EQ(counted.Length, NameLength(name)) << name;
-      const bool among = ((lengths >> std::min<std::uint32_t>(counted.Length, 63)) & 1) != 0;
-      ASSERT_EQ(counted.Outside, among ? CharactersOutside(name, allowed, 0xFFFFFFFF) : NameCount::NotCounted) << name;
+      const std::uint32_t length = NameLength(name);
+      const bool among = ((lengths >> std::min<std::uint32_t>(length, 63)) & 1) != 0;
+      const bool near = among && CharactersOutside(name, allowed, 2) < 2;
+      ASSERT_EQ(count.NearLength(name, lengths), near ? length : 0) << name;
     }
   }
 }

@@ -83,11 +83,11 @@ class UserTabFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(UserTabFields, AsRead) {
   const FieldCase& c = GetParam();
-  SynchronetFields fields;
+  BaseUser fields;
   const std::string line = fixture::UserTabLine(7, c.Written);
   ASSERT_EQ(ParseUserTabLine(line, 7, fields), c.Expected);
   if (c.Expected == State::NoUser) return;
-  EXPECT_EQ(fields.Alias, c.Alias);
+  EXPECT_EQ(fields.Name, c.Alias);
   EXPECT_EQ(fields.RealName, c.RealName);
   EXPECT_EQ(fields.Address, c.Address);
   EXPECT_EQ(fields.Phone, c.Phone);
@@ -97,11 +97,11 @@ class UserDatFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(UserDatFields, AsRead) {
   const FieldCase& c = GetParam();
-  SynchronetFields fields;
+  BaseUser fields;
   const std::string record = fixture::UserDatRecord(c.Written);
   ASSERT_EQ(ParseUserDatRecord(record, fields), c.Expected);
   if (c.Expected == State::NoUser) return;
-  EXPECT_EQ(fields.Alias, c.Alias);
+  EXPECT_EQ(fields.Name, c.Alias);
   EXPECT_EQ(fields.RealName, c.RealName);
   EXPECT_EQ(fields.Address, c.Address);
   EXPECT_EQ(fields.Phone, c.Phone);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserTabFields, ::testing::ValuesIn(FieldCases), 
 INSTANTIATE_TEST_SUITE_P(Cases, UserDatFields, ::testing::ValuesIn(FieldCases), CaseName);
 
 TEST(UserTabLine, TheIpAddressAndTheEMailAreFieldsFiveAndSeven) {
-  SynchronetFields fields;
+  BaseUser fields;
   const std::string line = fixture::UserTabLine(
       2, {"Roy", "Roy Batty", "", "", "0", "2001:db8::7", "Roy@Example.com" + std::string(70, 'x')});
   ASSERT_EQ(ParseUserTabLine(line, 2, fields), State::User);
@@ -126,7 +126,7 @@ TEST(UserTabLine, TheIpAddressAndTheEMailAreFieldsFiveAndSeven) {
 }
 
 TEST(UserDatRecord, TheEMailIsAtOffset184AndThereIsNoIpAddress) {
-  SynchronetFields fields;
+  BaseUser fields;
   const std::string record = fixture::UserDatRecord({"Roy", "Roy Batty", "", "", "0", "10.0.0.1", "roy@example.com"});
   ASSERT_EQ(ParseUserDatRecord(record, fields), State::User);
   EXPECT_EQ(fields.Email, "roy@example.com");
@@ -167,14 +167,14 @@ std::vector<DamagedLine> DamagedLines() {
 
 TEST(UserTabLine, ALineBeingWrittenIsNoUser) {
   for (const DamagedLine& d : DamagedLines()) {
-    SynchronetFields fields;
+    BaseUser fields;
     EXPECT_EQ(ParseUserTabLine(d.Line, 3, fields), State::NoUser) << d.What;
   }
 }
 
 TEST(UserDatRecord, ARecordCutShortOrUnfilledIsNoUser) {
   const std::string good = fixture::UserDatRecord({"Roy", "Roy Batty", "1 Tyrell Plaza", "555-0101"});
-  SynchronetFields fields;
+  BaseUser fields;
   EXPECT_EQ(ParseUserDatRecord(good, fields), State::User);
   EXPECT_EQ(ParseUserDatRecord(good.substr(0, 833), fields), State::NoUser);
   EXPECT_EQ(ParseUserDatRecord(std::string(834, '\0'), fields), State::NoUser);
@@ -184,11 +184,11 @@ TEST(UserDatRecord, ARecordCutShortOrUnfilledIsNoUser) {
 }
 
 TEST(UserDatRecord, AFieldFilledToItsWidthEndsThere) {
-  SynchronetFields fields;
+  BaseUser fields;
   const std::string alias(25, 'A');
   const std::string record = fixture::UserDatRecord({alias, "Real", "", ""});
   ASSERT_EQ(ParseUserDatRecord(record, fields), State::User);
-  EXPECT_EQ(fields.Alias, alias);
+  EXPECT_EQ(fields.Name, alias);
   EXPECT_EQ(fields.RealName, "Real");
 }
 

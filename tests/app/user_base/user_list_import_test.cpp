@@ -129,4 +129,21 @@ TEST(ImportUserList, AFailedImportLeavesTheOldListAsItWas) {
   EXPECT_TRUE(OnlyTheList());
 }
 
+// A list that cannot be written says at which step and leaves no
+// temporary file behind.
+TEST(ImportUserList, AFailedWriteNamesItsStep) {
+  TempDir dir;
+  fixture::MakeEnvyBase("base", {{1, "ok", "A", "B", ""}});
+  ImportSummary summary;
+  std::string reason;
+  EXPECT_FALSE(ImportUserList({UserBaseFormat::Envy, "base"}, dir.Path() + "/nothere/user.lst", summary, reason));
+  EXPECT_EQ(reason.rfind("cannot create " + dir.Path() + "/nothere/.user.lst.", 0), 0u) << reason;
+  EXPECT_TRUE(reason.ends_with(": No such file or directory")) << reason;
+
+  fs::create_directory("user.lst");
+  EXPECT_FALSE(ImportUserList({UserBaseFormat::Envy, "base"}, dir.Path() + "/user.lst", summary, reason));
+  EXPECT_EQ(reason, "cannot rename the new list to " + dir.Path() + "/user.lst: Is a directory");
+  EXPECT_TRUE(OnlyTheList()) << "the temporary file is gone";
+}
+
 }  // namespace

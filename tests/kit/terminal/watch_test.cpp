@@ -77,6 +77,18 @@ TEST_P(InactivityTest, TheWaitWakesOnlyWhenAStepIsDue) {
   EXPECT_LE(clock.waits, 6);
 }
 
+// With the status line on, the five-second step has work: the wait wakes
+// for each one, and for nothing in between.
+TEST_P(InactivityTest, TheStatusLineWakesTheWaitEveryFiveSeconds) {
+  Remote();
+  Session.StatusLineOn = true;
+  EXPECT_EQ(WaitFromTenFifty(), 3);
+  EXPECT_EQ(drops, ExampleDrops);
+  // From 10:00:50 to 10:05:00, and the pause of one second at the end.
+  EXPECT_GE(clock.waits, 250 / 5);
+  EXPECT_LE(clock.waits, 250 / 5 + 3);
+}
+
 TEST_P(InactivityTest, LocalSessionTimesOutWithoutBells) {
   Local();
   EXPECT_EQ(WaitFromTenFifty(), 3);

@@ -107,6 +107,44 @@ TEST_F(TextFileTest, ASignalEndsTheProcessWhileALongLineIsSkipped) {
   proc::ResetForTest();
 }
 
+// A line gathered for a shared file is written out when the process ends
+// while it is open, and a signal that asks the process to end meanwhile
+// never ends it a second time: the end on its way keeps its code and the
+// line is whole in the file (a second end thrown through the file's
+// closing used to abort the process).
+TEST_F(TextFileTest, ALineOnItsWayIsWrittenWhenTheProcessEndsAtASignal) {
+  proc::ResetForTest();
+  TempDir::Write("shared.msg", "before\r\n\x1A");
+  const std::optional<int> end = EndOf([] {
+    dos::TextFile file("SHARED.MSG");
+    ASSERT_EQ(file.TryAppend(), 0);
+    ASSERT_EQ(file.TryWriteLine("the finding"), 0);
+    std::raise(SIGHUP);
+    proc::EndProcess(7);
+  });
+  EXPECT_EQ(end, 7);
+  EXPECT_EQ(TempDir::Read("shared.msg"), "before\r\nthe finding\r\n");
+  // Closed at the end of a scope, with a signal come meanwhile: the line is
+  // written, and the next read ends the process.
+  proc::ResetForTest();
+  TempDir::Write("shared.msg", "before\r\n\x1A");
+  const std::optional<int> later = EndOf([] {
+    {
+      dos::TextFile file("SHARED.MSG");
+      ASSERT_EQ(file.TryAppend(), 0);
+      ASSERT_EQ(file.TryWriteLine("the finding"), 0);
+      std::raise(SIGTERM);
+    }
+    dos::TextFile again("SHARED.MSG");
+    ASSERT_EQ(again.TryReset(), 0);
+    std::string line;
+    again.TryReadLine(line);
+  });
+  EXPECT_EQ(later, 255);
+  EXPECT_EQ(TempDir::Read("shared.msg"), "before\r\nthe finding\r\n");
+  proc::ResetForTest();
+}
+
 // A read the system holds up (as /proc/kmsg's, a regular file) is given up
 // at a signal that asks the process to end, never read again for ever. A
 // pipe stands in for the file; a timer sends SIGTERM, and a byte comes

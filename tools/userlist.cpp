@@ -502,50 +502,80 @@ std::string ControlBesideTheData(const std::string& base_path) {
   return control.string();
 }
 
-int FindDuplicates(const std::vector<std::string>& args) {
-  std::string base_value;
-  std::string checks_list;
-  bool json = false;
-  bool one_user = false;
-  std::int32_t user_number = 0;
+// The command line of `duplicates`.
+struct DuplicatesCommand {
+  std::string BaseValue;  // FORMAT:PATH
+  std::string ChecksList;
+  bool Json = false;
+  bool OneUser = false;
+  std::int32_t UserNumber = 0;
+  std::string Control;  // Synchronet's ctrl/ directory
+};
+
+// False, with the error's words, when the command line is wrong.
+bool ParseDuplicatesCommand(const std::vector<std::string>& args, DuplicatesCommand& command, std::string& error) {
   // As the door takes it: the argument over the environment.
   const char* control_env = std::getenv("SBBSCTRL");
-  std::string control = control_env ? control_env : "";
+  command.Control = control_env ? control_env : "";
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i].starts_with("SBBSCTRL=")) {
-      control = args[i].substr(9);
+      command.Control = args[i].substr(9);
     } else if (args[i] == "--json") {
-      json = true;
+      command.Json = true;
     } else if (args[i] == "--checks" && i + 1 < args.size()) {
-      checks_list = args[++i];
+      command.ChecksList = args[++i];
     } else if (args[i].starts_with("--checks=")) {
-      checks_list = args[i].substr(9);
+      command.ChecksList = args[i].substr(9);
     } else if ((args[i] == "--user" && i + 1 < args.size()) || args[i].starts_with("--user=")) {
       const std::string number = args[i] == "--user" ? args[++i] : args[i].substr(7);
       char* end = nullptr;
       errno = 0;
       const long value = std::strtol(number.c_str(), &end, 10);
-      if (number.empty() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-        return DuplicatesError("--user " + Escape(number) + ": not a user number");
-      one_user = true;
-      user_number = static_cast<std::int32_t>(value);
-    } else if (base_value.empty() && !args[i].starts_with("--")) {
-      base_value = args[i];
+      if (number.empty() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX) {
+        error = "--user " + Escape(number) + ": not a user number";
+        return false;
+      }
+      command.OneUser = true;
+      command.UserNumber = static_cast<std::int32_t>(value);
+    } else if (command.BaseValue.empty() && !args[i].starts_with("--")) {
+      command.BaseValue = args[i];
     } else {
-      return DuplicatesError("duplicates: unexpected \"" + Escape(args[i]) + "\"\n\n" + Usage());
+      error = "duplicates: unexpected \"" + Escape(args[i]) + "\"\n\n" + Usage();
+      return false;
     }
   }
-  if (base_value.empty()) return DuplicatesError("duplicates: no FORMAT:PATH\n\n" + Usage());
-  UserBaseSource source;
+  if (command.BaseValue.empty()) {
+    error = "duplicates: no FORMAT:PATH\n\n" + Usage();
+    return false;
+  }
+  return true;
+}
+
+// The checks the search did not make, and why, on standard error.
+void TellChecksNotMade(const DuplicateReport& report, UserBaseFormat format, const std::string& not_asked_why) {
+  if (!report.Skipped.empty())
+    std::cerr << "userlist: " << ChecksNamed(report.Skipped) << " skipped: the user base (" << FormatName(format)
+              << ") keeps no such field\n";
+  if (!report.NotAsked.empty())
+    std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
+}
+
+int FindDuplicates(const std::vector<std::string>& args) {
+  DuplicatesCommand command;
   std::string reason;
-  if (!ParseUserBaseSetting(base_value, source, reason)) return DuplicatesError(base_value + ": " + reason);
+  if (!ParseDuplicatesCommand(args, command, reason)) return DuplicatesError(reason);
+  UserBaseSource source;
+  if (!ParseUserBaseSetting(command.BaseValue, source, reason))
+    return DuplicatesError(command.BaseValue + ": " + reason);
   // The names as the board keeps them (UTF-8 on Envy and ENiGMA).
   source.Charset = DefaultCharsetOf(source.Format);
   ExtraCheckSet checks;
-  if (!ParseExtraChecks(checks_list, checks, reason)) return DuplicatesError("--checks " + checks_list + ": " + reason);
+  if (!ParseExtraChecks(command.ChecksList, checks, reason))
+    return DuplicatesError("--checks " + command.ChecksList + ": " + reason);
   std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
   if (!base) return DuplicatesError(reason);
   reading = source;
+  std::string control = command.Control;
   if (source.Format == UserBaseFormat::Synchronet && control.empty()) control = ControlBesideTheData(source.Path);
 
   std::string not_asked_why;
@@ -556,21 +586,17 @@ int FindDuplicates(const std::vector<std::string>& args) {
   DuplicateReport report =
       FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
                           terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked, source.Charset);
-  if (one_user) report = LinksOfUser(report, user_number);
+  if (command.OneUser) report = LinksOfUser(report, command.UserNumber);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
   progress_shown = false;
-  if (!report.Skipped.empty())
-    std::cerr << "userlist: " << ChecksNamed(report.Skipped) << " skipped: the user base (" << FormatName(source.Format)
-              << ") keeps no such field\n";
-  if (!report.NotAsked.empty())
-    std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
+  TellChecksNotMade(report, source.Format, not_asked_why);
   const ReportOutput write = [](std::string_view piece) { out << piece; };
-  if (json) {
+  if (command.Json) {
     WriteDuplicateReportJson(report, write);
   } else {
     WriteDuplicateReportText(report, write);
   }
-  if (!base->Fault().empty()) return DuplicatesError(base_value + " stopped early: " + base->Fault());
+  if (!base->Fault().empty()) return DuplicatesError(command.BaseValue + " stopped early: " + base->Fault());
   return report.Groups.empty() && report.Pairs.empty() ? ExitNoGroup : ExitGroups;
 }
 

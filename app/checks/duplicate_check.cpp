@@ -68,22 +68,11 @@ void ReportExtraFinding(const ExtraCheckInfo& check, const BaseUser& user) {
   ++Check.FindingCount;
 }
 
-}  // namespace
-
-void CheckDuplicates() {
-  Check.FindingReported = false;
-  Check.CallerToldFinding = false;
-  Check.SysopOnlyFindings = 0;
-  // A base that could not be read in FindNewUser gave no new user whose
-  // fields could be compared.
-  if (Check.UserListUnreadable) return;
-  std::unique_ptr<UserBase> base = OpenRunBase();
-  if (!base) return;
-
-  const UserBaseFormat format = RunBase().Source.Format;
+// The checks of this run, each with why it is not made, if it is not; the
+// extra checks of the fields not compared are taken out of `extra`.
+std::vector<DuplicateCheck> ChecksOfTheRun(UserBaseFormat format, ExtraCheckSet& extra) {
   const UserBaseFields kept = FieldsKept(format);
   const bool board_base = format != UserBaseFormat::UserLst;
-  ExtraCheckSet extra = ExtraChecksFromEnvironment();
   // What a Synchronet board does not ask is not compared.
   const SynchronetQuestions asked =
       format == UserBaseFormat::Synchronet ? SynchronetQuestionsOfTheBoard() : SynchronetQuestions{};
@@ -127,41 +116,85 @@ void CheckDuplicates() {
                       .Skip = SkipFor(kept.Ip, true, loopback ? std::string_view() : std::string_view(NewUser.NewIp))});
     if (checks.back().Skip != SkipReason::None) extra.Remove(ExtraCheck::Ip);
   }
+  return checks;
+}
+
+// The new user's fields of the three checks, as every other user's are
+// compared with them, and which of the three are made.
+class ThreeChecks {
+ public:
+  ThreeChecks(const std::vector<DuplicateCheck>& checks, UserBaseFormat format)
+      : real_name_made_(checks[0].Skip == SkipReason::None),
+        phone_made_(checks[1].Skip == SkipReason::None),
+        address_made_(checks[2].Skip == SkipReason::None),
+        // A user.lst compares its bytes as the DOS boards did; a board's own
+        // base compares names as the board's own text, case-blind for every
+        // letter.
+        board_letters_(format != UserBaseFormat::UserLst),
+        charset_(Session.BoardCharset),
+        folded_real_name_(dos::FoldedName(NewUser.NewRealName.View(), charset_)),
+        real_name_(NameCase(NewUser.NewRealName)),
+        phone_(NameCase(NewUser.NewPhone)),
+        address_(NameCase(NewUser.NewAddress)) {}
+
+  bool SameRealName(const BaseUser& user) const {
+    return real_name_made_ && (board_letters_ ? SameFoldedName(user.RealName, charset_, folded_real_name_)
+                                              : SameName(user.RealName, real_name_));
+  }
+  bool SamePhone(const BaseUser& user) const { return phone_made_ && SameName(user.Phone, phone_); }
+  bool SameAddress(const BaseUser& user) const { return address_made_ && SameName(user.Address, address_); }
+
+ private:
+  bool real_name_made_, phone_made_, address_made_;
+  bool board_letters_;
+  dos::TextCharset charset_;
+  std::string folded_real_name_;
+  Text255 real_name_, phone_, address_;
+};
+
+// One user of the base against the new user: every finding reported.
+void CompareWithNewUser(const BaseUser& user, const ThreeChecks& three, ExtraCheckSet extra, ExtraMatcher& matcher,
+                        CallerSees sees) {
+  const bool same_real_name = three.SameRealName(user);
+  const bool same_phone = three.SamePhone(user);
+  const bool same_address = three.SameAddress(user);
+  if (same_real_name) ReportDuplicate(RealNameDuplicate, user, sees);
+  if (same_phone) ReportDuplicate(PhoneDuplicate, user, sees);
+  if (same_address) ReportDuplicate(AddressDuplicate, user, sees);
+  if (extra.Empty()) return;
+  const ExtraCheckSet found = StillToReport(matcher.Match(user), same_real_name, same_phone, same_address);
+  if (found.Empty()) return;
+  for (const ExtraCheckInfo& check : ExtraChecks)
+    if (found.Has(check.Check)) ReportExtraFinding(check, user);
+}
+
+}  // namespace
+
+void CheckDuplicates() {
+  Check.FindingReported = false;
+  Check.CallerToldFinding = false;
+  Check.SysopOnlyFindings = 0;
+  // A base that could not be read in FindNewUser gave no new user whose
+  // fields could be compared.
+  if (Check.UserListUnreadable) return;
+  std::unique_ptr<UserBase> base = OpenRunBase();
+  if (!base) return;
+
+  const UserBaseFormat format = RunBase().Source.Format;
+  ExtraCheckSet extra = ExtraChecksFromEnvironment();
+  const std::vector<DuplicateCheck> checks = ChecksOfTheRun(format, extra);
   // Once per run, before the findings.
   if (const std::string skipped = SkippedChecksText(checks, format); !skipped.empty())
     AppendMessageLine(Cat({NameCase(Session.UserName), " - ", skipped}));
-  const bool test_real_name = checks[0].Skip == SkipReason::None;
-  const bool test_phone = checks[1].Skip == SkipReason::None;
-  const bool test_address = checks[2].Skip == SkipReason::None;
+  const ThreeChecks three(checks, format);
   const CallerSees sees = CallerSeesFromEnvironment();
   const BaseUser new_user = AsBaseUser(NewUser);
   ExtraMatcher matcher(extra, new_user);
-
-  const Text255 real_name = NameCase(NewUser.NewRealName);
-  // A user.lst compares its bytes as the DOS boards did; a board's own base
-  // compares names as the board's own text, case-blind for every letter.
-  const bool board_letters = format != UserBaseFormat::UserLst;
-  const dos::TextCharset charset = Session.BoardCharset;
-  const std::string folded_real_name = dos::FoldedName(NewUser.NewRealName.View(), charset);
-  const Text255 phone = NameCase(NewUser.NewPhone);
-  const Text255 address = NameCase(NewUser.NewAddress);
   for (std::span<const BaseUser> block = base->NextBlock(); !block.empty(); block = base->NextBlock()) {
     for (const BaseUser& user : block) {
       // The user-number test keeps the new user's own record out.
       if (user.UserNumber == NewUser.NewUserNumber) continue;
-      const bool same_real_name =
-          test_real_name && (board_letters ? SameFoldedName(user.RealName, charset, folded_real_name)
-                                           : SameName(user.RealName, real_name));
-      const bool same_phone = test_phone && SameName(user.Phone, phone);
-      const bool same_address = test_address && SameName(user.Address, address);
-      if (same_real_name) ReportDuplicate(RealNameDuplicate, user, sees);
-      if (same_phone) ReportDuplicate(PhoneDuplicate, user, sees);
-      if (same_address) ReportDuplicate(AddressDuplicate, user, sees);
-      if (extra.Empty()) continue;
-      const ExtraCheckSet found = StillToReport(matcher.Match(user), same_real_name, same_phone, same_address);
-      if (found.Empty()) continue;
-      for (const ExtraCheckInfo& check : ExtraChecks)
-        if (found.Has(check.Check)) ReportExtraFinding(check, user);
+      CompareWithNewUser(user, three, extra, matcher, sees);
     }
   }
   if (!base->Fault().empty()) NoteBaseUnreadable("stopped early: " + base->Fault());

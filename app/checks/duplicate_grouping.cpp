@@ -12,14 +12,14 @@ constexpr unsigned BitOf(LinkCheck check) { return 1u << static_cast<unsigned>(c
 // the same users share.
 constexpr unsigned OutweighedBy(LinkCheck check) {
   constexpr unsigned By[LinkCheckCount] = {
-      0,                                                        // RealName
-      0,                                                        // Phone
-      0,                                                        // Address
-      BitOf(LinkCheck::RealName),                               // ExtraName
-      BitOf(LinkCheck::Phone),                                  // ExtraPhone
-      BitOf(LinkCheck::Address),                                // ExtraAddress
-      0,                                                        // Email
-      0,                                                        // Ip
+      0,                                                         // RealName
+      0,                                                         // Phone
+      0,                                                         // Address
+      BitOf(LinkCheck::RealName),                                // ExtraName
+      BitOf(LinkCheck::Phone),                                   // ExtraPhone
+      BitOf(LinkCheck::Address),                                 // ExtraAddress
+      0,                                                         // Email
+      0,                                                         // Ip
       BitOf(LinkCheck::RealName) | BitOf(LinkCheck::ExtraName),  // Similar
   };
   return By[static_cast<std::size_t>(check)];

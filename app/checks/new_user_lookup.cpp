@@ -47,6 +47,77 @@ bool FindInUserList(UserBase& base, std::string_view wanted, FoundUser& found) {
   return false;
 }
 
+// Whether a user of a board's own base is the caller: by his names as the
+// drop file gives them, or (ENiGMA) by the word of DORINFO1.DEF.
+class CallerMatch {
+ public:
+  CallerMatch(UserBaseFormat format, const CallerNames& caller, const Text255& wanted)
+      : format_(format),
+        base_charset_(caller.BaseCharset),
+        // Synchronet and WWIV write their names as they keep them, and
+        // theirs are the large bases: folded alone, each field without a
+        // copy.
+        board_changes_(format == UserBaseFormat::Envy || format == UserBaseFormat::Enigma),
+        // The drop file's names in the board's own text; the base's as its
+        // reader gives them.
+        key_(KeyOf(caller.Key, caller.Charset)),
+        login_(KeyOf(caller.Login, caller.Charset)),
+        // ENiGMA's DORINFO1.DEF word has been through its sanitiser too:
+        // compared sanitised on both sides, whether the board cleans the
+        // login or the word.
+        login_word_(format == UserBaseFormat::Enigma ? DropNameKey(RepeatedWord(wanted), format, caller.Charset)
+                                                     : std::string()) {}
+
+  bool IsCaller(const BaseUser& user) const {
+    return Same(user.Name, key_) || Same(user.Name, login_) || Same(user.RealName, key_);
+  }
+  bool HoldsLoginWord(const BaseUser& user) const {
+    return !login_word_.empty() && DropNameKey(FirstWord(user.Name), format_, base_charset_) == login_word_;
+  }
+
+ private:
+  std::string KeyOf(std::string_view name, dos::TextCharset charset) const {
+    return board_changes_ ? DropNameKey(name, format_, charset) : dos::FoldedName(name, charset);
+  }
+  bool Same(std::string_view field, const std::string& key) const {
+    if (key.empty() || field.empty()) return false;
+    return board_changes_ ? DropNameKey(field, format_, base_charset_) == key
+                          : SameFoldedName(field, base_charset_, key);
+  }
+
+  UserBaseFormat format_;
+  dos::TextCharset base_charset_;
+  bool board_changes_;
+  std::string key_, login_, login_word_;
+};
+
+// What one pass over the base saw: the user of the drop file's number, and
+// the newest users of the caller's names and of the login word.
+struct LookupPass {
+  bool NumberedSeen = false, NumberedIsCaller = false;
+  FoundUser Numbered;
+  Newest ByName, ByLoginWord;
+};
+
+LookupPass ReadLookupPass(UserBase& base, const CallerMatch& match, std::int32_t number) {
+  LookupPass pass;
+  for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
+    for (const BaseUser& user : block) {
+      const bool same_name = match.IsCaller(user);
+      if (number > 0 && user.UserNumber == number && !pass.NumberedSeen) {
+        pass.NumberedSeen = true;
+        pass.NumberedIsCaller = same_name || match.HoldsLoginWord(user);
+        pass.Numbered = Keep(user);
+        // The numbered user is the caller: no later user can change that.
+        if (pass.NumberedIsCaller) return pass;
+      }
+      if (same_name) pass.ByName.Offer(user);
+      if (match.HoldsLoginWord(user)) pass.ByLoginWord.Offer(user);
+    }
+  }
+  return pass;
+}
+
 }  // namespace
 
 bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames& caller, std::int32_t number,
@@ -55,57 +126,15 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames&
   const Text255 wanted = NameCase(caller.Key);
   if (!FoundByRealName(format)) return FindInUserList(base, wanted, found);
 
-  // The drop file's names in the board's own text; the base's as its
-  // reader gives them.
-  const dos::TextCharset drop_charset = caller.Charset;
-  const dos::TextCharset base_charset = caller.BaseCharset;
-  // Synchronet and WWIV write their names as they keep them, and theirs
-  // are the large bases: folded alone, each field without a copy.
-  const bool board_changes = format == UserBaseFormat::Envy || format == UserBaseFormat::Enigma;
-  auto key_of = [&](std::string_view name, dos::TextCharset charset) {
-    return board_changes ? DropNameKey(name, format, charset) : dos::FoldedName(name, charset);
-  };
-  auto same = [&](std::string_view field, const std::string& key) {
-    if (key.empty() || field.empty()) return false;
-    return board_changes ? DropNameKey(field, format, base_charset) == key : SameFoldedName(field, base_charset, key);
-  };
-  const std::string key = key_of(caller.Key, drop_charset);
-  const std::string login = key_of(caller.Login, drop_charset);
-  auto is_caller = [&](const BaseUser& user) {
-    return same(user.Name, key) || same(user.Name, login) || same(user.RealName, key);
-  };
-  // ENiGMA's DORINFO1.DEF word has been through its sanitiser too: compared
-  // sanitised on both sides, whether the board cleans the login or the word.
-  const std::string login_word =
-      format == UserBaseFormat::Enigma ? DropNameKey(RepeatedWord(wanted), format, drop_charset) : std::string();
-  auto holds_login_word = [&](const BaseUser& user) {
-    return !login_word.empty() && DropNameKey(FirstWord(user.Name), format, base_charset) == login_word;
-  };
-  bool numbered_seen = false, numbered_is_caller = false;
-  FoundUser numbered;
-  Newest by_name, by_login_word;
-  for (std::span<const BaseUser> block = base.NextBlock(); !block.empty(); block = base.NextBlock()) {
-    for (const BaseUser& user : block) {
-      const bool same_name = is_caller(user);
-      if (number > 0 && user.UserNumber == number && !numbered_seen) {
-        numbered_seen = true;
-        numbered_is_caller = same_name || holds_login_word(user);
-        numbered = Keep(user);
-        // The numbered user is the caller: no later user can change that.
-        if (numbered_is_caller) break;
-      }
-      if (same_name) by_name.Offer(user);
-      if (holds_login_word(user)) by_login_word.Offer(user);
-    }
-    if (numbered_is_caller) break;
-  }
+  const CallerMatch match(format, caller, wanted);
+  LookupPass pass = ReadLookupPass(base, match, number);
   if (number > 0) {
-    check.Verdict = !numbered_seen       ? NumberVerdict::Missing
-                    : numbered_is_caller ? NumberVerdict::Trusted
-                                         : NumberVerdict::NotTheCaller;
-    if (check.Verdict == NumberVerdict::NotTheCaller) check.Name = numbered.Name;
+    check.Verdict = !pass.NumberedSeen      ? NumberVerdict::Missing
+                    : pass.NumberedIsCaller ? NumberVerdict::Trusted
+                                            : NumberVerdict::NotTheCaller;
+    if (check.Verdict == NumberVerdict::NotTheCaller) check.Name = pass.Numbered.Name;
     if (check.Verdict == NumberVerdict::Trusted) {
-      found = std::move(numbered);
+      found = std::move(pass.Numbered);
       return true;
     }
   }
@@ -115,12 +144,12 @@ bool FindNewUserInBase(UserBase& base, UserBaseFormat format, const CallerNames&
     if (check.Verdict == NumberVerdict::Missing) check.Verdict = NumberVerdict::NoNumber;
     return false;
   }
-  if (by_name.Have) {
-    found = std::move(by_name.User);
+  if (pass.ByName.Have) {
+    found = std::move(pass.ByName.User);
     return true;
   }
-  if (by_login_word.Have) {
-    found = std::move(by_login_word.User);
+  if (pass.ByLoginWord.Have) {
+    found = std::move(pass.ByLoginWord.User);
     return true;
   }
   return false;

@@ -108,97 +108,130 @@ struct Viewer {
     return true;
   }
 
+  // A piece of a line as it goes out, and whose text it is.
+  struct Piece {
+    std::string Text;
+    TextOrigin Origin;
+  };
+
+  // The line's character at position p (the first is 1).
+  static char At(const std::string& line, std::size_t p) { return line[p - 1]; }
+
+  // The character at position p; of a UTF-8 board's file the whole
+  // character that starts there, p moved on to its last byte.
+  Piece CharacterAt(const std::string& line, std::size_t& p) const {
+    Piece piece{std::string(1, At(line, p)), origin};
+    if (origin == TextOrigin::Board && Session.BoardCharset == dos::TextCharset::Utf8 &&
+        static_cast<unsigned char>(At(line, p)) >= 0x80) {
+      char32_t code_point = 0;
+      const std::size_t length = dos::DecodeUtf8At(line, p - 1, code_point);
+      if (length > 1) {
+        piece.Text = line.substr(p - 1, length);
+        p += length - 1;
+      }
+    }
+    return piece;
+  }
+
+  // The file's controls: each shows nothing, and acts.
+  void ApplyControl(char c, Piece& piece) {
+    if (c == control::WaitForReturn) {
+      piece.Text.clear();
+      while (GetKey() != '\r') {
+      }
+    }
+    if (c == Ignored1 || c == Ignored2) piece.Text.clear();
+    if (c == NonStopOff) {
+      piece.Text.clear();
+      non_stop = false;
+    }
+    if (c == NonStopOn) {
+      piece.Text.clear();
+      non_stop = true;
+    }
+    if (c == control::FormFeed) {
+      piece.Text.clear();
+      ClearScreen();
+    }
+    if (c == Pause) {
+      piece.Text.clear();
+      PauseASecond();
+    }
+  }
+
+  // A user code (06h) or system code (0Bh) at p: the text it stands for,
+  // p moved on to the last character it takes. One cut off by the line end
+  // stands for nothing.
+  static void ApplyCode(const std::string& line, std::size_t& p, Piece& piece) {
+    const std::size_t last = line.size();
+    if (At(line, p) == UserCodeMark) {
+      if (p == last) {
+        piece.Text.clear();
+      } else {
+        ++p;
+        piece.Text = NotAvailable;
+        DisplayCodeText(UserCodeMark, At(line, p), piece.Text);
+        piece.Origin = TextOrigin::Board;
+      }
+    }
+    if (At(line, p) == SystemCodeMark) {
+      if (p == last) {
+        piece.Text.clear();
+      } else {
+        ++p;
+        piece.Text = NotAvailable;
+        SystemCodeAt(line, p, piece.Text);
+        piece.Origin = TextOrigin::Board;
+      }
+    }
+  }
+
+  // ESC [2J clears the screen; any other ESC goes out as itself, also
+  // after 06h or 0Bh, instead of what the code gave.
+  static void ApplyEscape(const std::string& line, std::size_t& p, Piece& piece) {
+    if (At(line, p) != control::Escape) return;
+    if (p + 3 <= line.size() && dos::UpCase(At(line, p + 1)) == '[' && dos::UpCase(At(line, p + 2)) == '2' &&
+        dos::UpCase(At(line, p + 3)) == 'J') {
+      p += 3;
+      piece.Text.clear();
+      ClearScreen();
+    } else {
+      piece.Text.assign(1, control::Escape);
+    }
+  }
+
+  // A piece is at most 80 characters; the line's last ends it, within them.
+  static std::string Fitted(std::string text, bool line_end) {
+    if (text.size() > 80) text.resize(80);
+    if (line_end) {
+      text += "\r\n";
+      if (text.size() > 80) text.resize(80);
+    }
+    return text;
+  }
+
   // Works one line through; false when the caller asked to stop.
   bool ShowLine(const std::string& line) {
     if (line.empty()) {
       PutPiece("\r\n");
       return PageCheck();
     }
-    const std::size_t last = line.size();
-    auto at = [&line](std::size_t p) { return line[p - 1]; };
-    std::size_t p = 1;
-    for (;;) {
-      std::string piece(1, at(p));
-      TextOrigin piece_origin = origin;
-      // A character of a UTF-8 board's file goes out whole.
-      if (origin == TextOrigin::Board && Session.BoardCharset == dos::TextCharset::Utf8 &&
-          static_cast<unsigned char>(at(p)) >= 0x80) {
-        char32_t code_point = 0;
-        const std::size_t length = dos::DecodeUtf8At(line, p - 1, code_point);
-        if (length > 1) {
-          piece = line.substr(p - 1, length);
-          p += length - 1;
-        }
-      }
-      if (at(p) == control::WaitForReturn) {
-        piece.clear();
-        while (GetKey() != '\r') {
-        }
-      }
-      if (at(p) == Ignored1 || at(p) == Ignored2) piece.clear();
-      if (at(p) == NonStopOff) {
-        piece.clear();
-        non_stop = false;
-      }
-      if (at(p) == NonStopOn) {
-        piece.clear();
-        non_stop = true;
-      }
-      if (at(p) == control::FormFeed) {
-        piece.clear();
-        ClearScreen();
-      }
-      if (at(p) == Pause) {
-        piece.clear();
-        PauseASecond();
-      }
-      if (at(p) == UserCodeMark) {
-        if (p == last) {
-          piece.clear();  // cut off by the line end: stands for nothing
-        } else {
-          ++p;
-          piece = NotAvailable;
-          DisplayCodeText(UserCodeMark, at(p), piece);
-          piece_origin = TextOrigin::Board;
-        }
-      }
-      if (at(p) == SystemCodeMark) {
-        if (p == last) {
-          piece.clear();
-        } else {
-          ++p;
-          piece = NotAvailable;
-          SystemCodeAt(line, p, piece);
-          piece_origin = TextOrigin::Board;
-        }
-      }
-      if (at(p) == control::Escape) {
-        if (p + 3 <= last && dos::UpCase(at(p + 1)) == '[' && dos::UpCase(at(p + 2)) == '2' &&
-            dos::UpCase(at(p + 3)) == 'J') {
-          p += 3;
-          piece.clear();
-          ClearScreen();
-        } else {
-          // Also after 06h or 0Bh: the ESC goes out, not what the code gave.
-          piece.assign(1, control::Escape);
-        }
-      }
+    for (std::size_t p = 1;; ++p) {
+      Piece piece = CharacterAt(line, p);
+      ApplyControl(At(line, p), piece);
+      ApplyCode(line, p, piece);
+      ApplyEscape(line, p, piece);
       // The pause is tested again on the character now at the position: a
       // 17h in the text pauses twice, two seconds in all, as the door always
       // has; after 06h or 0Bh the code's own character is tested, so a 17h
       // after them pauses once and shows nothing.
-      if (at(p) == Pause) {
-        piece.clear();
+      if (At(line, p) == Pause) {
+        piece.Text.clear();
         PauseASecond();
       }
-      if (piece.size() > 80) piece.resize(80);
-      if (p == last) {
-        piece += "\r\n";
-        if (piece.size() > 80) piece.resize(80);
-      }
-      PutPiece(piece, piece_origin);
-      if (p == last) return PageCheck();
-      ++p;
+      const bool line_end = p == line.size();
+      PutPiece(Fitted(std::move(piece.Text), line_end), piece.Origin);
+      if (line_end) return PageCheck();
     }
   }
 

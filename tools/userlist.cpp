@@ -88,6 +88,7 @@
 #include "app/user_base/user_list_text.h"
 #include "app/user_base/user_record.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/temp_names.h"
 #include "platform/process/termination.h"
 
 namespace {
@@ -159,7 +160,8 @@ int Written(int code) {
 // --- Signals -----------------------------------------------------------------
 
 // A tool, not a door: Ctrl-C, SIGTERM and SIGHUP stop it at once, with a
-// line that says so and exit 2 (a run cut short found nothing for sure).
+// line that says so and exit 2 (a run cut short found nothing for sure);
+// the list an import was writing under its temporary name is removed.
 bool progress_shown = false;  // a progress line stands on standard error
 
 extern "C" void OnStopSignal(int signal_number) {
@@ -168,6 +170,7 @@ extern "C" void OnStopSignal(int signal_number) {
                                                 : "userlist: stopped by SIGHUP\n";
   if (progress_shown) (void)!write(STDERR_FILENO, "\r\x1B[K", 4);
   (void)!write(STDERR_FILENO, what, std::strlen(what));
+  dos::RemoveUnplacedTempFiles();
   _exit(ExitIo);
 }
 

@@ -298,10 +298,22 @@ __attribute__((target("ssse3"))) std::uint32_t NearLengthBySsse3(const unsigned 
   const __m128i by_low_half = _mm_load_si128(reinterpret_cast<const __m128i*>(by_low_half_bytes));
   const __m128i high_half_bit = _mm_load_si128(reinterpret_cast<const __m128i*>(high_half_bit_bytes));
   Sums sums{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-  for (std::size_t i = 0; i < size; i += 16) {
-    const __m128i chunk =
-        i + 16 <= size ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)) : LoadUpTo16(bytes + i, size - i);
-    Count(chunk, by_low_half, high_half_bit, sums);
+  if (size > 16 && size <= 32) {
+    // The first sixteen bytes, and the last sixteen without those the first
+    // hold: one way for every length of most real names.
+    static const std::uint8_t kept_from[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                               0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Count(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), by_low_half, high_half_bit, sums);
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16));
+    Count(_mm_and_si128(last, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept_from + (size - 16)))), by_low_half,
+          high_half_bit, sums);
+  } else {
+    for (std::size_t i = 0; i < size; i += 16) {
+      const __m128i chunk = i + 16 <= size ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))
+                                           : LoadUpTo16(bytes + i, size - i);
+      Count(chunk, by_low_half, high_half_bit, sums);
+    }
   }
   if (_mm_movemask_epi8(sums.high) != 0) return HighBytes;
   const std::uint32_t counted = Total(sums.length);

@@ -4,15 +4,56 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/open_retrying.h"
 
 namespace dos {
+
+namespace {
+
+// The names of the temporary files not yet placed, where a signal handler
+// may read them: a slot is taken, its name written, and only then marked
+// ready; it is unmarked before it is given back.
+struct UnplacedSlot {
+  std::atomic<bool> Taken{false};
+  std::atomic<bool> Ready{false};
+  char Path[PATH_MAX] = {};
+};
+constexpr int UnplacedSlots = 8;
+UnplacedSlot unplaced[UnplacedSlots];
+
+int NoteUnplaced(const std::string& temp) {
+  if (temp.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < UnplacedSlots; ++i) {
+    if (unplaced[i].Taken.exchange(true)) continue;
+    std::memcpy(unplaced[i].Path, temp.c_str(), temp.size() + 1);
+    unplaced[i].Ready.store(true);
+    return i;
+  }
+  return -1;
+}
+
+void ForgetUnplaced(int& slot) {
+  if (slot < 0) return;
+  unplaced[slot].Ready.store(false);
+  unplaced[slot].Taken.store(false);
+  slot = -1;
+}
+
+}  // namespace
+
+void RemoveUnplacedTempFiles() {
+  for (UnplacedSlot& slot : unplaced)
+    if (slot.Ready.load()) unlink(slot.Path);
+}
 
 int OpenTempBeside(const std::string& path, std::string& temp) {
   const std::size_t slash = path.rfind('/');
@@ -61,6 +102,7 @@ void SyncDirectoryOf(const std::string& path) {
 ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
   if (created_ && !placed_) unlink(temp_.c_str());
+  ForgetUnplaced(slot_);
 }
 
 int ReplacingFile::Failed(Step step, int err) {
@@ -72,6 +114,7 @@ int ReplacingFile::Create() {
   fd_ = OpenTempBeside(path_, temp_);
   if (fd_ < 0) return Failed(Step::Create, errno);
   created_ = true;
+  slot_ = NoteUnplaced(temp_);
   struct stat old {};
   const mode_t mode = stat(path_.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
   if (fchmod(fd_, mode) != 0) return Failed(Step::Permissions, errno);
@@ -90,6 +133,7 @@ int ReplacingFile::Place() {
   if (::close(fd) != 0) return Failed(Step::Close, errno);
   if (std::rename(temp_.c_str(), path_.c_str()) != 0) return Failed(Step::Rename, errno);
   placed_ = true;
+  ForgetUnplaced(slot_);
   SyncDirectoryOf(path_);
   return 0;
 }

@@ -35,7 +35,8 @@ void SyncDirectoryOf(const std::string& path);
 // A file, by its Linux path, written whole under a temporary name beside it
 // and then renamed into its place, so that a reader finds the old file or
 // the whole new one: it gets the old file's permissions (a new file's when
-// there was none), and its temporary file is removed unless it was placed.
+// there was none), and its temporary file is removed unless it was placed,
+// also by RemoveUnplacedTempFiles when a signal ends the process.
 // Each step gives 0 or the errno of its failure.
 class ReplacingFile {
  public:
@@ -64,6 +65,12 @@ class ReplacingFile {
   bool created_ = false;
   bool placed_ = false;
   Step failed_ = Step::Create;
+  int slot_ = -1;  // its name's place among the unplaced files, or -1
 };
+
+// Removes the temporary file of every ReplacingFile not yet placed: for a
+// signal handler that ends the process at once, where the files' own ends
+// never come. Only calls a handler may make.
+void RemoveUnplacedTempFiles();
 
 }  // namespace dos

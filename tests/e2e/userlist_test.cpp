@@ -3,13 +3,18 @@
 // abort.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/app/user_base/board_bases.h"
 #include "tests/e2e/board_test.h"
 #include "tests/e2e/user_list_tool.h"
 
@@ -40,6 +45,48 @@ TEST_F(UserListToolTest, CtrlCAndSigtermStopIt) {
     EXPECT_EQ(run.code, 2) << c.Said;
     EXPECT_EQ(run.errors, c.Said);
   }
+}
+
+// An import stopped while it writes the new list takes the list's temporary
+// file with it and leaves the old list as it was. The signal comes as the
+// temporary file appears (the directory is watched for it). The base is one
+// the import reads slowly: its users a view that SQLite makes again for each
+// page of them, so that the import is far from done when the signal comes.
+TEST_F(UserListToolTest, AnImportStoppedBySignalLeavesNoTemporaryFile) {
+  {
+    fixture::Database db(board.PathOf("users.sqlite3"));
+    db.Exec(fixture::EnvyDetailsTable);
+    db.Exec(
+        "CREATE VIEW users AS WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < 30000) "
+        "SELECT id, 'user' || id AS username FROM n");
+  }
+  board.Write("user.lst", "the old list");
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, board.Dir().c_str(), IN_CREATE), 0);
+  StartedUserList tool(board.Dir(), {"import", "envy", board.PathOf("users.sqlite3"), board.PathOf("user.lst")});
+  ASSERT_GT(tool.Pid(), 0);
+  bool seen = false;
+  alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+  pollfd ready{watch, POLLIN, 0};
+  while (!seen && poll(&ready, 1, 10000) == 1) {
+    const ssize_t got = read(watch, events, sizeof events);
+    ASSERT_GT(got, 0);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->len > 0 && std::string_view(event->name).starts_with(".user.lst.")) seen = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  ASSERT_TRUE(seen);
+  kill(tool.Pid(), SIGTERM);
+  const ToolRun run = tool.Finish();
+  ASSERT_EQ(run.code, 2) << "the import ended before the signal: " << run.output;
+  EXPECT_EQ(run.errors, "userlist: stopped by SIGTERM\n");
+  for (const auto& entry : std::filesystem::directory_iterator(board.Dir()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".user.lst.")) << entry.path();
+  EXPECT_EQ(board.Read("user.lst"), "the old list");
 }
 
 // `| head -1` and `> /dev/full`: the tool's output cannot be written.

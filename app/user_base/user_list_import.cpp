@@ -6,6 +6,7 @@
 
 #include "app/user_base/host_path.h"
 #include "app/user_base/user_record.h"
+#include "app/user_base/wwiv_base.h"
 #include "platform/dos/temp_names.h"
 
 namespace {
@@ -21,6 +22,7 @@ class NewList {
   NewList(std::string target) : target_(target), file_(std::move(target)) {}
 
   bool Create(std::string& reason) { return Succeeded(file_.Create(), reason); }
+  bool Replaces(const std::string& path) const { return file_.Replaces(path); }
 
   bool Add(const unsigned char* record, std::string& reason) {
     pending_.insert(pending_.end(), record, record + RecordSize);
@@ -81,6 +83,17 @@ bool ImportUserList(const UserBaseSource& source, std::string_view list_path, Im
   std::string target;
   if (!HostPathOf(list_path, target, reason)) return false;
   NewList list(target);
+  // WWIV's base is a user.lst too, and a list made in its directory would
+  // take its place: a board's base is never replaced by a list.
+  std::string source_path;
+  if (HostPathOf(source.Path, source_path, reason) && list.Replaces(source_path)) {
+    reason = std::string(list_path) + " is the user base the list is made from: the import does not replace it";
+    return false;
+  }
+  if (IsWwivUserListFile(target)) {
+    reason = std::string(list_path) + " is WWIV's user base (1024-byte records): the import does not replace it";
+    return false;
+  }
   if (!list.Create(reason)) return false;
 
   unsigned char record[RecordSize];

@@ -9,7 +9,9 @@
 // flushed to the disk and then renamed over it, so a door reading the list
 // at that moment reads the old list or the new one, never part of one. It
 // keeps the old list's permissions (the door opens the list for reading and
-// writing). Anything that fails leaves the old list as it was.
+// writing). Anything that fails leaves the old list as it was. The list
+// never takes the place of the base it is made from, nor of WWIV's base,
+// whose name is user.lst too.
 #pragma once
 
 #include <cstddef>

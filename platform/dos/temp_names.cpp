@@ -99,6 +99,13 @@ void SyncDirectoryOf(const std::string& path) {
   }
 }
 
+bool ReplacingFile::Replaces(const std::string& other) const {
+  struct stat mine {};
+  struct stat theirs {};
+  if (::stat(path_.c_str(), &mine) != 0 || ::stat(other.c_str(), &theirs) != 0) return false;
+  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
   if (created_ && !placed_) unlink(temp_.c_str());

@@ -55,6 +55,9 @@ class ReplacingFile {
   Step FailedStep() const { return failed_; }
   // The temporary file's name ("" before Create).
   const std::string& TempName() const { return temp_; }
+  // Whether `other` names the very file this one would replace (the same
+  // file, by any of its names): false when either is not there.
+  bool Replaces(const std::string& other) const;
 
  private:
   int Failed(Step step, int err);

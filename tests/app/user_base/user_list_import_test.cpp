@@ -129,6 +129,28 @@ TEST(ImportUserList, AFailedImportLeavesTheOldListAsItWas) {
   EXPECT_TRUE(OnlyTheList());
 }
 
+// WWIV keeps its users in a file called user.lst too: an import run in its
+// data directory, or one that names the base itself as the list, never puts
+// a list in the place of the board's base.
+TEST(ImportUserList, TheBoardsOwnBaseIsNeverReplacedByTheList) {
+  TempDir dir;
+  const std::string wwiv = fixture::WwivUserLst({{"SYSOP SAM", "Sam Sysop", "555-000-1111", "1 Main Street"}});
+  TempDir::Write("user.lst", wwiv);
+  fixture::MakeEnvyBase("users.sqlite3", {{1, "ok", "A", "B", ""}});
+  const std::string envy = TempDir::Read("users.sqlite3");
+  ImportSummary summary;
+  std::string reason;
+  EXPECT_FALSE(ImportUserList({UserBaseFormat::Wwiv, "user.lst"}, "user.lst", summary, reason));
+  EXPECT_EQ(reason, "user.lst is the user base the list is made from: the import does not replace it");
+  EXPECT_FALSE(ImportUserList({UserBaseFormat::Wwiv, "user.lst"}, dir.Path() + "/user.lst", summary, reason));
+  EXPECT_FALSE(ImportUserList({UserBaseFormat::Envy, "users.sqlite3"}, "users.sqlite3", summary, reason));
+  // Nor a list made from another base over WWIV's.
+  EXPECT_FALSE(ImportUserList({UserBaseFormat::Envy, "users.sqlite3"}, "user.lst", summary, reason));
+  EXPECT_EQ(reason, "user.lst is WWIV's user base (1024-byte records): the import does not replace it");
+  EXPECT_TRUE(TempDir::Read("user.lst") == wwiv) << "WWIV's base was replaced";
+  EXPECT_TRUE(TempDir::Read("users.sqlite3") == envy) << "Envy's base was replaced";
+}
+
 // A list that cannot be written says at which step and leaves no
 // temporary file behind.
 TEST(ImportUserList, AFailedWriteNamesItsStep) {

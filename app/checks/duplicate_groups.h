@@ -35,6 +35,14 @@
 // not keep nor one the board does not ask its new users is compared. A link
 // that a check of the same field among the three made is not made again by
 // its extra counterpart, as in a run.
+//
+// The search's parts, each in a file of its own: the users as read
+// (duplicate_users.h), the keys and their sorting (duplicate_keys.h), what
+// the checks find and the links of equal keys (duplicate_links.h), the
+// phone numbers' ends (phone_ends.h), the name keys (name_keys.h), the
+// similar names' near links (similar_names.h), the groups and pairs made of
+// the links (duplicate_grouping.h) and one user's links (links_of_user.cpp).
+// FindDuplicateGroups makes the checks of its table in turn.
 #pragma once
 
 #include "platform/dos/unicode_text.h"

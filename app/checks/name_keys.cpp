@@ -5,63 +5,103 @@
 
 namespace duplicates {
 
-SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found& found) {
-  // Each user's keys, by their hashes, and kept while the keys are sorted
-  // (made again where they would not fit offsets of 32 bits). The tag holds
-  // the field (0 the real name, 1 the login) and, above it, the key's
-  // length.
-  std::vector<Entry> entries;
-  entries.reserve(store.Size() * 2);
-  std::string kept;
-  std::vector<std::uint32_t> kept_at;  // by user and field, where its key starts; then the end
-  kept_at.reserve(store.Size() * 2 + 1);
+namespace {
+
+// Each user's name keys, by their hashes, and kept while the keys are
+// sorted (made again where they would not fit offsets of 32 bits). An
+// entry's tag holds the field (0 the real name, 1 the login) and, above it,
+// the key's length.
+struct NameEntries {
+  std::vector<Entry> Entries;
+  std::string Kept;
+  std::vector<std::uint32_t> KeptAt;  // by user and field, where its key starts; then the end
+  // The keys of ShortestSimilarName characters or more, and their length.
+  std::size_t SimilarKeys = 0, SimilarText = 0;
+
+  // An entry's key, kept or made again into `into`.
+  std::string_view KeyOf(const UserStore& store, const Entry& entry, std::string& into) const {
+    const std::size_t i = std::size_t{entry.User} * 2 + (entry.Tag & 1);
+    if (i + 1 < KeptAt.size()) return std::string_view(Kept).substr(KeptAt[i], KeptAt[i + 1] - KeptAt[i]);
+    NameKeyInto(store.Field(entry.User, (entry.Tag & 1) == 0 ? RealName : Login), into);
+    return into;
+  }
+};
+
+// Without the name check, only the keys the similar check looks at.
+NameEntries EntriesOfNames(const UserStore& store, bool name) {
+  NameEntries names;
+  names.Entries.reserve(store.Size() * 2);
+  names.KeptAt.reserve(store.Size() * 2 + 1);
   bool keeping = true;
   std::string key;
-  std::size_t most = 0, text = 0;
   for (std::uint32_t user = 0; user < store.Size(); ++user)
     for (std::uint32_t tag : {0u, 1u}) {
       NameKeyInto(store.Field(user, tag == 0 ? RealName : Login), key);
-      if (keeping && kept.size() + key.size() > UINT32_MAX) keeping = false;
+      if (keeping && names.Kept.size() + key.size() > UINT32_MAX) keeping = false;
       if (keeping) {
-        kept_at.push_back(static_cast<std::uint32_t>(kept.size()));
-        kept += key;
+        names.KeptAt.push_back(static_cast<std::uint32_t>(names.Kept.size()));
+        names.Kept += key;
       }
       const std::size_t length = std::min(key.size(), LongestField);
       if (length == 0 || (!name && length < ShortestSimilarName)) continue;
-      entries.push_back(Entry{HashOf(key), user, tag | static_cast<std::uint32_t>(length) << 1});
+      names.Entries.push_back(Entry{HashOf(key), user, tag | static_cast<std::uint32_t>(length) << 1});
       if (length >= ShortestSimilarName) {
-        ++most;
-        text += length;
+        ++names.SimilarKeys;
+        names.SimilarText += length;
       }
     }
-  kept_at.push_back(static_cast<std::uint32_t>(kept.size()));
-  if (!keeping) kept_at.clear();
-  auto key_of = [&](const Entry& entry, std::string& into) -> std::string_view {
-    const std::size_t i = std::size_t{entry.User} * 2 + (entry.Tag & 1);
-    if (i + 1 < kept_at.size()) return std::string_view(kept).substr(kept_at[i], kept_at[i + 1] - kept_at[i]);
-    NameKeyInto(store.Field(entry.User, (entry.Tag & 1) == 0 ? RealName : Login), into);
-    return into;
-  };
-  // The similar check's keys laid out by their length, as it takes them:
-  // each length has room for as many keys as users have keys of it.
-  SimilarKeys similar_keys;
-  std::vector<std::size_t> next_key(LongestField + 2, 0), next_text(LongestField + 2, 0);
-  if (similar && text <= UINT32_MAX) {
-    for (const Entry& entry : entries)
-      if ((entry.Tag >> 1) >= ShortestSimilarName) ++next_key[(entry.Tag >> 1) + 1];
+  names.KeptAt.push_back(static_cast<std::uint32_t>(names.Kept.size()));
+  if (!keeping) names.KeptAt.clear();
+  return names;
+}
+
+// The similar check's keys laid out by their length, as it takes them:
+// each length has room for as many keys as users have keys of it. None is
+// laid out when their texts would not stay within what an offset of 32 bits
+// reaches.
+class SimilarKeyLayout {
+ public:
+  SimilarKeyLayout(const NameEntries& names, bool similar, Found& found)
+      : next_key_(LongestField + 2, 0), next_text_(LongestField + 2, 0) {
+    if (!similar || names.SimilarText > UINT32_MAX) return;
+    for (const Entry& entry : names.Entries)
+      if ((entry.Tag >> 1) >= ShortestSimilarName) ++next_key_[(entry.Tag >> 1) + 1];
     for (std::size_t length = 0; length <= LongestField; ++length) {
-      next_text[length + 1] = next_text[length] + next_key[length + 1] * length;
-      next_key[length + 1] += next_key[length];
+      next_text_[length + 1] = next_text_[length] + next_key_[length + 1] * length;
+      next_key_[length + 1] += next_key_[length];
     }
-    similar_keys.Keys.assign(most, SimilarKey{});
-    similar_keys.Text.assign(text, '\0');
-    similar_keys.KeysOf = next_key;
-    similar_keys.TextOf = next_text;
+    keys_.Keys.assign(names.SimilarKeys, SimilarKey{});
+    keys_.Text.assign(names.SimilarText, '\0');
+    keys_.KeysOf = next_key_;
+    keys_.TextOf = next_text_;
     // Each key's users, at most NearUsersPerValue, are at most its entries.
-    found.NearPool.reserve(found.NearPool.size() + most);
+    found.NearPool.reserve(found.NearPool.size() + names.SimilarKeys);
   }
+  bool Empty() const { return keys_.Keys.empty(); }
+  // A distinct key and its users, in the next room of its length.
+  void Place(std::string_view text, const ValueUsers& users) {
+    const std::size_t slot = next_key_[text.size()]++, at = next_text_[text.size()];
+    next_text_[text.size()] += text.size();
+    std::copy(text.begin(), text.end(), keys_.Text.begin() + static_cast<std::ptrdiff_t>(at));
+    keys_.Keys[slot] = SimilarKey{users.Begin, users.Total, static_cast<std::uint8_t>(users.Listed),
+                                  static_cast<std::uint8_t>(text.size())};
+  }
+  SimilarKeys Take() { return std::move(keys_); }
+
+ private:
+  SimilarKeys keys_;
+  std::vector<std::size_t> next_key_, next_text_;
+};
+
+}  // namespace
+
+SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found& found) {
+  NameEntries names = EntriesOfNames(store, name);
+  SimilarKeyLayout layout(names, similar, found);
+  auto key_of = [&](const Entry& entry, std::string& into) { return names.KeyOf(store, entry, into); };
+  std::string key;
   std::vector<std::uint32_t> real_names, logins, both;
-  ForEachKey(entries, key_of, [&](std::span<const Entry> run) {
+  ForEachKey(names.Entries, key_of, [&](std::span<const Entry> run) {
     // By user, then tag: a user of both names has his real name's first.
     real_names.clear();
     logins.clear();
@@ -79,17 +119,10 @@ SimilarKeys LinkNameKeys(const UserStore& store, bool name, bool similar, Found&
     } else {
       found.Value(LinkCheck::Similar, both, {}, real_name_first ? RealName : Login);
     }
-    // The keys' texts stay within what an offset of 32 bits reaches.
-    if (similar_keys.Keys.empty()) return;
-    const std::string_view text = key_of(run[0], key).substr(0, LongestField);
-    const std::size_t slot = next_key[text.size()]++, at = next_text[text.size()];
-    next_text[text.size()] += text.size();
-    std::copy(text.begin(), text.end(), similar_keys.Text.begin() + static_cast<std::ptrdiff_t>(at));
-    const ValueUsers users = found.Keep(both);
-    similar_keys.Keys[slot] = SimilarKey{users.Begin, users.Total, static_cast<std::uint8_t>(users.Listed),
-                                         static_cast<std::uint8_t>(text.size())};
+    if (layout.Empty()) return;
+    layout.Place(key_of(run[0], key).substr(0, LongestField), found.Keep(both));
   });
-  return similar_keys;
+  return layout.Take();
 }
 
 }  // namespace duplicates

@@ -46,7 +46,8 @@
 //
 // The import writes the new list under a temporary name and renames it over
 // OUTPUT, so a door reading the list at that moment reads the old list or
-// the new one. Envy and ENiGMA keep no phone numbers and no addresses: the
+// the new one; an import stopped by a signal leaves the old list and no
+// temporary file. Envy and ENiGMA keep no phone numbers and no addresses: the
 // tool warns that the imported users' empty phone and address fields match
 // each other in a user.lst, and points to the live setting instead.
 //

@@ -7,17 +7,36 @@
 
 namespace {
 
-std::string Escaped(std::string_view bytes) {
+// A text of the base's charset as the sysop's terminal shows it: UTF-8,
+// code page 437 glyph for glyph; a control byte, a backslash and a byte
+// that is no UTF-8 on a UTF-8 base as \xNN.
+std::string Shown(std::string_view bytes, dos::TextCharset charset) {
   std::string out;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      out += c;
-      continue;
-    }
+  auto escape = [&out](unsigned char byte) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02X", byte);
     out += hex;
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20 || byte == 0x7F || byte == '\\') {
+      escape(byte);
+      ++i;
+    } else if (byte < 0x80) {
+      out += bytes[i++];
+    } else if (charset == dos::TextCharset::Cp437) {
+      out += cp437::ToUtf8(bytes.substr(i++, 1));
+    } else {
+      char32_t code_point = 0;
+      const std::size_t length = dos::DecodeUtf8At(bytes, i, code_point);
+      if (length == 0) {
+        escape(byte);
+        ++i;
+      } else {
+        out.append(bytes.substr(i, length));
+        i += length;
+      }
+    }
   }
   return out;
 }
@@ -56,8 +75,11 @@ std::string JsonString(std::string_view bytes, dos::TextCharset charset = dos::T
   return out + "\"";
 }
 
+// Padded with blanks to `width` columns: a character of UTF-8 is one.
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
+  std::size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (columns < width) text.append(width - columns, ' ');
   return text;
 }
 
@@ -70,9 +92,9 @@ std::string ChecksText(const LinkChecks& checks) {
   return out;
 }
 
-std::string MemberLine(const GroupMember& member) {
-  return "  User#" + Padded(std::to_string(member.Number), 7) + Padded(Escaped(member.Login), 26) +
-         Escaped(member.RealName) + "\n";
+std::string MemberLine(const GroupMember& member, dos::TextCharset charset) {
+  return "  User#" + Padded(std::to_string(member.Number), 7) + Padded(Shown(member.Login, charset), 26) +
+         Shown(member.RealName, charset) + "\n";
 }
 
 std::string PairLine(const GroupMember& a, const GroupMember& b, const LinkChecks& checks) {
@@ -86,9 +108,9 @@ std::string Numbers(const DuplicateGroup& group, const std::vector<std::size_t>&
   return out;
 }
 
-std::string SharedLine(const DuplicateGroup& group, const SharedValue& shared) {
-  std::string line = "    " + std::string(LinkWords(shared.Check)) + " \"" + Escaped(shared.Value) + "\": users " +
-                     Numbers(group, shared.Members) + " (each pair of them)";
+std::string SharedLine(const DuplicateGroup& group, const SharedValue& shared, dos::TextCharset charset) {
+  std::string line = "    " + std::string(LinkWords(shared.Check)) + " \"" + Shown(shared.Value, charset) +
+                     "\": users " + Numbers(group, shared.Members) + " (each pair of them)";
   if (!shared.Others.empty())
     line += ", and each of them with the login of user" + std::string(shared.Others.size() > 1 ? "s " : " ") +
             Numbers(group, shared.Others);
@@ -132,16 +154,16 @@ void WriteDuplicateReportText(const DuplicateReport& report, const ReportOutput&
       text += (i == 0 ? " " : ", ") + std::to_string(group.Members[i].Number);
     text += "\n";
     out(text);
-    for (const GroupMember& member : group.Members) out(MemberLine(member));
+    for (const GroupMember& member : group.Members) out(MemberLine(member, report.Charset));
     for (const GroupLink& link : group.Links) out(PairLine(group.Members[link.A], group.Members[link.B], link.Checks));
-    for (const SharedValue& shared : group.Shared) out(SharedLine(group, shared));
+    for (const SharedValue& shared : group.Shared) out(SharedLine(group, shared, report.Charset));
   }
   for (std::size_t p = 0; p < pairs; ++p) {
     const NearPair& pair = report.Pairs[p];
     const GroupMember a = report.User(pair.A), b = report.User(pair.B);
     out("\nNear pair " + std::to_string(p + 1) + ": users " + std::to_string(a.Number) + ", " +
-        std::to_string(b.Number) + " (in no group together)\n" + MemberLine(a) + MemberLine(b) +
-        PairLine(a, b, pair.Checks));
+        std::to_string(b.Number) + " (in no group together)\n" + MemberLine(a, report.Charset) +
+        MemberLine(b, report.Charset) + PairLine(a, b, pair.Checks));
   }
   if (report.SimilarNotCompared > 0)
     out("\nNot compared: " + Counted(report.SimilarNotCompared, "pair", "pairs") +

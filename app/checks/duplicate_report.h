@@ -2,8 +2,9 @@
 // them, or as JSON for a program.
 //
 // Text: a line with how many groups and near pairs, then a line per group
-// with its user numbers, a line per member (number, login, real name; bytes
-// outside printable ASCII as \xNN), a line per linked pair with every check
+// with its user numbers, a line per member (number, login, real name, in
+// UTF-8 whatever the base's charset; control bytes, backslashes and bytes
+// that are no text as \xNN), a line per linked pair with every check
 // that links it, and a line per value many members share (the value, its
 // users, "each pair of them"); then each near pair of users in no group
 // together, the same way; and what the caps left out, if anything. JSON

@@ -1,4 +1,5 @@
 #include "app/checks/duplicate_groups.h"
+#include "app/checks/duplicate_report.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,29 @@ TEST(DuplicateGroups, ManyUsersOfOneValueAreListedAsTheValue) {
   EXPECT_EQ(his.Groups[0].Members[his.Groups[0].Shared[0].Others[0]].Number, 21);
   EXPECT_EQ(his.Groups[0].Shared[0].Others.size(), 1u);
   EXPECT_TRUE(LinksOfUser(report, 99).Groups.empty());
+}
+
+// The text report shows the base's letters as the sysop's terminal does
+// (UTF-8), in columns, whichever charset the base keeps; only control bytes
+// and bytes that are no text are escaped.
+TEST(DuplicateGroups, TheTextReportShowsTheBasesLettersInItsColumns) {
+  ListedBase utf8(
+      {{1, "zoe", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"}, {2, "z\x01\xFF", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"}});
+  const std::string text =
+      DuplicateReportText(FindDuplicateGroups(utf8, Everything, ExtraCheckSet(), {}, {}, dos::TextCharset::Utf8));
+  EXPECT_NE(text.find("  User#1      zoe                       Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  User#2      z\\x01\\xFF                 Zo\xC3\xAB"), std::string::npos) << text;
+  ListedBase cp437({{1,
+                     "\x8E"
+                     "ke",
+                     "\x8E"
+                     "ke Berg"},
+                    {2, "ake",
+                     "\x8E"
+                     "ke Berg"}});
+  const std::string shown = DuplicateReportText(FindDuplicateGroups(cp437, Everything, ExtraCheckSet()));
+  EXPECT_NE(shown.find("  User#1      \xC3\x84ke                       \xC3\x84ke Berg\n"), std::string::npos) << shown;
 }
 
 // Crafted names, one word with one letter put in: every name is one letter

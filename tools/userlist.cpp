@@ -20,7 +20,8 @@
 //                                 door's checks and the extra checks of LIST
 //                                 link by equal values, and every pair a near
 //                                 check links (app/checks/duplicate_groups.h);
-//                                 with --user N user N's links alone. On a
+//                                 with --user N user N's links alone (exit 2
+//                                 when no user has number N). On a
 //                                 Synchronet base the fields the board does
 //                                 not ask (main.ini of SBBSCTRL, given, from
 //                                 the environment, or else the ctrl/ beside
@@ -561,6 +562,14 @@ void TellChecksNotMade(const DuplicateReport& report, UserBaseFormat format, con
     std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
 }
 
+// Whether the base gave a user numbered `number`.
+bool HasUser(const DuplicateReport& report, std::int32_t number) {
+  if (!report.Names) return false;
+  for (std::size_t user = 0; user < report.Names->Size(); ++user)
+    if (report.Names->Member(static_cast<std::uint32_t>(user)).Number == number) return true;
+  return false;
+}
+
 int FindDuplicates(const std::vector<std::string>& args) {
   DuplicatesCommand command;
   std::string reason;
@@ -587,9 +596,16 @@ int FindDuplicates(const std::vector<std::string>& args) {
   DuplicateReport report =
       FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
                           terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked, source.Charset);
-  if (command.OneUser) report = LinksOfUser(report, command.UserNumber);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
   progress_shown = false;
+  if (command.OneUser) {
+    // A number no user read has (mistyped, or a deleted user's) is said so,
+    // never shown as an account with no links.
+    if (base->Fault().empty() && !HasUser(report, command.UserNumber))
+      return DuplicatesError(command.BaseValue + ": no user " + std::to_string(command.UserNumber) + " among its " +
+                             std::to_string(report.Users) + " users");
+    report = LinksOfUser(report, command.UserNumber);
+  }
   TellChecksNotMade(report, source.Format, not_asked_why);
   const ReportOutput write = [](std::string_view piece) { out << piece; };
   if (command.Json) {

@@ -255,6 +255,16 @@ TEST_F(ExtraChecksTest, DuplicatesOfOneUser) {
   EXPECT_EQ(run.output, "No group of users the checks link, among 15 users\n");
   run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", "six"});
   EXPECT_EQ(run.code, 2);
+  // A number no user of the base has (a mistyped one, the deleted user 2)
+  // is no clean account: exit 2, and why.
+  for (const char* number : {"99", "2"}) {
+    run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", number});
+    EXPECT_EQ(run.code, 2) << number;
+    EXPECT_EQ(run.output, "") << number;
+    EXPECT_TRUE(run.errors.ends_with("userlist: synchronet:" + board.PathOf("user.tab") + ": no user " + number +
+                                     " among its 15 users\n"))
+        << run.errors;
+  }
 }
 
 // Without SBBSCTRL, the control directory beside the data directory is the

@@ -55,10 +55,11 @@
 // Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
 // written, the source has a bad line, or the list is not a whole number of
 // records. `duplicates` exits as grep does: 0 no group and no pair, 1 some
-// found, 2 an error (its command line included). Any command exits 2 when its standard
-// output cannot be written (a pipe closed early, a full disk), when a base
-// cannot be read to its end, and when Ctrl-C (SIGINT), SIGTERM or SIGHUP
-// stops it, each with one line on standard error that says so.
+// found, 2 an error (its command line included). Any command exits 2 when
+// its standard output cannot be written (a pipe closed early, a full disk),
+// when a base cannot be read to its end or is too large for the memory, and
+// when Ctrl-C (SIGINT), SIGTERM or SIGHUP stops it, each with one line on
+// standard error that says so.
 
 #include <cerrno>
 #include <cstdint>
@@ -70,6 +71,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -655,10 +657,24 @@ void ReadEnded() {
   proc::EndProcess(ExitIo);
 }
 
+// The command's exit code; a base too large for the memory the tool may
+// have is exit 2 with a word, never an abort (the room taken is given back
+// as the command unwinds, and the list an import was writing removed).
+int RunWithinMemory() {
+  try {
+    return RunCommand(arguments);
+  } catch (const std::bad_alloc&) {
+    if (progress_shown) std::cerr << "\r\x1B[K";
+    progress_shown = false;
+    std::cerr << "userlist: out of memory\n";
+    return ExitIo;
+  }
+}
+
 void Body() {
   StopOnSignals();
   proc::SetExitProcedure(ReadEnded);
-  proc::EndProcess(Written(RunCommand(arguments)));
+  proc::EndProcess(Written(RunWithinMemory()));
 }
 
 }  // namespace

@@ -496,7 +496,9 @@ FieldsAsked AskedByTheBoard(const std::string& control, std::string& why) {
 std::string ControlBesideTheData(const std::string& base_path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path base = fs::absolute(base_path, error);
+  // "." and ".." as typed ("./user/user.tab" in the data directory) taken
+  // out first: "data/." is no directory beside the control directory.
+  const fs::path base = fs::absolute(base_path, error).lexically_normal();
   if (error || base.parent_path().filename() != "user") return "";
   const fs::path data = base.parent_path().parent_path();
   const fs::path control = data.parent_path() / "ctrl";

@@ -20,7 +20,8 @@
 //                                 door's checks and the extra checks of LIST
 //                                 link by equal values, and every pair a near
 //                                 check links (app/checks/duplicate_groups.h);
-//                                 with --user N user N's links alone. On a
+//                                 with --user N user N's links alone (exit 2
+//                                 when no user has number N). On a
 //                                 Synchronet base the fields the board does
 //                                 not ask (main.ini of SBBSCTRL, given, from
 //                                 the environment, or else the ctrl/ beside
@@ -54,10 +55,11 @@
 // Exit codes: 0 done; 1 wrong command line; 2 a file could not be read or
 // written, the source has a bad line, or the list is not a whole number of
 // records. `duplicates` exits as grep does: 0 no group and no pair, 1 some
-// found, 2 an error (its command line included). Any command exits 2 when its standard
-// output cannot be written (a pipe closed early, a full disk), when a base
-// cannot be read to its end, and when Ctrl-C (SIGINT), SIGTERM or SIGHUP
-// stops it, each with one line on standard error that says so.
+// found, 2 an error (its command line included). Any command exits 2 when
+// its standard output cannot be written (a pipe closed early, a full disk),
+// when a base cannot be read to its end or is too large for the memory, and
+// when Ctrl-C (SIGINT), SIGTERM or SIGHUP stops it, each with one line on
+// standard error that says so.
 
 #include <cerrno>
 #include <cstdint>
@@ -69,6 +71,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -493,7 +496,9 @@ FieldsAsked AskedByTheBoard(const std::string& control, std::string& why) {
 std::string ControlBesideTheData(const std::string& base_path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path base = fs::absolute(base_path, error);
+  // "." and ".." as typed ("./user/user.tab" in the data directory) taken
+  // out first: "data/." is no directory beside the control directory.
+  const fs::path base = fs::absolute(base_path, error).lexically_normal();
   if (error || base.parent_path().filename() != "user") return "";
   const fs::path data = base.parent_path().parent_path();
   const fs::path control = data.parent_path() / "ctrl";
@@ -561,6 +566,14 @@ void TellChecksNotMade(const DuplicateReport& report, UserBaseFormat format, con
     std::cerr << "userlist: " << ChecksNamed(report.NotAsked) << " skipped: " << not_asked_why << "\n";
 }
 
+// Whether the base gave a user numbered `number`.
+bool HasUser(const DuplicateReport& report, std::int32_t number) {
+  if (!report.Names) return false;
+  for (std::size_t user = 0; user < report.Names->Size(); ++user)
+    if (report.Names->Member(static_cast<std::uint32_t>(user)).Number == number) return true;
+  return false;
+}
+
 int FindDuplicates(const std::vector<std::string>& args) {
   DuplicatesCommand command;
   std::string reason;
@@ -587,9 +600,16 @@ int FindDuplicates(const std::vector<std::string>& args) {
   DuplicateReport report =
       FindDuplicateGroups(*base, FieldsKept(source.Format), checks,
                           terminal ? DuplicateProgress(ShowProgress) : DuplicateProgress(), asked, source.Charset);
-  if (command.OneUser) report = LinksOfUser(report, command.UserNumber);
   if (terminal) std::cerr << "\r\x1B[K" << std::flush;
   progress_shown = false;
+  if (command.OneUser) {
+    // A number no user read has (mistyped, or a deleted user's) is said so,
+    // never shown as an account with no links.
+    if (base->Fault().empty() && !HasUser(report, command.UserNumber))
+      return DuplicatesError(command.BaseValue + ": no user " + std::to_string(command.UserNumber) + " among its " +
+                             std::to_string(report.Users) + " users");
+    report = LinksOfUser(report, command.UserNumber);
+  }
   TellChecksNotMade(report, source.Format, not_asked_why);
   const ReportOutput write = [](std::string_view piece) { out << piece; };
   if (command.Json) {
@@ -639,10 +659,24 @@ void ReadEnded() {
   proc::EndProcess(ExitIo);
 }
 
+// The command's exit code; a base too large for the memory the tool may
+// have is exit 2 with a word, never an abort (the room taken is given back
+// as the command unwinds, and the list an import was writing removed).
+int RunWithinMemory() {
+  try {
+    return RunCommand(arguments);
+  } catch (const std::bad_alloc&) {
+    if (progress_shown) std::cerr << "\r\x1B[K";
+    progress_shown = false;
+    std::cerr << "userlist: out of memory\n";
+    return ExitIo;
+  }
+}
+
 void Body() {
   StopOnSignals();
   proc::SetExitProcedure(ReadEnded);
-  proc::EndProcess(Written(RunCommand(arguments)));
+  proc::EndProcess(Written(RunWithinMemory()));
 }
 
 }  // namespace

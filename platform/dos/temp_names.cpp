@@ -1,6 +1,7 @@
 #include "platform/dos/temp_names.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/full_write.h"
 #include "platform/dos/open_retrying.h"
+#include "platform/dos/temp_names_testing.h"
 
 namespace dos {
 
@@ -40,6 +42,26 @@ int NoteUnplaced(const std::string& temp) {
   }
   return -1;
 }
+
+void (*after_temp_created)() = nullptr;
+
+// The signals that stop a tool at once (its handler removes the unplaced
+// files), held back while a file is created and not yet noted.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 void ForgetUnplaced(int& slot) {
   if (slot < 0) return;
@@ -117,11 +139,18 @@ int ReplacingFile::Failed(Step step, int err) {
   return err;
 }
 
+void SetAfterTempCreatedForTest(void (*hook)()) { after_temp_created = hook; }
+
 int ReplacingFile::Create() {
-  fd_ = OpenTempBeside(path_, temp_);
-  if (fd_ < 0) return Failed(Step::Create, errno);
-  created_ = true;
-  slot_ = NoteUnplaced(temp_);
+  {
+    // A signal that comes as the file is made finds its name noted.
+    const StopSignalsHeld held;
+    fd_ = OpenTempBeside(path_, temp_);
+    if (fd_ < 0) return Failed(Step::Create, errno);
+    created_ = true;
+    if (after_temp_created != nullptr) after_temp_created();
+    slot_ = NoteUnplaced(temp_);
+  }
   struct stat old {};
   const mode_t mode = stat(path_.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
   if (fchmod(fd_, mode) != 0) return Failed(Step::Permissions, errno);

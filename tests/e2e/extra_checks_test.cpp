@@ -255,6 +255,16 @@ TEST_F(ExtraChecksTest, DuplicatesOfOneUser) {
   EXPECT_EQ(run.output, "No group of users the checks link, among 15 users\n");
   run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", "six"});
   EXPECT_EQ(run.code, 2);
+  // A number no user of the base has (a mistyped one, the deleted user 2)
+  // is no clean account: exit 2, and why.
+  for (const char* number : {"99", "2"}) {
+    run = RunUserList(board.Dir(), {"duplicates", "synchronet:" + board.PathOf("user.tab"), "--user", number});
+    EXPECT_EQ(run.code, 2) << number;
+    EXPECT_EQ(run.output, "") << number;
+    EXPECT_TRUE(run.errors.ends_with("userlist: synchronet:" + board.PathOf("user.tab") + ": no user " + number +
+                                     " among its 15 users\n"))
+        << run.errors;
+  }
 }
 
 // Without SBBSCTRL, the control directory beside the data directory is the
@@ -278,6 +288,14 @@ TEST_F(ExtraChecksTest, DuplicatesFindsTheControlDirectoryBesideTheData) {
                             "\nuserlist: phone and address checks skipped: the board asks no phone number or street "
                             "address (SBBSCTRL=" +
                             control + ": questions=0x24df3), and its address field may hold a survey answer\n");
+  // The base's path as a sysop types it, "." and ".." in it.
+  for (const char* typed :
+       {"sbbs/data/./user/user.tab", "./sbbs/data/user/user.tab", "sbbs/ctrl/../data/user/user.tab"}) {
+    run = RunUserList(board.Dir(), {"duplicates", std::string("synchronet:") + typed});
+    EXPECT_TRUE(run.errors.starts_with("userlist: SBBSCTRL unset: using " + control +
+                                       ", the control directory beside " + board.PathOf("sbbs/data") + "\n"))
+        << typed << ": " << run.errors;
+  }
   // SBBSCTRL given, as the board gives it, wins.
   run = RunUserList(board.Dir(), {"duplicates", base, "SBBSCTRL=" + board.PathOf("nothing")});
   EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;

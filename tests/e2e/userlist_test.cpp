@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +123,35 @@ TEST_F(UserListToolTest, AListEndingInAPartialRecordIsExit2WithItsReason) {
                             ": ends in a partial record of 100 bytes after 2 whole records of 585 (the door stops "
                             "there with I/O error 100)\n");
   EXPECT_EQ(run.output, "");
+}
+
+// A base too large for the memory the tool may have (a limit on its address
+// space, as a small machine or a sysop's ulimit gives) is exit 2 with a word,
+// never an abort. The sanitizers' builds reserve more address space than the
+// limit allows, and are left out.
+TEST_F(UserListToolTest, OutOfMemoryIsExit2WithAWord) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's build";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "a sanitizer's build";
+#endif
+#endif
+  std::vector<ListedUser> users;
+  for (int n = 1; n <= 20000; ++n) {
+    const std::string id = std::to_string(n * 7919 % 100003);
+    users.push_back(
+        ListedUser{static_cast<std::int16_t>(n), "USER" + id, "Name" + id + " Smith", id + " Main Street", "555" + id});
+  }
+  board.WriteUserList(users);
+  const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
+  const std::string command = "ulimit -v 12000 && exec '" + tool + "' duplicates 'userlst:" + board.PathOf("user.lst") +
+                              "' --checks all >'" + board.PathOf("tool.out") + "' 2>'" + board.PathOf("tool.err") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2) << board.Read("tool.err");
+  EXPECT_TRUE(board.Read("tool.err").ends_with("userlist: out of memory\n")) << board.Read("tool.err");
+  EXPECT_EQ(board.Read("tool.out"), "");
 }
 
 }  // namespace

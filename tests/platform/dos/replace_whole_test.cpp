@@ -1,14 +1,25 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <string>
 
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/temp_names.h"
+#include "platform/dos/temp_names_testing.h"
 #include "tests/platform/dos/drive_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// A tool's handler for the signals that stop it: the unplaced files go.
+volatile sig_atomic_t stopped = 0;
+extern "C" void RemoveAndNote(int) {
+  dos::RemoveUnplacedTempFiles();
+  stopped = 1;
+}
+void SendStop() { raise(SIGTERM); }
 
 class ReplaceWholeTest : public ::testing::Test {
  protected:
@@ -39,6 +50,28 @@ TEST_F(ReplaceWholeTest, Refusals) {
   EXPECT_EQ(dos::TryReplaceWhole("FOLDER", "new"), dos::AccessDenied);
   EXPECT_EQ(dos::TryReplaceWhole("NODIR\\X.BBS", "x"), dos::PathNotFound);
   EXPECT_EQ(TempDir::EntryCount(), 2);
+}
+
+// A signal that stops a tool just as a replacing file's temporary file has
+// been made still finds its name, and the file goes with the tool. (The
+// name was noted only after the file was made, and a signal between the
+// two left the file behind.)
+TEST_F(ReplaceWholeTest, AStopSignalAsTheTemporaryFileIsMadeTakesItAway) {
+  struct sigaction remove {
+  }, old{};
+  remove.sa_handler = RemoveAndNote;
+  sigemptyset(&remove.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &remove, &old), 0);
+  stopped = 0;
+  dos::SetAfterTempCreatedForTest(SendStop);
+  {
+    dos::ReplacingFile list("user.lst");
+    EXPECT_EQ(list.Create(), 0);
+    dos::SetAfterTempCreatedForTest(nullptr);
+    EXPECT_EQ(TempDir::EntryCount(), 0) << "the temporary file " << list.TempName() << " was left";
+    EXPECT_EQ(stopped, 1);
+  }
+  sigaction(SIGTERM, &old, nullptr);
 }
 
 }  // namespace

@@ -5,14 +5,26 @@
 #include "kit/common/text.h"
 #include "kit/session/session_state.h"
 #include "kit/session/startup.h"
+#include "platform/dos/unicode_text.h"
 #include "platform/fossil/driver.h"
+
+namespace {
+
+// A name the reader cased as code page 437 (its "a" to "z" only), cased
+// again for every letter where the board's text is UTF-8.
+Text35 BoardName(const Text35& name) {
+  if (Session.BoardCharset != dos::TextCharset::Utf8) return name;
+  return NameText(dos::NameCaseUtf8(name.View()));
+}
+
+}  // namespace
 
 void ApplyDropValues(const DropValues& values) {
   Session.BbsName = values.BbsName;
   Session.SysopFirstName = values.SysopFirstName;
   Session.SysopLastName = values.SysopLastName;
-  Session.SysopName = values.SysopName;
-  Session.UserName = values.UserName;
+  Session.SysopName = BoardName(values.SysopName);
+  Session.UserName = BoardName(values.UserName);
   Session.UserFirstName = values.UserFirstName;
   Session.UserLastName = values.UserLastName;
   Session.UserLogin = values.UserLogin;

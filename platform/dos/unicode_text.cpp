@@ -117,6 +117,61 @@ char32_t SmallLetter(char32_t c) {
   }
 }
 
+char32_t CapitalLetter(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
+  switch (c) {
+    case 0x00DF:  // sharp s: no word of a name starts with it
+      return c;
+    case 0x00FF:
+      return 0x0178;
+    case 0x03C2:  // the final sigma
+      return 0x03A3;
+    default:
+      break;
+  }
+  // The capital whose small letter this is, tried from each table; a small
+  // letter lying in two ranges is the capital's whose SmallLetter gives it.
+  const auto capital_of = [c](char32_t candidate) { return candidate != c && SmallLetter(candidate) == c; };
+  for (const ShiftedRange& range : ShiftedCapitals) {
+    const auto candidate = static_cast<char32_t>(static_cast<std::int32_t>(c) - range.Distance);
+    if (candidate >= range.First && candidate <= range.Last && capital_of(candidate)) return candidate;
+  }
+  for (const PairedRange& range : PairedCapitals)
+    if (c > range.First && c <= range.Last + 1 && capital_of(c - 1)) return c - 1;
+  for (const char32_t capital : {char32_t{0x0386}, char32_t{0x038C}, char32_t{0x038E}, char32_t{0x038F}})
+    if (capital_of(capital)) return capital;
+  return c;
+}
+
+std::string NameCaseUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto at_word_end = [text](std::size_t next) {
+    return next == text.size() || text[next] == ' ' || text[next] == '-';
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const bool word_start = i == 0 || text[i - 1] == ' ' || text[i - 1] == '-';
+    char32_t code_point = 0;
+    const std::size_t length = DecodeUtf8At(text, i, code_point);
+    if (length == 0) {
+      out += text[i];
+      ++i;
+      continue;
+    }
+    char32_t cased = code_point;
+    if (word_start) {
+      cased = CapitalLetter(code_point);
+    } else if (code_point == 0x03A3 && at_word_end(i + length)) {
+      cased = 0x03C2;
+    } else if (code_point != 0x03C2) {
+      cased = SmallLetter(code_point);
+    }
+    cp437::AppendUtf8(out, cased);
+    i += length;
+  }
+  return out;
+}
+
 std::string FoldedName(std::string_view text, TextCharset charset) {
   std::string out;
   out.reserve(text.size() + 8);

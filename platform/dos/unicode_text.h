@@ -23,6 +23,17 @@ bool IsUtf8(std::string_view text);
 // the full-width forms); every other code point as it is.
 char32_t SmallLetter(char32_t code_point);
 
+// The capital of a small letter by the same tables (ß, which has none in a
+// name, and every other code point as it is): SmallLetter of the capital
+// gives the letter back, the final sigma's capital is the sigma's.
+char32_t CapitalLetter(char32_t code_point);
+
+// A name of UTF-8 with the first letter of each word (at the start, after a
+// blank or a hyphen) a capital and every other letter small, as the code
+// page's name case does for "a" to "z"; a capital sigma at the end of a word
+// becomes the final sigma. Bytes that are no UTF-8 stay as they are.
+std::string NameCaseUtf8(std::string_view text);
+
 // The text with every letter small, as UTF-8: two texts of one charset are
 // the same name but for case when their folded forms are equal. A byte of a
 // UTF-8 text that is no UTF-8 is kept as a value of its own, so that two

@@ -113,6 +113,49 @@ TEST_F(BoardTextTest, AnEnvyUserWithAccentsIsCheckedAndHisDuplicateFound) {
   EXPECT_NE(door.Caller().find("You are already on here as User#3 zoe1"), std::string::npos) << door.Transcript();
 }
 
+// A caller who types his name in capitals on a UTF-8 board is named with
+// every letter cased, the accented ones too, in the message file and the
+// door log.
+TEST_F(BoardTextTest, AUtf8NameInCapitalsIsCasedForEveryLetter) {
+  fixture::MakeEnvyBase(board.PathOf("users.sqlite3"), {{1, "sysop", "Eldon", "Tyrell", "Los Angeles"},
+                                                        {3, "zoe1", "Zo\xC3\xAB", "\xC3\x85ngstr\xC3\xB6m", "Oslo"},
+                                                        {7, "zoe", "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Oslo"}});
+  DropFile("door.sys", EnvyDoorSys("ZO\xC3\x8B \xC3\x85NGSTR\xC3\x96M", 7, "zoe"));
+  DoorProcess door(Door("envy:users.sqlite3", {"QU_DROPFILE=door.sys"}));
+  EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+  door.CallerSends(" ");
+  EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+  EXPECT_EQ(Printable(MessageFile()),
+            Printable("\r\nChecked New User " + Zoe + " at HH:MM:SS on MM-DD-YY\r\n" + Skipped(Zoe, "envy") + Zoe +
+                      " - Duplicate REAL Name New User#3 & User#7\r\n"));
+  ExpectTheLogLineHas("  caller " + Zoe + "  exit 0 ");
+}
+
+// On a code page 437 board the same bytes, and the code page's own letters,
+// are cased "a" to "z" only, as ever.
+TEST_F(BoardTextTest, ACodePage437BoardCasesOnlyAToZ) {
+  const struct {
+    const char* first;
+    const char* last;
+    const char* name;
+  } cases[] = {
+      {"ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m"},
+      {"ZO\x89", "\x8FNGSTR\x99M", "Zo\x89 \x8Fngstr\x99m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board cp437_board;
+    cp437_board.WriteDropFile({.first = c.first, .last = c.last});
+    DoorProcess door({.directory = cp437_board.Dir()});
+    EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
+    const std::string messages = cp437_board.Read(Board::MessageFile);
+    EXPECT_NE(messages.find(std::string("Checked New User ") + c.name + " at "), std::string::npos)
+        << Printable(messages);
+    EXPECT_NE(cp437_board.Read("MIRABEX.LOG").find(std::string("  caller ") + c.name + "  exit 0 "), std::string::npos)
+        << Printable(cp437_board.Read("MIRABEX.LOG"));
+  }
+}
+
 // ENiGMA½ writes "J.F. Sebastian Jr." on its DOOR.SYS as "J.F. Sebastian
 // Jr", his login of the same words too: {userId} names him all the same.
 TEST_F(BoardTextTest, AnEnigmaNameThroughTheBoardsSanitiserKeepsItsNumber) {
@@ -260,11 +303,11 @@ TEST_F(BoardTextTest, ATelegramIsCodePage437WhateverTheBoardKeeps) {
   EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
   door.CallerSends(" ");
   EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-  const std::string name = "Chlo\xC3\x89 Bront\xC3\x8B";
+  const std::string name = "Chlo\xC3\xA9 Bront\xC3\xAB";
   EXPECT_NE(MessageFile().find(name + " - Duplicate REAL Name New User#2 & User#3"), std::string::npos)
       << Printable(MessageFile());
   const std::string telegram = board.Read("data/msgs/0001.msg");
-  EXPECT_NE(telegram.find("Chlo\x90 Bront? - Duplicate REAL Name New User#2 & User#3"), std::string::npos)
+  EXPECT_NE(telegram.find("Chlo\x82 Bront\x89 - Duplicate REAL Name New User#2 & User#3"), std::string::npos)
       << Printable(telegram);
 }
 

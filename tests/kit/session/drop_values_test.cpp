@@ -190,4 +190,32 @@ TEST(DropValues, ParsingLeavesTheSessionAloneAndApplyingKeepsWhatIsNotGiven) {
   EXPECT_EQ(Session.UserNumber, 9);
 }
 
+// The reader cases "a" to "z" only; on a board of UTF-8 text the names
+// reach the session cased for every letter, and on a code page 437 board
+// byte for byte as the reader gave them.
+TEST(DropValues, AUtf8BoardsNamesCasedForEveryLetter) {
+  std::vector<std::string> door_sys = {"COM1:", "38400", "8", "1", "38400",
+                                       "Y",     "N",     "Y", "Y", "ZO\xC3\x8B \xC3\x85NGSTR\xC3\x96M"};
+  const DropValues read = ParseGapDoorSys(LinesOf<DoorSysLines>(door_sys));
+  EXPECT_EQ(read.UserName, "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m");
+  const DropValues dorinfo =
+      ParseDorinfo(LinesOf<DorinfoLines>({"Board", "\xC3\x89LODIE", "\xC3\x85STR\xC3\x96M", "COM0", "0 BAUD", "0",
+                                          "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M"}));
+
+  FreshSession();
+  ApplyDropValues(read);
+  EXPECT_EQ(Session.UserName, "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m");
+  ApplyDropValues(dorinfo);
+  EXPECT_EQ(Session.SysopName, "\xC3\x89lodie \xC3\x85str\xC3\x96m");
+
+  FreshSession();
+  Session.BoardCharset = dos::TextCharset::Utf8;
+  ApplyDropValues(read);
+  EXPECT_EQ(Session.UserName, "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m");
+  EXPECT_EQ(Session.SysopName, "Sysop");
+  ApplyDropValues(dorinfo);
+  EXPECT_EQ(Session.UserName, "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m");
+  EXPECT_EQ(Session.SysopName, "\xC3\x89lodie \xC3\x85str\xC3\xB6m");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -40,6 +41,52 @@ TEST(FoldedName, EveryLetterCaseBlindAndNoOtherDifference) {
   };
   for (const FoldCase& c : cases)
     EXPECT_EQ(dos::FoldedName(c.A, c.Charset) == dos::FoldedName(c.B, c.Charset), c.Same) << c.A << " / " << c.B;
+}
+
+// Every capital of the tables comes back from its small letter, but for
+// those whose small letter is another's: the dotted I's is "i", the sharp
+// s's the small sharp s, and the final sigma is itself a small letter.
+TEST(CapitalLetter, TheCapitalOfEachSmallLetterOfTheTables) {
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const char32_t small = dos::SmallLetter(c);
+    if (small == c || c == 0x0130 || c == 0x1E9E || c == 0x03C2) continue;
+    EXPECT_EQ(dos::CapitalLetter(small), c) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(dos::CapitalLetter('i'), U'I');
+  EXPECT_EQ(dos::CapitalLetter(0x00DF), char32_t{0x00DF});
+  EXPECT_EQ(dos::CapitalLetter(0x03C2), char32_t{0x03A3});
+  EXPECT_EQ(dos::CapitalLetter(0x00F7), char32_t{0x00F7});  // the division sign has no case
+  EXPECT_EQ(dos::CapitalLetter(0x6C49), char32_t{0x6C49});
+}
+
+TEST(NameCaseUtf8, EveryLetterOfEachWordCasedAsTheCodePagesNameCaseDoesAToZ) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"ZO\xC3\x8B \xC3\x85NGSTR\xC3\x96M", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},  // Zoë Ångström
+      {"zo\xC3\xAB \xC3\xA5ngstr\xC3\xB6m", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},
+      {"\xC3\xA9MILE-\xC3\xA9"
+       "DOUARD",
+       "\xC3\x89mile-\xC3\x89"
+       "douard"},  // Émile-Édouard
+      {"\xC5\x82\xC3\x93"
+       "D\xC5\xB9",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA"},                                                                             // Łódź
+      {"\xD0\xB8\xD0\x92\xD0\x90\xD0\x9D", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},                  // Иван
+      {"\xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3", "\xCE\x9D\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x82"},  // Νικος
+      {"\xC3\xBFVES", "\xC5\xB8ves"},                                                            // Ÿves
+      {"stra\xC3\x9F"
+       "e",
+       "Stra\xC3\x9F"
+       "e"},
+      {"mary-ann o'NEIL", "Mary-Ann O'neil"},
+      {"\xE6\x9D\x8E \xE9\x9B\xB7", "\xE6\x9D\x8E \xE9\x9B\xB7"},  // 李 雷: no case
+      {"JO\xE9 SMITH", "Jo\xE9 Smith"},                            // no UTF-8: the byte kept
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::NameCaseUtf8(c.input), c.expected) << c.input;
 }
 
 TEST(Cp437FromUtf8, EachCharacterAsItsByteAndAStandInForTheRest) {

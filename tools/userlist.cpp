@@ -47,10 +47,11 @@
 // outside printable ASCII reaches the terminal and a line of `list` can be
 // pasted back into a source.
 //
-// The import writes the new list under a temporary name and renames it over
-// OUTPUT, so a door reading the list at that moment reads the old list or
-// the new one; an import stopped by a signal leaves the old list and no
-// temporary file. Envy and ENiGMA keep no phone numbers and no addresses: the
+// `make` and the import write the new list under a temporary name and
+// rename it over OUTPUT (one that is there and is a link or no regular file
+// is written as it is), so a door reading the list at that moment reads the
+// old list or the new one; a run stopped by a signal leaves the old list
+// and no temporary file. Envy and ENiGMA keep no phone numbers and no addresses: the
 // tool warns that the imported users' empty phone and address fields match
 // each other in a user.lst, and points to the live setting instead.
 //
@@ -341,16 +342,35 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
     return ExitIo;
   }
 
-  std::FILE* list = std::fopen(output_path.c_str(), "wb");
-  if (!list) {
-    std::cerr << "userlist: cannot create " << output_path << ": " << std::strerror(errno) << "\n";
-    return ExitIo;
+  // Written under a temporary name and renamed over OUTPUT, as the import
+  // writes: a door reading the list meanwhile, and a stop by a signal, find
+  // the old list or the new one whole. An OUTPUT that is there and is no
+  // regular file (/dev/stdout, a FIFO), or a link, is written as it is.
+  struct stat there {};
+  const bool in_place = lstat(output_path.c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+  int error = 0;
+  if (in_place) {
+    std::FILE* list = std::fopen(output_path.c_str(), "wb");
+    if (!list) {
+      std::cerr << "userlist: cannot create " << output_path << ": " << std::strerror(errno) << "\n";
+      return ExitIo;
+    }
+    bool ok = true;
+    for (const Record& record : records) ok = ok && std::fwrite(record.data(), 1, record.size(), list) == record.size();
+    ok = (std::fclose(list) == 0) && ok;
+    if (!ok) error = errno;
+  } else {
+    dos::ReplacingFile list(output_path);
+    if (const int failed = list.Create(); failed != 0) {
+      std::cerr << "userlist: cannot create " << output_path << ": " << std::strerror(failed) << "\n";
+      return ExitIo;
+    }
+    for (std::size_t i = 0; error == 0 && i < records.size(); ++i)
+      error = list.Write(records[i].data(), records[i].size());
+    if (error == 0) error = list.Place();
   }
-  bool ok = true;
-  for (const Record& record : records) ok = ok && std::fwrite(record.data(), 1, record.size(), list) == record.size();
-  ok = (std::fclose(list) == 0) && ok;
-  if (!ok) {
-    std::cerr << "userlist: cannot write " << output_path << ": " << std::strerror(errno) << "\n";
+  if (error != 0) {
+    std::cerr << "userlist: cannot write " << output_path << ": " << std::strerror(error) << "\n";
     return ExitIo;
   }
   out << output_path << ": " << records.size() << " records of " << RecordSize << " bytes\n";

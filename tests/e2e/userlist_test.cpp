@@ -91,6 +91,54 @@ TEST_F(UserListToolTest, AnImportStoppedBySignalLeavesNoTemporaryFile) {
   EXPECT_EQ(board.Read("user.lst"), "the old list");
 }
 
+// A list made from a text source is written as the import writes it: the
+// tool stopped while it writes leaves the old list (and no temporary file),
+// or, done before the signal came, the new list whole; never a list cut
+// short, which a door would stop at with I/O error 100. The signal comes as
+// the tool opens its output (the directory is watched for it).
+TEST_F(UserListToolTest, AMakeStoppedBySignalLeavesTheOldListOrTheNewWhole) {
+  constexpr int Users = 32767;
+  std::string source;
+  for (int n = 1; n <= Users; ++n) {
+    const std::string id = std::to_string(n);
+    source += id + "|USER" + id + "|Real Name " + id + "|" + id + " Main Street|555-" + id + "\n";
+  }
+  board.Write("users.txt", source);
+  board.Write("user.lst", "the old list");
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, board.Dir().c_str(), IN_CREATE | IN_OPEN), 0);
+  StartedUserList tool(board.Dir(), {"make", board.PathOf("users.txt"), board.PathOf("user.lst")});
+  ASSERT_GT(tool.Pid(), 0);
+  bool seen = false;
+  alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+  pollfd ready{watch, POLLIN, 0};
+  while (!seen && poll(&ready, 1, 10000) == 1) {
+    const ssize_t got = read(watch, events, sizeof events);
+    ASSERT_GT(got, 0);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
+      if (name == "user.lst" || name.starts_with(".user.lst.")) seen = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  ASSERT_TRUE(seen);
+  kill(tool.Pid(), SIGTERM);
+  const ToolRun run = tool.Finish();
+  if (run.code == 2) {
+    EXPECT_EQ(run.errors, "userlist: stopped by SIGTERM\n");
+    const std::string list = board.Read("user.lst");
+    EXPECT_TRUE(list == "the old list") << "a list of " << list.size() << " bytes";
+  } else {
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(board.Read("user.lst").size(), std::size_t{Users} * 585);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(board.Dir()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".user.lst.")) << entry.path();
+}
+
 // `| head -1` and `> /dev/full`: the tool's output cannot be written.
 TEST_F(UserListToolTest, AFailedWriteIsExit2) {
   board.WriteUserList(StandardUsers());

@@ -51,7 +51,8 @@
 // rename it over OUTPUT (one that is there and is a link or no regular file
 // is written as it is), so a door reading the list at that moment reads the
 // old list or the new one; a run stopped by a signal leaves the old list
-// and no temporary file. Envy and ENiGMA keep no phone numbers and no addresses: the
+// and no temporary file. Neither writes over the file it reads, nor over
+// WWIV's base, whose name is user.lst too. Envy and ENiGMA keep no phone numbers and no addresses: the
 // tool warns that the imported users' empty phone and address fields match
 // each other in a user.lst, and points to the live setting instead.
 //
@@ -89,6 +90,7 @@
 #include "app/checks/duplicate_groups.h"
 #include "app/checks/duplicate_report.h"
 #include "app/checks/extra_checks.h"
+#include "app/user_base/list_place.h"
 #include "app/user_base/synchronet_questions.h"
 #include "app/user_base/user_base.h"
 #include "app/user_base/user_list_import.h"
@@ -346,6 +348,12 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
   // writes: a door reading the list meanwhile, and a stop by a signal, find
   // the old list or the new one whole. An OUTPUT that is there and is no
   // regular file (/dev/stdout, a FIFO), or a link, is written as it is.
+  // Never over the source, nor over WWIV's base, as the import.
+  const std::string refused = RefusedListPlace(output_path, output_path, {source_path, "source", "make"});
+  if (!refused.empty()) {
+    std::cerr << "userlist: " << refused << "\n";
+    return ExitIo;
+  }
   struct stat there {};
   const bool in_place = lstat(output_path.c_str(), &there) == 0 && !S_ISREG(there.st_mode);
   int error = 0;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/user_base/host_path.h"
+#include "app/user_base/list_place.h"
 #include "app/user_base/user_record.h"
-#include "app/user_base/wwiv_base.h"
 #include "platform/dos/temp_names.h"
 
 namespace {
@@ -83,17 +83,11 @@ bool ImportUserList(const UserBaseSource& source, std::string_view list_path, Im
   std::string target;
   if (!HostPathOf(list_path, target, reason)) return false;
   NewList list(target);
-  // WWIV's base is a user.lst too, and a list made in its directory would
-  // take its place: a board's base is never replaced by a list.
   std::string source_path;
-  if (HostPathOf(source.Path, source_path, reason) && list.Replaces(source_path)) {
-    reason = std::string(list_path) + " is the user base the list is made from: the import does not replace it";
-    return false;
-  }
-  if (IsWwivUserListFile(target)) {
-    reason = std::string(list_path) + " is WWIV's user base (1024-byte records): the import does not replace it";
-    return false;
-  }
+  std::string unresolved;
+  if (!HostPathOf(source.Path, source_path, unresolved)) source_path.clear();
+  reason = RefusedListPlace(list_path, target, {source_path, "user base", "the import"});
+  if (!reason.empty()) return false;
   if (!list.Create(reason)) return false;
 
   unsigned char record[RecordSize];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +201,56 @@ TEST_F(UserListToolTest, OutOfMemoryIsExit2WithAWord) {
   EXPECT_EQ(WEXITSTATUS(status), 2) << board.Read("tool.err");
   EXPECT_TRUE(board.Read("tool.err").ends_with("userlist: out of memory\n")) << board.Read("tool.err");
   EXPECT_EQ(board.Read("tool.out"), "");
+}
+
+// A list whose write fails (here past a file-size limit, as on a full disk)
+// leaves the old list as it was and no temporary file: exit 2, and why.
+TEST_F(UserListToolTest, AFailedMakeLeavesTheOldList) {
+  board.WriteUserList(StandardUsers());
+  const std::string old_list = board.Read("user.lst");
+  std::string source;
+  for (int n = 1; n <= 20; ++n) source += std::to_string(n) + "|User " + std::to_string(n) + "|Real Name||\n";
+  board.Write("users.txt", source);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit limit{old_list.size() + 585, saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const ToolRun run = RunUserList(board.Dir(), {"make", board.PathOf("users.txt"), board.PathOf("user.lst")});
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(run.code, 2) << run.output;
+  EXPECT_EQ(run.errors, "userlist: cannot write " + board.PathOf("user.lst") + ": File too large\n");
+  EXPECT_TRUE(board.Read("user.lst") == old_list) << "the old list was changed";
+  for (const auto& entry : std::filesystem::directory_iterator(board.Dir()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".user.lst.")) << entry.path();
+
+  // Without the limit the new list takes the old one's place.
+  const ToolRun made = RunUserList(board.Dir(), {"make", board.PathOf("users.txt"), board.PathOf("user.lst")});
+  EXPECT_EQ(made.code, 0) << made.errors;
+  EXPECT_EQ(board.Read("user.lst").size(), 20u * 585u);
+}
+
+// As the import, `make` never writes its list over the file it reads, nor
+// over WWIV's base, whose name is user.lst too.
+TEST_F(UserListToolTest, MakeNeverWritesOverItsSourceNorWwivsBase) {
+  board.Write("users.txt", "1|Roy|Roy Batty||\n");
+  std::filesystem::create_directories(board.PathOf("data"));
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/wwiv/user.lst",
+                             board.PathOf("data/user.lst"));
+  const std::string wwiv = board.Read("data/user.lst");
+  const struct {
+    std::string Output;
+    std::string Said;
+  } cases[] = {
+      {board.PathOf("users.txt"), " is the source the list is made from: make does not replace it\n"},
+      {board.PathOf("data/user.lst"), " is WWIV's user base (1024-byte records): make does not replace it\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunUserList(board.Dir(), {"make", board.PathOf("users.txt"), c.Output});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.errors, "userlist: " + c.Output + c.Said);
+  }
+  EXPECT_EQ(board.Read("users.txt"), "1|Roy|Roy Batty||\n");
+  EXPECT_TRUE(board.Read("data/user.lst") == wwiv) << "WWIV's base was replaced";
 }
 
 // WWIV's data/user.lst named as userlst: is read as the door reads it, as

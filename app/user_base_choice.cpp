@@ -5,10 +5,8 @@
 
 #include "app/check_run.h"
 #include "app/configuration.h"
-#include "app/user_base/wwiv_base.h"
 #include "kit/common/file_checks.h"
 #include "kit/session/session_state.h"
-#include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
 namespace {
@@ -35,13 +33,7 @@ ChosenBase ChooseBase() {
   // WWIV keeps a user.lst of its own layout in its data directory: that file
   // is never read as 585-byte records, whether the configuration or
   // MIRABEX_USERS=userlst: names it, but as WWIV's, by its Linux path.
-  if (chosen.Source.Format == UserBaseFormat::UserLst && chosen.Fault.empty()) {
-    const dos::HostPath list = dos::Resolve(chosen.Source.Path);
-    if (list.error == 0 && IsWwivUserListFile(list.path)) {
-      chosen.Source = UserBaseSource{UserBaseFormat::Wwiv, list.path};
-      chosen.WwivLayout = true;
-    }
-  }
+  if (chosen.Fault.empty()) chosen.WwivLayout = TakeWwivLayout(chosen.Source);
   // The board's texts in the board's charset.
   chosen.Source.Charset = Session.BoardCharset;
   return chosen;

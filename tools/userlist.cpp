@@ -21,8 +21,10 @@
 //                                 link by equal values, and every pair a near
 //                                 check links (app/checks/duplicate_groups.h);
 //                                 with --user N user N's links alone (exit 2
-//                                 when no user has number N). On a
-//                                 Synchronet base the fields the board does
+//                                 when no user has number N). A userlst:
+//                                 file in WWIV's layout is read as WWIV's,
+//                                 as the door reads it (standard error says
+//                                 so). On a Synchronet base the fields the board does
 //                                 not ask (main.ini of SBBSCTRL, given, from
 //                                 the environment, or else the ctrl/ beside
 //                                 the data/ that holds user/user.tab) are not
@@ -601,6 +603,11 @@ int FindDuplicates(const std::vector<std::string>& args) {
   UserBaseSource source;
   if (!ParseUserBaseSetting(command.BaseValue, source, reason))
     return DuplicatesError(command.BaseValue + ": " + reason);
+  // WWIV's own user.lst, named as userlst:, is read as the door reads it.
+  const std::string named_path = source.Path;
+  if (TakeWwivLayout(source))
+    std::cerr << "userlist: " << named_path << " is in WWIV's layout (1024-byte records): read as wwiv:" << source.Path
+              << "\n";
   // The names as the board keeps them (UTF-8 on Envy and ENiGMA).
   source.Charset = DefaultCharsetOf(source.Format);
   ExtraCheckSet checks;

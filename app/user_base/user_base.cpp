@@ -8,6 +8,7 @@
 #include "app/user_base/user_lst_base.h"
 #include "app/user_base/wwiv_base.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/paths.h"
 #include "platform/dos/settings.h"
 
 namespace {
@@ -92,6 +93,15 @@ bool UserBaseFromEnvironment(std::string_view default_list, UserBaseSource& sour
     return true;
   }
   return ParseUserBaseSetting(value, source, reason);
+}
+
+bool TakeWwivLayout(UserBaseSource& source) {
+  if (source.Format != UserBaseFormat::UserLst) return false;
+  const dos::HostPath list = dos::Resolve(source.Path);
+  if (list.error != 0 || !IsWwivUserListFile(list.path)) return false;
+  source.Format = UserBaseFormat::Wwiv;
+  source.Path = list.path;
+  return true;
 }
 
 std::unique_ptr<UserBase> OpenUserBase(const UserBaseSource& source, std::string& reason) {

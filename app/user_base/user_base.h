@@ -108,6 +108,13 @@ bool ParseUserBaseSetting(std::string_view value, UserBaseSource& source, std::s
 // `reason` set, for a value that names no base.
 bool UserBaseFromEnvironment(std::string_view default_list, UserBaseSource& source, std::string& reason);
 
+// WWIV keeps its base as user.lst in its data directory, in a layout of its
+// own: a userlst: source naming a file of that layout is read as WWIV's, by
+// the Linux path its DOS name resolves to (the source becomes wwiv:PATH).
+// True when it does; any other source stays as it is. The door's choice of
+// its base and the user-list tool both decide it here.
+bool TakeWwivLayout(UserBaseSource& source);
+
 // Opens the base for one pass from its first user. Null, with `reason` set
 // (the operating system's or SQLite's words), when it cannot be read.
 std::unique_ptr<UserBase> OpenUserBase(const UserBaseSource& source, std::string& reason);

@@ -204,4 +204,24 @@ TEST_F(UserListToolTest, OutOfMemoryIsExit2WithAWord) {
   EXPECT_EQ(board.Read("tool.out"), "");
 }
 
+// WWIV's data/user.lst named as userlst: is read as the door reads it, as
+// WWIV's, and standard error says so; the groups are those of wwiv:.
+TEST_F(UserListToolTest, DuplicatesReadsAUserLstInWwivsLayoutAsWwivs) {
+  std::filesystem::create_directories(board.PathOf("data"));
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/wwiv/user.lst",
+                             board.PathOf("data/user.lst"));
+  const std::string list = board.PathOf("data/user.lst");
+  const ToolRun as_wwiv = RunUserList(board.Dir(), {"duplicates", "wwiv:" + list, "--checks", "all"});
+  ASSERT_EQ(as_wwiv.code, 1) << as_wwiv.errors;
+  const ToolRun run = RunUserList(board.Dir(), {"duplicates", "userlst:" + list, "--checks", "all"});
+  EXPECT_EQ(run.code, 1) << run.errors;
+  EXPECT_EQ(run.output, as_wwiv.output);
+  EXPECT_EQ(run.errors, "userlist: " + list + " is in WWIV's layout (1024-byte records): read as wwiv:" + list + "\n");
+  // A list of 585-byte records stays one.
+  board.WriteUserList(StandardUsers());
+  const ToolRun own = RunUserList(board.Dir(), {"duplicates", "userlst:" + board.PathOf("user.lst")});
+  EXPECT_EQ(own.code, 1) << own.errors;
+  EXPECT_EQ(own.errors, "");
+}
+
 }  // namespace

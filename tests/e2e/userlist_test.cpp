@@ -195,7 +195,7 @@ TEST_F(UserListToolTest, OutOfMemoryIsExit2WithAWord) {
   }
   board.WriteUserList(users);
   const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
-  const std::string command = "ulimit -v 12000 && exec '" + tool + "' duplicates 'userlst:" + board.PathOf("user.lst") +
+  const std::string command = "ulimit -v 16000 && exec '" + tool + "' duplicates 'userlst:" + board.PathOf("user.lst") +
                               "' --checks all >'" + board.PathOf("tool.out") + "' 2>'" + board.PathOf("tool.err") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;

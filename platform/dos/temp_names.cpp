@@ -152,7 +152,14 @@ int ReplacingFile::Create() {
     slot_ = NoteUnplaced(temp_);
   }
   struct stat old {};
-  const mode_t mode = stat(path_.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
+  const bool replaces = stat(path_.c_str(), &old) == 0;
+  // The old file's owner and group where this process may give them (root
+  // making a board's list): the board still reads its list as itself.
+  // Before the mode, which a change of owner would clear of its set-id bits.
+  if (replaces && (old.st_uid != geteuid() || old.st_gid != getegid())) {
+    [[maybe_unused]] const int kept = fchown(fd_, old.st_uid, old.st_gid);
+  }
+  const mode_t mode = replaces ? old.st_mode & 07777 : NewFileMode();
   if (fchmod(fd_, mode) != 0) return Failed(Step::Permissions, errno);
   return 0;
 }

@@ -128,14 +128,16 @@ TEST_F(UserListToolTest, AMakeStoppedBySignalLeavesTheOldListOrTheNewWhole) {
   ASSERT_TRUE(seen);
   kill(tool.Pid(), SIGTERM);
   const ToolRun run = tool.Finish();
+  // Stopped (even just after the new list took the old one's place), or
+  // done.
   if (run.code == 2) {
     EXPECT_EQ(run.errors, "userlist: stopped by SIGTERM\n");
-    const std::string list = board.Read("user.lst");
-    EXPECT_TRUE(list == "the old list") << "a list of " << list.size() << " bytes";
   } else {
     EXPECT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(board.Read("user.lst").size(), std::size_t{Users} * 585);
   }
+  const std::string list = board.Read("user.lst");
+  const bool new_list_whole = list.size() == std::size_t{Users} * 585;
+  EXPECT_TRUE(new_list_whole || (run.code == 2 && list == "the old list")) << "a list of " << list.size() << " bytes";
   for (const auto& entry : std::filesystem::directory_iterator(board.Dir()))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".user.lst.")) << entry.path();
 }
@@ -194,7 +196,7 @@ TEST_F(UserListToolTest, OutOfMemoryIsExit2WithAWord) {
   }
   board.WriteUserList(users);
   const std::string tool = (std::filesystem::path(MIRABEX_BINARY).parent_path() / "userlist").string();
-  const std::string command = "ulimit -v 12000 && exec '" + tool + "' duplicates 'userlst:" + board.PathOf("user.lst") +
+  const std::string command = "ulimit -v 16000 && exec '" + tool + "' duplicates 'userlst:" + board.PathOf("user.lst") +
                               "' --checks all >'" + board.PathOf("tool.out") + "' 2>'" + board.PathOf("tool.err") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -92,9 +93,23 @@ TEST_F(EnvyMailTest, ABaseHeldLongerThanTheBusyTimeoutIsAReason) {
   EXPECT_EQ(Unread("sysop"), 0);
 }
 
+// A board that holds its base past one whole wait, but not past the tries
+// after it: the mail arrives (one wait alone lost it). Another connection
+// keeps the base locked for two of the door's waits.
+TEST_F(EnvyMailTest, ABaseHeldPastOneWaitIsTriedAgain) {
+  Exec("BEGIN EXCLUSIVE");
+  std::thread board([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * 100));
+    Exec("COMMIT");
+  });
+  const std::string failure = SendEnvyMail("email.sqlite3", Mail(), 100);
+  board.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(Unread("sysop"), 1);
+}
+
 // Many doors mail at once, each with its own connection, while the board
-// reads the base: every mail arrives. (Under such a storm some mails used
-// to be lost to "database is locked".)
+// reads the base: every mail arrives.
 TEST_F(EnvyMailTest, AStormOfMailsLosesNone) {
   constexpr int Doors = 16;
   constexpr int MailsEach = 25;
@@ -105,7 +120,7 @@ TEST_F(EnvyMailTest, AStormOfMailsLosesNone) {
   for (int d = 0; d < Doors; ++d) {
     doors.emplace_back([&] {
       for (int m = 0; m < MailsEach; ++m) {
-        const std::string failure = SendEnvyMail("email.sqlite3", Mail(), 250);
+        const std::string failure = SendEnvyMail("email.sqlite3", Mail());
         if (failure.empty()) continue;
         ++failed;
         std::lock_guard<std::mutex> hold(lock);

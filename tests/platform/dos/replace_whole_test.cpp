@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -72,6 +73,26 @@ TEST_F(ReplaceWholeTest, AStopSignalAsTheTemporaryFileIsMadeTakesItAway) {
     EXPECT_EQ(stopped, 1);
   }
   sigaction(SIGTERM, &old, nullptr);
+}
+
+// A list put in the place of another keeps the old one's owner and group
+// where it may (a sysop's tool run as root on a board's own list): the
+// board, which reads it as itself, still can.
+TEST_F(ReplaceWholeTest, AReplacingFileKeepsTheOwnerOfTheFileItReplaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another owner";
+  TempDir::Write("user.lst", "the old list");
+  ASSERT_EQ(chown("user.lst", 4321, 4322), 0);
+  ASSERT_EQ(chmod("user.lst", 0640), 0);
+  dos::ReplacingFile list("user.lst");
+  ASSERT_EQ(list.Create(), 0);
+  ASSERT_EQ(list.Write("the new list", 12), 0);
+  ASSERT_EQ(list.Place(), 0);
+  EXPECT_EQ(TempDir::Read("user.lst"), "the new list");
+  struct stat st {};
+  ASSERT_EQ(stat("user.lst", &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

@@ -30,3 +30,10 @@ dos::TextCharset RunBoardCharset() {
   if (const auto charset = BoardCharsetValue(dos::SettingValue(CharsetSetting))) return *charset;
   return CharsetOfNamedBase();
 }
+
+bool RunCasesEveryLetter(dos::TextCharset charset) {
+  UserBaseSource source;
+  std::string reason;
+  return charset == dos::TextCharset::Utf8 && UserBaseFromEnvironment("", source, reason) &&
+         source.Format != UserBaseFormat::UserLst;
+}

@@ -21,3 +21,8 @@ std::optional<dos::TextCharset> BoardCharsetValue(std::string_view value);
 // The run's charset; a value the setting does not take leaves it to the
 // board's kind (the settings table names the value in the door log).
 dos::TextCharset RunBoardCharset();
+
+// Whether every letter of the board's names has a case: on a board of UTF-8
+// text whose own base MIRABEX_USERS names. A user.lst knows the case of "a"
+// to "z" only, whatever its charset, and its names are compared so.
+bool RunCasesEveryLetter(dos::TextCharset charset);

@@ -262,6 +262,7 @@ void CheckRun(int argc, char** argv) {
 
   Check.NodeText = RunNode(argc, argv);
   Session.BoardCharset = RunBoardCharset();
+  Session.BoardCasesEveryLetter = RunCasesEveryLetter(Session.BoardCharset);
   GetDorinfo(Check.NodeText.View(), "");
 
   if (InitFossil()) {

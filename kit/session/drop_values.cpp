@@ -10,10 +10,10 @@
 
 namespace {
 
-// A name the reader cased as code page 437 (its "a" to "z" only), cased
-// again for every letter where the board's text is UTF-8.
+// A name the reader cased for "a" to "z" only, cased again for every letter
+// where the board's UTF-8 names have a case for each.
 Text35 BoardName(const Text35& name) {
-  if (Session.BoardCharset != dos::TextCharset::Utf8) return name;
+  if (Session.BoardCharset != dos::TextCharset::Utf8 || !Session.BoardCasesEveryLetter) return name;
   return NameText(dos::NameCaseUtf8(name.View()));
 }
 

@@ -43,10 +43,11 @@ struct ExitInfoValues {
   std::optional<std::uint8_t> ScreenLength;
 };
 
-// Puts the values into the session. On a board whose text is UTF-8 (the
-// session's board charset, given before the drop file is read) the caller's
-// and the sysop's names are cased for every letter, not only "a" to "z": a
-// caller typing "ZOË ÅNGSTRÖM" is "Zoë Ångström". A caller socket is bound to port 0 when
+// Puts the values into the session. On a board whose UTF-8 names have a
+// case for every letter (the session's board charset and
+// BoardCasesEveryLetter, given before the drop file is read) the caller's
+// and the sysop's names are cased so, not only "a" to "z": a caller typing
+// "ZOË ÅNGSTRÖM" is "Zoë Ångström". A caller socket is bound to port 0 when
 // it is an open socket of this process, and the door log says so.
 void ApplyDropValues(const DropValues& values);
 void ApplyExitInfoValues(const ExitInfoValues& values);

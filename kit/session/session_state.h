@@ -34,6 +34,11 @@ struct CallState {
   // and in its user base, and the files the door keeps for it (UTF-8 on Envy
   // and ENiGMA½). The door's own texts and display files are code page 437.
   dos::TextCharset BoardCharset = dos::TextCharset::Cp437;
+  // Whether every letter of the board's UTF-8 names has a case, as in a
+  // board's own base: the drop file's names are then cased so ("Zoë
+  // Ångström" for "ZOË ÅNGSTRÖM"). Otherwise only "a" to "z" have one, as in
+  // a user.lst, whatever its charset: its names are compared so.
+  bool BoardCasesEveryLetter = false;
   // Caller, sysop and board.
   Text35 UserName;
   Text35 UserFirstName;

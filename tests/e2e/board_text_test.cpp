@@ -132,27 +132,38 @@ TEST_F(BoardTextTest, AUtf8NameInCapitalsIsCasedForEveryLetter) {
 }
 
 // On a code page 437 board the same bytes, and the code page's own letters,
-// are cased "a" to "z" only, as ever.
-TEST_F(BoardTextTest, ACodePage437BoardCasesOnlyAToZ) {
+// are cased "a" to "z" only, as ever; so are the names of a user.lst of
+// UTF-8 (MIRABEX_CHARSET=utf8), which its comparisons rely on: the caller
+// is found in it.
+TEST_F(BoardTextTest, ACodePage437BoardOrAUserLstCasesOnlyAToZ) {
   const struct {
     const char* first;
     const char* last;
     const char* name;
+    std::vector<std::string> settings;
   } cases[] = {
-      {"ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m"},
-      {"ZO\x89", "\x8FNGSTR\x99M", "Zo\x89 \x8Fngstr\x99m"},
+      {"ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m", {}},
+      {"ZO\x89", "\x8FNGSTR\x99M", "Zo\x89 \x8Fngstr\x99m", {}},
+      {"ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M", "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m", {"MIRABEX_CHARSET=utf8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Board cp437_board;
-    cp437_board.WriteDropFile({.first = c.first, .last = c.last});
-    DoorProcess door({.directory = cp437_board.Dir()});
+    Board list_board;
+    std::vector<ListedUser> users = StandardUsers();
+    const std::string listed = std::string(c.first) + " " + c.last;
+    users.push_back({static_cast<std::int16_t>(users.size() + 1), listed, listed, "1 Fjord Road, Oslo", "555-0199"});
+    list_board.WriteUserList(users);
+    list_board.WriteDropFile({.first = c.first, .last = c.last});
+    DoorProcess door({.directory = list_board.Dir(), .environment = c.settings});
+    EXPECT_TRUE(door.CallerWaitsFor("Press any key to return to ")) << door.Transcript();
+    door.CallerSends(" ");
     EXPECT_EQ(door.WaitForEnd(), 0) << door.Transcript();
-    const std::string messages = cp437_board.Read(Board::MessageFile);
+    const std::string messages = list_board.Read(Board::MessageFile);
     EXPECT_NE(messages.find(std::string("Checked New User ") + c.name + " at "), std::string::npos)
         << Printable(messages);
-    EXPECT_NE(cp437_board.Read("MIRABEX.LOG").find(std::string("  caller ") + c.name + "  exit 0 "), std::string::npos)
-        << Printable(cp437_board.Read("MIRABEX.LOG"));
+    EXPECT_EQ(messages.find("not in the user list"), std::string::npos) << Printable(messages);
+    EXPECT_NE(list_board.Read("MIRABEX.LOG").find(std::string("  caller ") + c.name + "  exit 0 "), std::string::npos)
+        << Printable(list_board.Read("MIRABEX.LOG"));
   }
 }
 

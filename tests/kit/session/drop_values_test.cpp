@@ -190,9 +190,10 @@ TEST(DropValues, ParsingLeavesTheSessionAloneAndApplyingKeepsWhatIsNotGiven) {
   EXPECT_EQ(Session.UserNumber, 9);
 }
 
-// The reader cases "a" to "z" only; on a board of UTF-8 text the names
-// reach the session cased for every letter, and on a code page 437 board
-// byte for byte as the reader gave them.
+// The reader cases "a" to "z" only; on a board whose UTF-8 names have a
+// case for every letter they reach the session cased so, and otherwise (a
+// code page 437 board, a user.lst of UTF-8) byte for byte as the reader gave
+// them.
 TEST(DropValues, AUtf8BoardsNamesCasedForEveryLetter) {
   std::vector<std::string> door_sys = {"COM1:", "38400", "8", "1", "38400",
                                        "Y",     "N",     "Y", "Y", "ZO\xC3\x8B \xC3\x85NGSTR\xC3\x96M"};
@@ -202,14 +203,19 @@ TEST(DropValues, AUtf8BoardsNamesCasedForEveryLetter) {
       ParseDorinfo(LinesOf<DorinfoLines>({"Board", "\xC3\x89LODIE", "\xC3\x85STR\xC3\x96M", "COM0", "0 BAUD", "0",
                                           "ZO\xC3\x8B", "\xC3\x85NGSTR\xC3\x96M"}));
 
-  FreshSession();
-  ApplyDropValues(read);
-  EXPECT_EQ(Session.UserName, "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m");
-  ApplyDropValues(dorinfo);
-  EXPECT_EQ(Session.SysopName, "\xC3\x89lodie \xC3\x85str\xC3\x96m");
+  for (const bool utf8 : {false, true}) {
+    FreshSession();
+    if (utf8) Session.BoardCharset = dos::TextCharset::Utf8;
+    Session.BoardCasesEveryLetter = !utf8;
+    ApplyDropValues(read);
+    EXPECT_EQ(Session.UserName, "Zo\xC3\x8B \xC3\x85ngstr\xC3\x96m");
+    ApplyDropValues(dorinfo);
+    EXPECT_EQ(Session.SysopName, "\xC3\x89lodie \xC3\x85str\xC3\x96m");
+  }
 
   FreshSession();
   Session.BoardCharset = dos::TextCharset::Utf8;
+  Session.BoardCasesEveryLetter = true;
   ApplyDropValues(read);
   EXPECT_EQ(Session.UserName, "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m");
   EXPECT_EQ(Session.SysopName, "Sysop");

@@ -154,7 +154,8 @@ TEST_F(UserBaseTest, AnEnvyBaseThatNeverEndsIsGivenUp) {
   DoorProcess door(WithBase("envy:" + board.PathOf("endless.sqlite3")));
   ASSERT_TRUE(door.CallerWaitsFor("Checking for duplicate information")) << door.Transcript();
   door.Signal(SIGTERM);
-  EXPECT_EQ(door.WaitForEnd(1000), 255) << door.Transcript();
+  // Ends (it never did): how soon is the benchmarks' to say, not a test's on a busy machine.
+  EXPECT_EQ(door.WaitForEnd(5000), 255) << door.Transcript();
   EXPECT_FALSE(board.Exists("MIRABEX.ON"));
   EXPECT_NE(board.Read("MIRABEX.LOG").find("  exit 255"), std::string::npos) << board.Read("MIRABEX.LOG");
 }

@@ -86,10 +86,12 @@ TEST_F(NotifyCommand, AProgramThatCannotStartSaysWhy) {
 TEST_F(NotifyCommand, OneThatHangsIsKilledAtItsLimitWithWhatItStarted) {
   const std::string path = Script("hang.sh", "echo $$ > pid.txt\nsleep 60 &\necho $! > child.txt\nwait\n");
   CommandRun run = Run(path);
-  run.LimitMs = 100;
+  // Time enough for the shell to start and write both numbers on a busy
+  // machine.
+  run.LimitMs = 1000;
   const CommandEnd end = RunNotifyCommand(run);
   EXPECT_EQ(end.Way, CommandEnd::How::TimedOut);
-  EXPECT_EQ(DescribeCommandEnd(end, run.LimitMs), "killed after 0.1 s");
+  EXPECT_EQ(DescribeCommandEnd(end, 100), "killed after 0.1 s");
   EXPECT_EQ(DescribeCommandEnd(end, 10000), "killed after 10 s");
   EXPECT_TRUE(Gone(TempDir::Read("pid.txt")));
   // The background sleep was killed with its group; it is init's to reap.

@@ -45,7 +45,9 @@
 //
 // `list` and `show` print the texts escaped the same way, so that no byte
 // outside printable ASCII reaches the terminal and a line of `list` can be
-// pasted back into a source.
+// pasted back into a source. A FILE in WWIV's layout (its data/user.lst) is
+// read as WWIV's, as the door reads it, and standard error says so: user n
+// is record n, and `show` gives its fields without the tool's offsets.
 //
 // `make` and the import write the new list under a temporary name and
 // rename it over OUTPUT (one that is there and is a link or no regular file
@@ -78,6 +80,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <concepts>
@@ -96,6 +99,7 @@
 #include "app/user_base/user_list_import.h"
 #include "app/user_base/user_list_text.h"
 #include "app/user_base/user_record.h"
+#include "app/user_base/wwiv_record.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/temp_names.h"
 #include "platform/process/termination.h"
@@ -385,7 +389,87 @@ int MakeList(const std::string& source_path, const std::string& output_path) {
   return ExitOk;
 }
 
+// --- WWIV's own user.lst ---------------------------------------------------
+
+// The base being read, for the reason of a read that ends the run.
+UserBaseSource reading;
+
+// A user.lst named to `list` or `show` that is WWIV's base (1024-byte
+// records, not 585) is read as WWIV's, as the door and `duplicates` read it;
+// standard error says so. False for a list of the tool's own layout.
+bool ReadAsWwiv(const std::string& path, UserBaseSource& source) {
+  source = UserBaseSource{UserBaseFormat::UserLst, path};
+  if (!TakeWwivLayout(source)) return false;
+  std::cerr << "userlist: " << path << " is in WWIV's layout (1024-byte records): read as wwiv:" << source.Path << "\n";
+  source.Charset = DefaultCharsetOf(source.Format);
+  return true;
+}
+
+// Each user of WWIV's base handed to `each` (user n is record n); exit 2
+// when the base cannot be read to its end.
+template <typename EachUser>
+int ForEachWwivUser(const UserBaseSource& source, EachUser each) {
+  std::string reason;
+  std::unique_ptr<UserBase> base = OpenUserBase(source, reason);
+  if (!base) {
+    std::cerr << "userlist: " << reason << "\n";
+    return ExitIo;
+  }
+  reading = source;
+  BaseUser user;
+  while (base->Next(user)) each(user);
+  if (!base->Fault().empty()) {
+    std::cerr << "userlist: " << source.Path << " stopped early: " << base->Fault() << "\n";
+    return ExitIo;
+  }
+  return ExitOk;
+}
+
+int ListWwivUsers(const UserBaseSource& source) {
+  out << "record  user#  name | real name | address | phone\n";
+  std::size_t users = 0;
+  const int code = ForEachWwivUser(source, [&](const BaseUser& user) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%6ld %6ld  ", static_cast<long>(user.UserNumber),
+                  static_cast<long>(user.UserNumber));
+    out << head << Escape(std::string(user.Name)) << " | " << Escape(std::string(user.RealName)) << " | "
+        << Escape(std::string(user.Address)) << " | " << Escape(std::string(user.Phone)) << "\n";
+    ++users;
+  });
+  out << users << " users\n";
+  return code;
+}
+
+int ShowWwivUser(const UserBaseSource& source, long n) {
+  bool found = false;
+  std::size_t users = 0;
+  const int code = ForEachWwivUser(source, [&](const BaseUser& user) {
+    ++users;
+    if (found || user.UserNumber != n) return;
+    found = true;
+    const std::size_t start = static_cast<std::size_t>(n) * WwivRecordSize;
+    out << "record " << n << ", bytes " << start << " to " << start + WwivRecordSize - 1 << "\n";
+    out << "  user number  " << user.UserNumber << "\n";
+    const std::pair<const char*, std::string_view> fields[] = {
+        {"name", user.Name},   {"real name", user.RealName}, {"address", user.Address},
+        {"phone", user.Phone}, {"city", user.Location},      {"e-mail", user.Email},
+        {"ip", user.Ip}};
+    for (const auto& [label, text] : fields) {
+      char head[24];
+      std::snprintf(head, sizeof head, "  %-11s  ", label);
+      out << head << "\"" << Escape(std::string(text)) << "\"\n";
+    }
+  });
+  if (code != ExitOk) return code;
+  if (!found) {
+    std::cerr << "userlist: " << source.Path << " has " << users << " users; there is no user " << n << "\n";
+    return ExitIo;
+  }
+  return ExitOk;
+}
+
 int ListRecords(const std::string& path) {
+  if (UserBaseSource wwiv; ReadAsWwiv(path, wwiv)) return ListWwivUsers(wwiv);
   std::vector<Record> records;
   ListState state = ReadList(path, records);
   if (state == ListState::Unreadable) return ExitIo;
@@ -407,6 +491,7 @@ int ShowRecord(const std::string& path, const std::string& which) {
   long n = std::strtol(which.c_str(), &end, 10);
   if (which.empty() || *end != '\0' || errno != 0 || n < 1) return UsageError("N must be a record number from 1 on");
 
+  if (UserBaseSource wwiv; ReadAsWwiv(path, wwiv)) return ShowWwivUser(wwiv, n);
   std::vector<Record> records;
   ListState state = ReadList(path, records);
   if (state == ListState::Unreadable) return ExitIo;
@@ -472,9 +557,6 @@ int DuplicatesError(const std::string& what) {
   std::cerr << "userlist: " << what << "\n";
   return ExitTrouble;
 }
-
-// The base being read, for the reason of a read that ends the run.
-UserBaseSource reading;
 
 // Progress on standard error while it is a terminal, one line rewritten.
 void ShowProgress(std::string_view phase, std::size_t users) {

@@ -275,4 +275,38 @@ TEST_F(UserListToolTest, DuplicatesReadsAUserLstInWwivsLayoutAsWwivs) {
   EXPECT_EQ(own.errors, "");
 }
 
+// `list` and `show` read WWIV's data/user.lst as WWIV's, as `duplicates`
+// does, and standard error says so; a list of 585-byte records stays one.
+TEST_F(UserListToolTest, ListAndShowReadAUserLstInWwivsLayoutAsWwivs) {
+  std::filesystem::create_directories(board.PathOf("data"));
+  std::filesystem::copy_file(std::string(MIRABEX_SOURCE_DIR) + "/tests/app/user_base/data/wwiv/user.lst",
+                             board.PathOf("data/user.lst"));
+  const std::string list = board.PathOf("data/user.lst");
+  const std::string said =
+      "userlist: " + list + " is in WWIV's layout (1024-byte records): read as wwiv:" + list + "\n";
+  const ToolRun listed = RunUserList(board.Dir(), {"list", list});
+  EXPECT_EQ(listed.code, 0) << listed.errors;
+  EXPECT_EQ(listed.errors, said);
+  EXPECT_EQ(listed.output,
+            "record  user#  name | real name | address | phone\n"
+            "     1      1  SYSOP SAM | Sam Sysop | 1 Main Street | 555-000-1111\n"
+            "     2      2  DECKARD | Rick Deckard | 12 Spinner Way | 555-123-4567\n"
+            "     3      3  BLADE RUNNER | Rick Deckard | 7 Tyrell Plaza | 555-222-3333\n"
+            "3 users\n");
+  const ToolRun shown = RunUserList(board.Dir(), {"show", list, "2"});
+  EXPECT_EQ(shown.code, 0) << shown.errors;
+  EXPECT_EQ(shown.errors, said);
+  EXPECT_NE(shown.output.find("record 2, bytes 2048 to 3071\n  user number  2\n  name         \"DECKARD\"\n"),
+            std::string::npos)
+      << shown.output;
+  const ToolRun missing = RunUserList(board.Dir(), {"show", list, "4"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_EQ(missing.errors, said + "userlist: " + list + " has 3 users; there is no user 4\n");
+  board.WriteUserList(StandardUsers());
+  const ToolRun own = RunUserList(board.Dir(), {"list", board.PathOf("user.lst")});
+  EXPECT_EQ(own.code, 0) << own.errors;
+  EXPECT_EQ(own.errors, "");
+  EXPECT_NE(own.output.find(" records\n"), std::string::npos);
+}
+
 }  // namespace

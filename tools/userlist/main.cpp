@@ -2,7 +2,8 @@
 //
 // The user list is a file of 585-byte records, one per user, nothing before
 // the first and nothing after the last; the fields of a record are those of
-// app/user_record.h (the bytes after the user number are written as zeros).
+// app/user_base/user_record.h (the bytes after the user number are written
+// as zeros).
 //
 // Commands:
 //
@@ -62,6 +63,10 @@
 // written, the source has a bad line, or the list is not a whole number of
 // records. `duplicates` exits as grep does: 0 no group and no pair, 1 some
 // found, 2 an error (its command line included). Any command exits 2 when
+// its standard output cannot be written (a pipe closed early, a full disk),
+// when a base cannot be read to its end or is too large for the memory, and
+// when Ctrl-C (SIGINT), SIGTERM or SIGHUP stops it, each with one line on
+// standard error that says so.
 //
 // The tool's files, here in tools/userlist/: this entry, the stop by a
 // signal (stop_signals), the standard output (standard_output), the help

@@ -1,15 +1,19 @@
 #include "app/user_base/synchronet_questions.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstddef>
+#include <string>
 
 #include "app/user_base/host_path.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/open_retrying.h"
+#include "platform/dos/sequential_file.h"
 #include "platform/dos/settings.h"
 
 namespace {
 
 constexpr const char* ControlSetting = "SBBSCTRL";
+// The most of main.ini read: a board's own is a few KiB.
+constexpr std::size_t MainIniLimit = 1 << 20;
 
 // The blanks around a word of the board's .ini files, the CR of their line
 // ends among them.
@@ -70,15 +74,23 @@ SynchronetQuestions SynchronetQuestionsIn(std::string_view control, std::string&
   std::string dir;
   if (!HostPathOf(control, dir, problem)) return SynchronetQuestions{};
   if (dir.empty() || dir.back() != '/') dir += '/';
-  std::ifstream file(dir + "main.ini", std::ios::binary);
-  if (!file) {
-    problem = "cannot read " + dir + "main.ini";
+  // Opened as the door opens every file it reads: a FIFO or a device in its
+  // place is no main.ini and never holds the door, and a board's main.ini
+  // is a few KiB: what lies past MainIniLimit is not read.
+  const std::string path = dir + "main.ini";
+  dos::SequentialFile file;
+  if (const int error = file.Open(path); error != 0) {
+    problem = "cannot read " + path + " (" + dos::OpenFailureWords(path, error) + ")";
     return SynchronetQuestions{};
   }
-  std::ostringstream text;
-  text << file.rdbuf();
+  std::string text(MainIniLimit, '\0');
+  text.resize(file.Fill(text.data(), text.size()));
+  if (!file.Fault().empty()) {
+    problem = "cannot read " + path + " (" + file.Fault() + ")";
+    return SynchronetQuestions{};
+  }
   std::string fault;
-  const SynchronetQuestions questions = ParseSynchronetQuestions(text.str(), fault);
+  const SynchronetQuestions questions = ParseSynchronetQuestions(text, fault);
   if (!fault.empty()) problem = dir + "main.ini: " + fault;
   return questions;
 }

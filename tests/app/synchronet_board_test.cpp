@@ -3,9 +3,14 @@
 // set: no phone, and "A friend" in the street-address field): what the
 // board does not ask is not compared; and, with no user-base setting and no
 // user.lst, the base SBBSDATA names is read.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "platform/dos/settings.h"
 #include "platform/dos/settings_testing.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -155,6 +161,20 @@ TEST(SynchronetQuestions, FromMainIni) {
   EXPECT_FALSE(stock.Asks(synchronet_question::Phone));
   EXPECT_FALSE(stock.Asks(synchronet_question::Address));
   EXPECT_TRUE(SynchronetQuestions{}.Asks(synchronet_question::Address));
+}
+
+// A FIFO in main.ini's place is no main.ini: the door is told so at once and
+// compares every field (it used to wait on the FIFO for a writer, for ever).
+TEST(SynchronetQuestions, AFifoAsMainIniHoldsNobody) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("main.ini", 0600), 0);
+  std::string problem;
+  auto read = std::async(std::launch::async, [&] { return SynchronetQuestionsIn(dir.Path(), problem); });
+  const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!answered) ::close(::open("main.ini", O_WRONLY));  // lets a reader held in the open go
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(read.get().Known);
+  EXPECT_NE(problem.find("main.ini (not a regular file)"), std::string::npos) << problem;
 }
 
 // No MIRABEX_USERS and no user.lst: SBBSDATA's user/user.tab, named in the

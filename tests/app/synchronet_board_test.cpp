@@ -104,7 +104,9 @@ TEST_F(SynchronetBoardTest, WithoutTheBoardsQuestionsEveryFieldIsCompared) {
   EXPECT_NE(TempDir::Read("user.msg").find(FriendsAddressFindings), std::string::npos);
   const std::string problems = SettingProblems();
   EXPECT_TRUE(problems.starts_with("Setting SBBSCTRL=ctrl: cannot read ")) << problems;
-  EXPECT_NE(problems.find("main.ini; every field of the new user is compared"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("main.ini (No such file or directory); every field of the new user is compared"),
+            std::string::npos)
+      << problems;
 }
 
 TEST_F(SynchronetBoardTest, ABoardThatAsksForPhoneAndAddressHasThemCompared) {

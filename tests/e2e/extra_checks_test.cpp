@@ -353,7 +353,7 @@ TEST_F(ExtraChecksTest, DuplicatesPassesOverWhatTheBoardDoesNotAsk) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("Group 2: users 5, 14, 15, 16\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.errors, "userlist: SBBSCTRL=" + board.PathOf("nothing") + ": cannot read " + board.PathOf("nothing") +
-                            "/main.ini; every field is compared\n");
+                            "/main.ini (No such file or directory); every field is compared\n");
 }
 
 TEST_F(ExtraChecksTest, DuplicatesShowsHowFarItHasGotOnATerminalOnly) {

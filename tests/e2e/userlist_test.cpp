@@ -12,9 +12,11 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/app/user_base/board_bases.h"
@@ -24,6 +26,43 @@
 namespace {
 
 class UserListToolTest : public BoardTest {};
+
+// A watch on a directory's events, set before the tool starts: Await waits
+// (up to 10 s) for an event whose file name `wanted` takes.
+class DirectoryWatch {
+ public:
+  DirectoryWatch(const std::string& dir, std::uint32_t mask) : fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, dir.c_str(), mask) < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~DirectoryWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  DirectoryWatch(const DirectoryWatch&) = delete;
+  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+  bool Watching() const { return fd_ >= 0; }
+
+  template <typename Wanted>
+  bool Await(Wanted wanted) {
+    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+    pollfd ready{fd_, POLLIN, 0};
+    while (poll(&ready, 1, 10000) == 1) {
+      const ssize_t got = read(fd_, events, sizeof events);
+      if (got <= 0) return false;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (wanted(event->len > 0 ? std::string_view(event->name) : std::string_view())) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
 
 // The tool waits on a source that is a FIFO whose writer says no more: Ctrl-C
 // and SIGTERM end it there, with exit 2 and a word.
@@ -64,25 +103,11 @@ TEST_F(UserListToolTest, AnImportStoppedBySignalLeavesNoTemporaryFile) {
         "SELECT id, 'user' || id AS username FROM n");
   }
   board.Write("user.lst", "the old list");
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, board.Dir().c_str(), IN_CREATE), 0);
+  DirectoryWatch watch(board.Dir(), IN_CREATE);
+  ASSERT_TRUE(watch.Watching());
   StartedUserList tool(board.Dir(), {"import", "envy", board.PathOf("users.sqlite3"), board.PathOf("user.lst")});
   ASSERT_GT(tool.Pid(), 0);
-  bool seen = false;
-  alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
-  pollfd ready{watch, POLLIN, 0};
-  while (!seen && poll(&ready, 1, 10000) == 1) {
-    const ssize_t got = read(watch, events, sizeof events);
-    ASSERT_GT(got, 0);
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      if (event->len > 0 && std::string_view(event->name).starts_with(".user.lst.")) seen = true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  close(watch);
-  ASSERT_TRUE(seen);
+  ASSERT_TRUE(watch.Await([](std::string_view name) { return name.starts_with(".user.lst."); }));
   kill(tool.Pid(), SIGTERM);
   const ToolRun run = tool.Finish();
   ASSERT_EQ(run.code, 2) << "the import ended before the signal: " << run.output;
@@ -106,26 +131,11 @@ TEST_F(UserListToolTest, AMakeStoppedBySignalLeavesTheOldListOrTheNewWhole) {
   }
   board.Write("users.txt", source);
   board.Write("user.lst", "the old list");
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, board.Dir().c_str(), IN_CREATE | IN_OPEN), 0);
+  DirectoryWatch watch(board.Dir(), IN_CREATE | IN_OPEN);
+  ASSERT_TRUE(watch.Watching());
   StartedUserList tool(board.Dir(), {"make", board.PathOf("users.txt"), board.PathOf("user.lst")});
   ASSERT_GT(tool.Pid(), 0);
-  bool seen = false;
-  alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
-  pollfd ready{watch, POLLIN, 0};
-  while (!seen && poll(&ready, 1, 10000) == 1) {
-    const ssize_t got = read(watch, events, sizeof events);
-    ASSERT_GT(got, 0);
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
-      if (name == "user.lst" || name.starts_with(".user.lst.")) seen = true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  close(watch);
-  ASSERT_TRUE(seen);
+  ASSERT_TRUE(watch.Await([](std::string_view name) { return name == "user.lst" || name.starts_with(".user.lst."); }));
   kill(tool.Pid(), SIGTERM);
   const ToolRun run = tool.Finish();
   // Stopped (even just after the new list took the old one's place), or
